@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QDialog;
+class QFileDialog;
+
+enum class MessageIcon { None, Information, Warning, Error };
+
+// Everything that waits for the user in a modal window, and everything that leaves the process,
+// goes through here: the program uses QtPrompts, widget tests a scripted stand-in that answers
+// and records. Every message box has one OK button.
+class Prompts {
+public:
+    Prompts() = default;
+    Prompts(const Prompts&) = delete;
+    Prompts& operator=(const Prompts&) = delete;
+    virtual ~Prompts() = default;
+
+    virtual void ShowMessage(const QString& text, const QString& caption, MessageIcon icon) = 0;
+    // The application's standard error box: the message with the error icon under the caption
+    // "Netcarry", and the same line on stderr.
+    virtual void ShowError(const QString& message) = 0;
+    // Shows the dialog modally and returns its result (QDialog::Accepted, Rejected, ...).
+    virtual int ExecDialog(QDialog& dialog) = 0;
+    // Shows an open or save dialog modally; the chosen paths, or nothing when cancelled. The
+    // dialog keeps its directory and file name for the next use.
+    virtual std::optional<QStringList> ExecFileDialog(QFileDialog& dialog) = 0;
+    // The desktop's alert sound, without waiting for it.
+    virtual void PlayAlert() = 0;
+    // Starts a program without arguments and without waiting; a failure is not reported.
+    virtual void StartProgram(const QString& path) = 0;
+};

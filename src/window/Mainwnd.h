@@ -1,0 +1,122 @@
+#pragma once
+
+#include "platform/qt/Guarded.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QString>
+
+class Anchors;
+class BackgroundPicture;
+class Prompts;
+class QAction;
+class QCheckBox;
+class QFileDialog;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QTreeWidget;
+class TProgressBar;
+class TStatusBar;
+class TTimer;
+
+// The main window. Its controls carry the names of the form's layout, and its methods live with
+// their subsystem: the layout, the status display and the transfer control in src/window, the
+// queue operations in src/queue, the settings and the speed-limit control in src/settings.
+class TMainWndForm final : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TMainWndForm(Prompts& prompts, QWidget* parent = nullptr);
+    ~TMainWndForm() override;
+    TMainWndForm(const TMainWndForm&) = delete;
+    TMainWndForm& operator=(const TMainWndForm&) = delete;
+
+    // The controls, from back to front (MainwndLayout.cpp).
+    BackgroundPicture* MainBackground = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* FromFileLabel = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* ToFileLabel = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* SizeLabel = nullptr;
+    QLabel* SpeedLabel = nullptr;
+    QLabel* TimeLabel = nullptr;
+    QLabel* TimeLeftLabel = nullptr;
+    QLabel* ServerIcon = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label5 = nullptr;
+    TProgressBar* ProgressBar = nullptr;
+    QPushButton* DownloadButton = nullptr;
+    QPushButton* PauseButton = nullptr;
+    QTreeWidget* FileList = nullptr;
+    QPushButton* NextFileButton = nullptr;
+    QPushButton* AddFileButton = nullptr;
+    QPushButton* ClearQueueButton = nullptr;
+    TStatusBar* StatusBar = nullptr;
+    QCheckBox* SpeedLimitCheckBox = nullptr;
+    QLineEdit* SpeedLimitEdit = nullptr;
+
+    // Components without a view.
+    TTimer* Timer1 = nullptr;
+    TTimer* ResumeTimer = nullptr;
+    QList<QPixmap> IconList;
+    QFileDialog* OpenDialog = nullptr;
+    QFileDialog* SaveDialog = nullptr;
+
+    // The main menu (MainwndMenu.cpp).
+    QMenuBar* MainMenu = nullptr;
+    QMenu* MFile = nullptr;
+    QAction* MFileDownload = nullptr;
+    QAction* MAddFile = nullptr;
+    QAction* MFilePause = nullptr;
+    QAction* MFileResume = nullptr;
+    QAction* MFileNewWindow = nullptr;
+    QAction* N1 = nullptr;
+    QAction* MFileExit = nullptr;
+    QMenu* N4 = nullptr;
+    QAction* N5 = nullptr;
+    QAction* N6 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* MSaveQueue = nullptr;
+    QAction* MLoadQueue = nullptr;
+    QMenu* MConfig = nullptr;
+    QAction* MConfigChange = nullptr;
+    QAction* MConfigSave = nullptr;
+    QMenu* N3 = nullptr;
+    QAction* MAbout = nullptr;
+
+    // The window's caption and the application title (the taskbar text) are two values; the
+    // window shows whichever was set last.
+    QString Caption() const { return CaptionText; }
+    void SetCaption(const QString& caption);
+    QString ApplicationTitle() const { return ApplicationTitleText; }
+    void SetApplicationTitle(const QString& title);
+
+    // About box.
+    void MAboutClick(QObject* sender);
+
+private:
+    using Handler = void (TMainWndForm::*)(QObject* sender);
+
+    void BuildLayout();
+    void BuildMenu();
+    void BindEvents();
+    // Runs `handler` with the control as its sender whenever `signal` fires; an exception that
+    // leaves the handler is shown in the standard error box.
+    template <typename Control, typename Signal>
+    void Bind(Control* control, Signal signal, Handler handler) {
+        connect(control, signal, this, [this, control, handler] {
+            Guarded(Prompter, [&] { (this->*handler)(control); });
+        });
+    }
+
+    Prompts& Prompter;
+    Anchors* Placer = nullptr;
+    QString CaptionText;
+    // The program sets its title before any window exists.
+    QString ApplicationTitleText = QStringLiteral("Netcarry");
+};

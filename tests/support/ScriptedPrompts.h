@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/qt/Prompts.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <deque>
+#include <functional>
+#include <vector>
+
+// The seam of a widget test: nothing modal ever opens. Every box, dialog, sound and program
+// start is recorded; dialogs are answered from the scripts the test queued, and a dialog without
+// a script is cancelled.
+class ScriptedPrompts final : public Prompts {
+public:
+    struct Message {
+        QString Text;
+        QString Caption;
+        MessageIcon Icon;
+    };
+    struct FileDialogUse {
+        QString Title;
+        QString Directory;
+        QStringList Proposed; // what the dialog would have returned as it stood
+    };
+    using DialogScript = std::function<int(QDialog&)>;
+
+    // Answers the next modal dialog: the script may fill its controls, and returns the result.
+    void AnswerDialog(DialogScript script) { DialogScripts.push_back(std::move(script)); }
+    void AnswerDialog(int result) {
+        AnswerDialog([result](QDialog&) { return result; });
+    }
+    // Answers the next file dialog with these paths; an empty optional cancels it.
+    void AnswerFiles(std::optional<QStringList> files) { FileAnswers.push_back(std::move(files)); }
+
+    void ShowMessage(const QString& text, const QString& caption, MessageIcon icon) override {
+        Messages.push_back({text, caption, icon});
+    }
+    void ShowError(const QString& message) override { Errors.push_back(message); }
+
+    int ExecDialog(QDialog& dialog) override {
+        Dialogs.push_back(dialog.objectName());
+        if (DialogScripts.empty()) {
+            return QDialog::Rejected;
+        }
+        DialogScript script = std::move(DialogScripts.front());
+        DialogScripts.pop_front();
+        return script(dialog);
+    }
+
+    std::optional<QStringList> ExecFileDialog(QFileDialog& dialog) override {
+        FileDialogs.push_back(
+            {dialog.windowTitle(), dialog.directory().path(), dialog.selectedFiles()});
+        if (FileAnswers.empty()) {
+            return std::nullopt;
+        }
+        std::optional<QStringList> answer = std::move(FileAnswers.front());
+        FileAnswers.pop_front();
+        if (answer && !answer->isEmpty()) {
+            // As the real dialog does, it starts in the chosen directory with that name next time.
+            const QFileInfo first(answer->front());
+            dialog.setDirectory(first.absolutePath());
+            dialog.selectFile(first.fileName());
+        }
+        return answer;
+    }
+
+    void PlayAlert() override { ++Alerts; }
+    void StartProgram(const QString& path) override { StartedPrograms.push_back(path); }
+
+    std::vector<Message> Messages;
+    QStringList Errors;
+    QStringList Dialogs;
+    std::vector<FileDialogUse> FileDialogs;
+    int Alerts = 0;
+    QStringList StartedPrograms;
+
+private:
+    std::deque<DialogScript> DialogScripts;
+    std::deque<std::optional<QStringList>> FileAnswers;
+};
