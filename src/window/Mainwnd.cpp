@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QIcon>
 #include <QMenuBar>
+#include <QWindow>
+#include <algorithm>
 
 TMainWndForm::TMainWndForm(Prompts& prompts, QWidget* parent)
     : QMainWindow(parent), Prompter(prompts) {
@@ -15,9 +17,9 @@ TMainWndForm::TMainWndForm(Prompts& prompts, QWidget* parent)
     BindEvents();
     SetCaption(QStringLiteral("Netcarry"));
     setWindowIcon(QIcon(IconList[0]));
-    // The designed client area lies below the menu bar; the minimum counts the whole window.
+    // The designed client area lies below the menu bar.
     resize(607, MainMenu->sizeHint().height() + 268);
-    setMinimumSize(199, 314);
+    ApplyMinimumSize();
 }
 
 TMainWndForm::~TMainWndForm() = default;
@@ -30,6 +32,24 @@ void TMainWndForm::SetCaption(const QString& caption) {
 void TMainWndForm::SetApplicationTitle(const QString& title) {
     ApplicationTitleText = title;
     setWindowTitle(title);
+}
+
+void TMainWndForm::ApplyMinimumSize() {
+    // The window manager's frame counts toward the minimum; it is known only once the window is
+    // on the screen (and it is none on the offscreen platform).
+    const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+    setMinimumSize(std::max(0, MinimumWidth - frame.left() - frame.right()),
+                   std::max(0, MinimumHeight - frame.top() - frame.bottom()));
+}
+
+void TMainWndForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    ApplyMinimumSize();
+}
+
+void TMainWndForm::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    ApplyMinimumSize(); // the frame arrives with the window manager's first placement
 }
 
 void TMainWndForm::BindEvents() {

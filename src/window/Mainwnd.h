@@ -99,12 +99,21 @@ public:
     // About box.
     void MAboutClick(QObject* sender);
 
+    // The smallest the whole window may become, its frame included.
+    static constexpr int MinimumWidth = 199;
+    static constexpr int MinimumHeight = 314;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
 private:
     using Handler = void (TMainWndForm::*)(QObject* sender);
 
     void BuildLayout();
     void BuildMenu();
     void BindEvents();
+    void ApplyMinimumSize();
     // Runs `handler` with the control as its sender whenever `signal` fires; an exception that
     // leaves the handler is shown in the standard error box.
     template <typename Control, typename Signal>

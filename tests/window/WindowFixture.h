@@ -1,0 +1,19 @@
+#pragma once
+
+#include "support/ScriptedPrompts.h"
+#include "window/Mainwnd.h"
+
+#include <QTest>
+
+// A main window with a scripted seam, shown and active so that its shortcuts and focus work.
+struct WindowFixture {
+    WindowFixture() {
+        Window.show();
+        Window.activateWindow();
+        Shown = QTest::qWaitForWindowActive(&Window);
+    }
+
+    ScriptedPrompts Prompts;
+    TMainWndForm Window{Prompts};
+    bool Shown = false;
+};
