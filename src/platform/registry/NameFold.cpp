@@ -16,6 +16,17 @@ bool IsAscii(std::string_view name) {
 
 } // namespace
 
+bool IsValidUtf8(std::string_view text) {
+    if (IsAscii(text)) {
+        return true;
+    }
+    // Qt's decoder replaces every invalid or overlong sequence, so only valid UTF-8 comes back
+    // byte for byte.
+    const QString decoded = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    const QByteArray encoded = decoded.toUtf8();
+    return std::string_view(encoded.constData(), size_t(encoded.size())) == text;
+}
+
 bool IsValidName(std::string_view name) {
     for (char c : name) {
         const auto byte = static_cast<unsigned char>(c);
@@ -23,14 +34,7 @@ bool IsValidName(std::string_view name) {
             return false;
         }
     }
-    if (IsAscii(name)) {
-        return true;
-    }
-    // Qt's decoder replaces every invalid or overlong sequence, so only valid UTF-8 comes back
-    // byte for byte.
-    const QString decoded = QString::fromUtf8(name.data(), qsizetype(name.size()));
-    const QByteArray encoded = decoded.toUtf8();
-    return std::string_view(encoded.constData(), size_t(encoded.size())) == name;
+    return IsValidUtf8(name);
 }
 
 std::string FoldName(std::string_view name) {

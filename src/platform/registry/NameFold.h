@@ -7,6 +7,8 @@
 // treats "Путь" and "ПУТЬ" as one name), and keep the case they were written with. The store
 // compares the folded form and keeps the written one beside it.
 
+bool IsValidUtf8(std::string_view text);
+
 // A name the store accepts: valid UTF-8 without control characters (those would break the
 // line-based export text and the tool's listing).
 bool IsValidName(std::string_view name);

@@ -73,3 +73,14 @@ std::string DwordData(int32_t value) {
     }
     return data;
 }
+
+std::optional<int32_t> DwordValue(std::string_view data) {
+    if (data.size() != 4) {
+        return std::nullopt;
+    }
+    uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i) {
+        bits |= uint32_t(static_cast<unsigned char>(data[i])) << (8 * i);
+    }
+    return static_cast<int32_t>(bits);
+}

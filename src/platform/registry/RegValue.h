@@ -27,3 +27,5 @@ struct RegValue {
 // in little-endian order (a negative number as its two's complement).
 std::string TextData(std::string_view text);
 std::string DwordData(int32_t value);
+// The signed integer of DWORD data; none unless the data is four bytes.
+std::optional<int32_t> DwordValue(std::string_view data);

@@ -47,6 +47,8 @@ public:
     bool OpenKey(const std::string& key, bool canCreate);
     void CloseKey();
     bool HasCurrentKey() const { return Current.has_value(); }
+    // Why there is no current key (the key is missing, could not be made, was deleted).
+    std::string KeyProblem() const { return NoKeyReason(); }
     // "\Software\Quellvane" with its stored case, "\" for the root, "" when no key is open.
     std::string CurrentPath() const;
     bool KeyExists(const std::string& key);

@@ -78,14 +78,11 @@ int32_t TRegistry::ReadInteger(const std::string& name) {
     if (value.Type != RegDataType::Dword) {
         throw RegistryError("Invalid data type for '" + name + "'");
     }
-    if (value.Data.size() != 4) {
+    const std::optional<int32_t> integer = DwordValue(value.Data);
+    if (!integer) {
         throw RegistryError("Invalid data size for '" + name + "'");
     }
-    uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i) {
-        bits |= uint32_t(static_cast<unsigned char>(value.Data[i])) << (8 * i);
-    }
-    return static_cast<int32_t>(bits);
+    return *integer;
 }
 
 bool TRegistry::ReadBool(const std::string& name) {
