@@ -74,13 +74,16 @@ std::string TRegistry::NoKeyReason() const {
 }
 
 // Inside a group the first operation takes the write lock, so the whole group sees one state of
-// the file and no other copy commits before it ends. Outside, only a changed version is looked for.
+// the file and no other copy commits before it ends. Outside, each operation looks whether
+// another copy has committed since (a read transaction of its own, a few microseconds).
 void TRegistry::Prepare() {
-    if (GroupDepth > 0 && !SqlOpen) {
+    if (GroupDepth == 0) {
+        Refresh();
+    } else if (!SqlOpen) {
         Db->Begin();
         SqlOpen = true;
+        Refresh();
     }
-    Refresh();
 }
 
 // Another copy committed since the images were read: they are stale, and the current key may

@@ -73,6 +73,8 @@ void PrepareStore(sqlite3* db, StoreState state) {
     // With the write-ahead log, NORMAL keeps every commit atomic and survives a crash of the
     // program; a power cut may lose the last commits, never a part of one.
     Execute(db, "PRAGMA synchronous = NORMAL");
+    // Room for the pages of a long queue, so that a whole save never spills to the file early.
+    Execute(db, "PRAGMA cache_size = -16384");
     if (state != StoreState::Empty) {
         return;
     }
