@@ -84,15 +84,11 @@ void Save(const Settings& settings, TRegistry& registry) {
     }
 }
 
-} // namespace
-
-bool LoadSettings(Settings& settings, TRegistry& registry, const ErrorReporter& reportError) {
-    settings = Settings{};
-    if (!registry.RecoveryNotice().empty()) {
-        reportError(QString::fromStdString(registry.RecoveryNotice()));
-    }
+// Runs work; a store error it raises goes to the error box, and the result says whether it ran
+// through.
+template <class Work> bool Reported(Work&& work, const ErrorReporter& reportError) {
     try {
-        Load(settings, registry);
+        work();
         return true;
     } catch (const RegistryError& error) {
         reportError(QString::fromStdString(error.what()));
@@ -100,12 +96,16 @@ bool LoadSettings(Settings& settings, TRegistry& registry, const ErrorReporter& 
     }
 }
 
-bool SaveSettings(const Settings& settings, TRegistry& registry, const ErrorReporter& reportError) {
-    try {
-        Save(settings, registry);
-        return true;
-    } catch (const RegistryError& error) {
-        reportError(QString::fromStdString(error.what()));
-        return false;
+} // namespace
+
+bool LoadSettings(Settings& settings, TRegistry& registry, const ErrorReporter& reportError) {
+    settings = Settings{};
+    if (!registry.RecoveryNotice().empty()) {
+        reportError(QString::fromStdString(registry.RecoveryNotice()));
     }
+    return Reported([&] { Load(settings, registry); }, reportError);
+}
+
+bool SaveSettings(const Settings& settings, TRegistry& registry, const ErrorReporter& reportError) {
+    return Reported([&] { Save(settings, registry); }, reportError);
 }

@@ -49,19 +49,6 @@ std::vector<Line> LogicalLines(std::string_view text) {
     return lines;
 }
 
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // A quoted text at the front of rest, with \\ and \" unescaped; rest moves past it.
 std::optional<std::string> TakeQuoted(std::string_view& rest) {
     if (rest.empty() || rest.front() != '"') {

@@ -44,13 +44,8 @@ std::string JoinKeyPath(const std::vector<std::string>& segments) {
     return joined;
 }
 
+// Simple case folding goes code point by code point and leaves "\" alone, so the joined path
+// folds as its names do one by one.
 std::string FoldKeyPath(const std::vector<std::string>& segments) {
-    std::string folded;
-    for (const auto& segment : segments) {
-        if (!folded.empty()) {
-            folded += '\\';
-        }
-        folded += FoldName(segment);
-    }
-    return folded;
+    return FoldName(JoinKeyPath(segments));
 }

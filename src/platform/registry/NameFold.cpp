@@ -5,6 +5,10 @@
 
 namespace {
 
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
 bool IsAscii(std::string_view name) {
     for (char c : name) {
         if (static_cast<unsigned char>(c) >= 0x80) {
@@ -41,11 +45,21 @@ std::string FoldName(std::string_view name) {
     if (IsAscii(name)) {
         std::string folded(name);
         for (char& c : folded) {
-            if (c >= 'A' && c <= 'Z') {
-                c = char(c - 'A' + 'a');
-            }
+            c = AsciiLower(c);
         }
         return folded;
     }
     return QString::fromUtf8(name.data(), qsizetype(name.size())).toCaseFolded().toStdString();
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) {
+            return false;
+        }
+    }
+    return true;
 }

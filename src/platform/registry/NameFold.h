@@ -15,3 +15,6 @@ bool IsValidName(std::string_view name);
 
 // The form in which names are compared; only for valid names.
 std::string FoldName(std::string_view name);
+
+// For the fixed words of the store's texts ("REG_SZ", "HKEY_CURRENT_USER"), which are ASCII.
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);

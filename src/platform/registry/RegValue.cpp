@@ -1,5 +1,7 @@
 #include "platform/registry/RegValue.h"
 
+#include "platform/registry/NameFold.h"
+
 #include <array>
 #include <cstdint>
 
@@ -17,19 +19,6 @@ constexpr std::array<TypeName, 4> TypeNames{{
     {RegDataType::Dword, "REG_DWORD"},
 }};
 
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 std::string_view RegDataTypeName(RegDataType type) {
@@ -43,7 +32,7 @@ std::string_view RegDataTypeName(RegDataType type) {
 
 std::optional<RegDataType> ParseRegDataType(std::string_view name) {
     for (const auto& entry : TypeNames) {
-        if (EqualIgnoringAsciiCase(entry.Name, name)) {
+        if (EqualsIgnoringAsciiCase(entry.Name, name)) {
             return entry.Type;
         }
     }
