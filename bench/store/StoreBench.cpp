@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,7 +103,10 @@ int main() {
     }
     size_t loaded = 0;
     {
-        TRegistry registry(path);
+        std::unique_ptr<TRegistry> opened;
+        Report("open the store (its integrity check included)",
+               Seconds([&] { opened = std::make_unique<TRegistry>(path); }));
+        TRegistry& registry = *opened;
         Report("load by a fresh connection, each operation on its own",
                Seconds([&] { loaded = LoadQueue(registry); }));
         Report("load again by the same connection, each on its own",

@@ -130,7 +130,8 @@ void TRegistry::EndGroup(bool unwinding) {
     if (!SqlOpen) {
         return;
     }
-    std::string subject = LastChange;
+    std::string subject = LastChange.empty() ? "Failed to commit the changes" : LastChange;
+    LastChange.clear();
     try {
         FlushImages(subject);
         Db->Commit();
