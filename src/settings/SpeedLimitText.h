@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// The speed limit as the user reads and types it: kilobytes per second (1 KB = 1024 bytes), three
+// significant digits, in the decimal format of the user's region. The limit itself is bytes per
+// second with a sign (greater than 0 on, less than 0 off with its magnitude kept, 0 none).
+
+// The decimal separator of the user's regional settings ("," on a Russian system, "." on an English
+// one), as LC_ALL, LC_NUMERIC and LANG decide it for this process.
+QChar RegionalDecimalSeparator();
+
+// The magnitude of `bytesPerSecond` in KB/s: "0", "0.0977", "97.7", "999", and from 1000 KB/s on
+// the exponent form "1E3", "1.5E3", "4.88E3".
+QString FormatSpeedLimit(std::int32_t bytesPerSecond, QChar decimalSeparator);
+QString FormatSpeedLimit(std::int32_t bytesPerSecond);
+
+// Reads a number of KB/s ("  -1,5e2 ") and gives bytes per second, rounded half up; nothing when
+// the text is not a number in the regional format or its value does not fit a signed 32-bit count.
+std::optional<std::int32_t> ParseSpeedLimit(const QString& text, QChar decimalSeparator);
+std::optional<std::int32_t> ParseSpeedLimit(const QString& text);
