@@ -4,6 +4,7 @@
 #include "window/AboutWnd.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMenuBar>
 #include <QWindow>
@@ -54,6 +55,17 @@ void TMainWndForm::moveEvent(QMoveEvent* event) {
 
 void TMainWndForm::BindEvents() {
     Bind(MAbout, &QAction::triggered, &TMainWndForm::MAboutClick);
+    // The application is in the background once none of its windows is active.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                Guarded(Prompter, [&] {
+                    if (state == Qt::ApplicationActive) {
+                        AppActivate(qApp);
+                    } else {
+                        AppDeactivate(qApp);
+                    }
+                });
+            });
 }
 
 void TMainWndForm::MAboutClick(QObject*) {

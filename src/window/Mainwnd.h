@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/qt/Guarded.h"
+#include "settings/Settings.h"
 
 #include <QList>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QString>
+#include <cstdint>
 
 class Anchors;
 class BackgroundPicture;
@@ -88,6 +90,22 @@ public:
     QAction* MConfigSave = nullptr;
     QMenu* N3 = nullptr;
     QAction* MAbout = nullptr;
+
+    // The settings, loaded and saved by src/settings.
+    ::Settings Settings;
+
+    // The transfer: the current file and the state of its job.
+    QString CurrentSource;
+    QString CurrentTarget;
+    bool Downloading = false;        // from the job's start until its outcome has been handled
+    std::int32_t ElapsedSeconds = 0; // ticks since the current file was started
+    std::int32_t IconFrame = 0;      // picture of IconList in ServerIcon; 0 is the idle one
+    bool TitleProgress = false;      // in the background: the tick writes the progress title
+
+    // Status display (StatusDisplay.cpp).
+    void SetStatus(const QString& text);
+    void AppDeactivate(QObject* sender);
+    void AppActivate(QObject* sender);
 
     // The window's caption and the application title (the taskbar text) are two values; the
     // window shows whichever was set last.
