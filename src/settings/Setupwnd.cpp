@@ -42,6 +42,11 @@ Label* Caption(QWidget* parent, const char* name, const QString& text, int left,
 QCheckBox* Box(QWidget* parent, const char* name, int top, bool checked) {
     auto* box = Make<QCheckBox>(parent, name);
     box->setChecked(checked);
+    // The box itself stays white with a black mark, as the desktop draws it, not black on black.
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    box->setPalette(palette);
     box->move(16, top);
     box->resize(box->sizeHint());
     return box;
@@ -96,7 +101,7 @@ void TSetupDialog::BuildControls(VolumeLister volumes) {
     QPalette white = SaveToDirLabel->palette();
     white.setColor(QPalette::WindowText, Qt::white);
     SaveToDirLabel->setPalette(white);
-    SaveToDirLabel->setGeometry(24, 35, 297, SaveToDirLabel->sizeHint().height());
+    SaveToDirLabel->setGeometry(24, 35, 297, SaveToDirLabel->fontMetrics().height());
 
     SaveToDirBox = Make<DirectoryListBox>(this, "SaveToDirBox");
     SaveToDirBox->setGeometry(16, 60, 297, 105);
