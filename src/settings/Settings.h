@@ -1,19 +1,22 @@
 #pragma once
 
-// Provisional: the settings store's own header replaces this file when it lands.
-
 #include <QString>
 #include <cstdint>
 
+// The ten persisted settings, in the order in which they are loaded and saved, with their
+// defaults. The main window holds them as plain members.
 struct Settings {
     QString SaveToPath;
     QString SourcePath;
     bool AutoSave = true;
     bool AutoCloseWindow = false;
     bool AutoResume = false;
-    std::int32_t ResumeTime = 10;
-    std::int32_t BlockSize = 131072;
-    std::int32_t SpeedLimit = 0;
-    std::int32_t SpeedCompensation = 5;
+    int32_t ResumeTime = 10;
+    int32_t BlockSize = 131072;
+    // Bytes per second: above 0 the limit is on, below 0 it is off with its magnitude kept, 0 none.
+    int32_t SpeedLimit = 0;
+    int32_t SpeedCompensation = 5;
     bool PlayErrorSound = false;
+
+    bool operator==(const Settings&) const = default;
 };

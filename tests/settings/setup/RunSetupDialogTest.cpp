@@ -150,7 +150,7 @@ private slots:
         }
 
         QCOMPARE(Prompts.Shown, 0);
-        QVERIFY(Tie(Values) == Tie(before));
+        QVERIFY(Values == before);
         QCOMPARE(Dialog->SpeedLimitEdit->text(), QStringLiteral("100.0")); // not filled either
         QVERIFY(!Dialog->AutoCloseCheckBox->isChecked());
         QFile::setPermissions(bad, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
@@ -347,7 +347,7 @@ private slots:
             return QDialog::Rejected;
         });
         QCOMPARE(outcome, SetupOutcome::Cancelled);
-        QVERIFY(Tie(Values) == Tie(before));
+        QVERIFY(Values == before);
         QVERIFY(Prompts.Messages.empty());
 
         QList<QVariant> shown;

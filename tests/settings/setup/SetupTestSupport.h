@@ -9,7 +9,6 @@
 #include <QDir>
 #include <deque>
 #include <functional>
-#include <tuple>
 #include <vector>
 
 // The modal seam of these tests: the dialog is never shown modally. A queued script plays the user
@@ -84,11 +83,6 @@ inline bool LabelShows(const QString& label, const QString& path) {
 
 inline VolumeLister Volumes(QStringList roots) {
     return [roots] { return roots; };
-}
-
-inline auto Tie(const Settings& s) {
-    return std::tie(s.SaveToPath, s.SourcePath, s.AutoSave, s.AutoCloseWindow, s.AutoResume,
-                    s.ResumeTime, s.BlockSize, s.SpeedLimit, s.SpeedCompensation, s.PlayErrorSound);
 }
 
 int RunTextRulesTests(int argc, char** argv);
