@@ -88,11 +88,20 @@ private slots:
         dialog.SaveToDirPicker->SetDirectory(volume + "/a");
         QCOMPARE(Rows(*dialog.SaveToDirBox), QStringList({volume, "a", "b"}));
 
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
         // A double click on a subfolder enters it; one on the root goes back up.
         QListWidget& list = *dialog.SaveToDirBox;
-        emit list.itemDoubleClicked(list.item(2));
+        auto doubleClick = [&list](int row) {
+            // Qt Test's double click alone lacks the first press that the view waits for.
+            const QPoint at = list.visualItemRect(list.item(row)).center();
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
+        };
+        doubleClick(2);
         QCOMPARE(dialog.SaveToDirPicker->Directory(), directory);
-        emit list.itemDoubleClicked(list.item(0));
+        doubleClick(0);
         QCOMPARE(dialog.SaveToDirPicker->Directory(), volume);
         QVERIFY(LabelShows(dialog.SaveToDirLabel->text(), volume));
     }
