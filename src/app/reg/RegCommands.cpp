@@ -1,0 +1,156 @@
+#include "app/reg/RegCommands.h"
+
+#include "app/reg/DataText.h"
+#include "app/reg/RegFileParser.h"
+#include "app/reg/RegFileText.h"
+#include "app/reg/ToolError.h"
+#include "platform/registry/Registry.h"
+#include "platform/registry/RegistryTransaction.h"
+
+#include <ostream>
+
+namespace {
+
+void OpenExisting(TRegistry& registry, const std::string& key) {
+    if (!registry.OpenKey(key, false)) {
+        throw ToolError(ToolError::Failed, registry.KeyProblem());
+    }
+}
+
+RegValue ExistingValue(TRegistry& registry, const std::string& key, const std::string& name) {
+    OpenExisting(registry, key);
+    auto value = registry.ReadValue(name);
+    if (!value) {
+        throw ToolError(ToolError::Failed, "the value '" + name + "' does not exist in '" +
+                                               registry.CurrentPath() + "'");
+    }
+    return *value;
+}
+
+std::string ChildPath(const std::string& parent, const std::string& name) {
+    return (parent == "\\" ? parent : parent + "\\") + name;
+}
+
+void ExportTree(TRegistry& registry, const std::string& key, std::ostream& out) {
+    OpenExisting(registry, key);
+    const std::string path = registry.CurrentPath();
+    out << SectionLine(path) << '\n';
+    for (const std::string& name : registry.GetValueNames()) {
+        out << ValueLine(name, *registry.ReadValue(name)) << '\n';
+    }
+    out << '\n';
+    for (const std::string& subkey : registry.GetKeyNames()) {
+        ExportTree(registry, ChildPath(path, subkey), out);
+    }
+}
+
+} // namespace
+
+void ListKey(TRegistry& registry, const std::string& key, std::ostream& out) {
+    OpenExisting(registry, key);
+    for (const std::string& name : registry.GetValueNames()) {
+        const RegValue value = *registry.ReadValue(name);
+        out << name << '\t' << RegDataTypeName(value.Type) << '\t' << DisplayData(value) << '\n';
+    }
+    for (const std::string& subkey : registry.GetKeyNames()) {
+        out << subkey << "\\\n";
+    }
+}
+
+void GetValue(TRegistry& registry, const std::string& key, const std::string& name,
+              std::ostream& out) {
+    out << DisplayData(ExistingValue(registry, key, name)) << '\n';
+}
+
+void GetType(TRegistry& registry, const std::string& key, const std::string& name,
+             std::ostream& out) {
+    out << RegDataTypeName(ExistingValue(registry, key, name).Type) << '\n';
+}
+
+void SetValue(TRegistry& registry, const std::string& key, const std::string& name,
+              const std::string& type, const std::string& data) {
+    const auto parsedType = ParseRegDataType(type);
+    if (!parsedType) {
+        throw ToolError(ToolError::BadUsage,
+                        "unknown type '" + type +
+                            "' (REG_SZ, REG_EXPAND_SZ, REG_DWORD or REG_BINARY)");
+    }
+    RegValue value{*parsedType, {}};
+    if (*parsedType == RegDataType::Dword) {
+        const auto integer = ParseDword(data);
+        if (!integer) {
+            throw ToolError(ToolError::BadUsage,
+                            "'" + data + "' is not a DWORD (decimal, or 0x and hex digits)");
+        }
+        value.Data = DwordData(*integer);
+    } else if (*parsedType == RegDataType::Binary) {
+        const auto bytes = ParseHexBytes(data);
+        if (!bytes) {
+            throw ToolError(ToolError::BadUsage,
+                            "'" + data + "' is not hex data (pairs of hex digits)");
+        }
+        value.Data = *bytes;
+    } else {
+        value.Data = TextData(data);
+    }
+    RegistryTransaction group(registry);
+    if (!registry.OpenKey(key, true)) {
+        throw ToolError(ToolError::Failed, registry.KeyProblem());
+    }
+    registry.WriteValue(name, value);
+}
+
+void DeleteEntry(TRegistry& registry, const std::string& key,
+                 const std::vector<std::string>& name) {
+    RegistryTransaction group(registry);
+    if (name.empty()) {
+        if (!registry.KeyExists(key)) {
+            throw ToolError(ToolError::Failed, "the key '" + key + "' does not exist");
+        }
+        if (!registry.DeleteKey(key)) {
+            throw ToolError(ToolError::BadUsage, "the root key cannot be deleted");
+        }
+        return;
+    }
+    OpenExisting(registry, key);
+    if (!registry.DeleteValue(name.front())) {
+        throw ToolError(ToolError::Failed, "the value '" + name.front() + "' does not exist in '" +
+                                               registry.CurrentPath() + "'");
+    }
+}
+
+void ExportKey(TRegistry& registry, const std::string& key, std::ostream& out) {
+    RegistryTransaction snapshot(registry);
+    OpenExisting(registry, key);
+    out << RegFileHeader << "\n\n";
+    ExportTree(registry, key, out);
+}
+
+void ImportText(TRegistry& registry, const std::string& text) {
+    std::vector<RegFileAction> actions;
+    try {
+        actions = ParseRegFile(text);
+    } catch (const RegFileError& error) {
+        throw ToolError(ToolError::BadUsage, "line " + std::to_string(error.Line) + ": " +
+                                                 error.what() + "; nothing was imported");
+    }
+    RegistryTransaction group(registry);
+    for (const RegFileAction& action : actions) {
+        switch (action.What) {
+        case RegFileAction::Kind::OpenKey:
+            if (!registry.OpenKey(action.Key, true)) {
+                throw ToolError(ToolError::Failed, registry.KeyProblem());
+            }
+            break;
+        case RegFileAction::Kind::DeleteKey:
+            registry.DeleteKey(action.Key);
+            break;
+        case RegFileAction::Kind::SetValue:
+            registry.WriteValue(action.Name, action.Value);
+            break;
+        case RegFileAction::Kind::DeleteValue:
+            registry.DeleteValue(action.Name);
+            break;
+        }
+    }
+}

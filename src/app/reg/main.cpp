@@ -1,0 +1,9 @@
+#include "app/reg/RegTool.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    return RunRegTool(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout,
+                      std::cerr);
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "platform/registry/KeyValues.h"
+#include "platform/registry/RegValue.h"
+#include "platform/registry/RegistryError.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class StoreDatabase;
+
+// The current user's registry hive, kept in one SQLite file. Keys are found by their path from
+// the hive's root ("\Software\Quellvane\Netcarry"); key and value names compare without regard
+// to letter case and keep the case they were written with. Values are typed bytes (REG_SZ,
+// REG_EXPAND_SZ, REG_DWORD, REG_BINARY).
+//
+// Each operation is atomic by itself; RegistryTransaction makes a group of them one. Several
+// copies of the program may use the file at once: a write waits for another copy's group to end,
+// and what another copy committed is seen by the next operation.
+//
+// A store that cannot be opened (a folder that cannot be made, a file that cannot be written)
+// has no keys and no values, and every write raises RegistryError naming the value and the cause.
+class TRegistry final {
+public:
+    explicit TRegistry(const std::string& filePath);
+    ~TRegistry();
+    TRegistry(const TRegistry&) = delete;
+    TRegistry& operator=(const TRegistry&) = delete;
+
+    // $XDG_CONFIG_HOME/netcarry/registry.sqlite3, ~/.config/... when the variable is not set.
+    static std::string DefaultPath();
+
+    const std::string& FilePath() const { return Path; }
+    bool Available() const { return Db != nullptr; }
+    // Why the store could not be opened; empty when it is open.
+    const std::string& OpenFailure() const { return Failure; }
+    // Set when the file was damaged: where it was moved and that a new store was made.
+    const std::string& RecoveryNotice() const { return Notice; }
+
+    // Makes the key the current one, creating it (and the keys above it) when asked. A path
+    // without a leading "\" goes on from the current key. When the key cannot be opened there is
+    // no current key afterwards: no value is found and every write fails.
+    bool OpenKey(const std::string& key, bool canCreate);
+    void CloseKey();
+    bool HasCurrentKey() const { return Current.has_value(); }
+    // Why there is no current key (the key is missing, could not be made, was deleted).
+    std::string KeyProblem() const { return NoKeyReason(); }
+    // "\Software\Quellvane" with its stored case, "\" for the root, "" when no key is open.
+    std::string CurrentPath() const;
+    bool KeyExists(const std::string& key);
+    // Deletes the key with its subkeys and all their values; false when it did not exist.
+    bool DeleteKey(const std::string& key);
+    // Names of the current key's subkeys, ordered without regard to case.
+    std::vector<std::string> GetKeyNames();
+
+    bool ValueExists(const std::string& name);
+    std::optional<RegDataType> GetDataType(const std::string& name);
+    std::optional<RegValue> ReadValue(const std::string& name);
+    // REG_SZ or REG_EXPAND_SZ, verbatim up to the first zero byte.
+    std::string ReadString(const std::string& name);
+    // REG_DWORD of four bytes, signed.
+    int32_t ReadInteger(const std::string& name);
+    // An integer; anything but 0 is true.
+    bool ReadBool(const std::string& name);
+    // Names of the current key's values, ordered without regard to case.
+    std::vector<std::string> GetValueNames();
+
+    void WriteValue(const std::string& name, RegValue value);
+    void WriteString(const std::string& name, const std::string& text);
+    void WriteExpandString(const std::string& name, const std::string& text);
+    void WriteInteger(const std::string& name, int32_t value);
+    void WriteBool(const std::string& name, bool value);
+    void WriteBinary(const std::string& name, const std::string& bytes);
+    // False when there was no such value.
+    bool DeleteValue(const std::string& name);
+
+private:
+    friend class RegistryTransaction;
+    void BeginGroup();
+    void EndGroup(bool unwinding);
+
+    struct OpenKeyInfo {
+        int64_t Id = 0;
+        std::string Path;
+        std::string Fold;
+    };
+
+    const std::string* Blocker() const;
+    std::string NoKeyReason() const;
+    void Prepare();
+    void Refresh();
+    void Break(const std::string& reason);
+    void FlushImages(std::string& subject);
+    KeyValues& Values();
+    const KeyValues::Named* FindValue(const std::string& name);
+    const KeyValues::Named& RequireValue(const std::string& name);
+    std::vector<std::string> Resolve(const std::vector<std::string>& segments) const;
+    std::optional<OpenKeyInfo> FindKey(const std::vector<std::string>& segments);
+    OpenKeyInfo CreateKey(const std::vector<std::string>& segments);
+
+    std::string Path;
+    std::string Failure;
+    std::string Notice;
+    std::unique_ptr<StoreDatabase> Db;
+    std::optional<OpenKeyInfo> Current;
+    std::string CurrentProblem;
+    std::unordered_map<int64_t, KeyValues> Images;
+    int64_t KnownVersion = -1;
+    int GroupDepth = 0;
+    bool SqlOpen = false;
+    std::string GroupFailure;
+    std::string LastChange;
+};

@@ -1,0 +1,118 @@
+#include "platform/registry/StoreDatabase.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+// A subtree is the key itself and every key whose folded path starts with the key's folded path
+// and "\": those sort between "path\" and "path]" (the next character after "\").
+constexpr const char* TreeCondition = "fold = ?1 OR (fold >= ?2 AND fold < ?3)";
+
+std::string TreeSql(const char* head) {
+    return std::string(head) + TreeCondition;
+}
+
+} // namespace
+
+StoreDatabase::StoreDatabase(sqlite3* db)
+    : Db(db), BeginStatement(db, "BEGIN IMMEDIATE"), CommitStatement(db, "COMMIT"),
+      VersionStatement(db, "PRAGMA data_version"),
+      FindKeyStatement(db, "SELECT id, path FROM keys WHERE fold = ?1"),
+      InsertKeyStatement(db, "INSERT INTO keys(parent, path, fold) VALUES(?1, ?2, ?3)"),
+      SubkeysStatement(db, "SELECT path FROM keys WHERE parent = ?1 ORDER BY fold"),
+      DeleteTreeValuesStatement(
+          db,
+          TreeSql("DELETE FROM vals WHERE key IN (SELECT id FROM keys WHERE ").append(")").c_str()),
+      DeleteTreeKeysStatement(db, TreeSql("DELETE FROM keys WHERE ").c_str()),
+      LoadValuesStatement(db, "SELECT fold, name, type, data FROM vals WHERE key = ?1"),
+      PutValueStatement(db,
+                        "INSERT INTO vals(key, fold, name, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
+                        "ON CONFLICT(key, fold) DO UPDATE SET "
+                        "name = excluded.name, type = excluded.type, data = excluded.data"),
+      RemoveValueStatement(db, "DELETE FROM vals WHERE key = ?1 AND fold = ?2") {}
+
+StoreDatabase::~StoreDatabase() {
+    // The statements are finalized after this body; close_v2 waits for them.
+    sqlite3_close_v2(Db);
+}
+
+void StoreDatabase::Begin() {
+    BeginStatement.Start().Run();
+}
+
+void StoreDatabase::Commit() {
+    CommitStatement.Start().Run();
+}
+
+void StoreDatabase::Rollback() noexcept {
+    if (sqlite3_get_autocommit(Db) == 0) {
+        sqlite3_exec(Db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+int64_t StoreDatabase::DataVersion() {
+    VersionStatement.Start();
+    const int64_t version = VersionStatement.Step() ? VersionStatement.Int(0) : 0;
+    VersionStatement.Finish();
+    return version;
+}
+
+std::optional<StoredKey> StoreDatabase::FindKey(const std::string& fold) {
+    FindKeyStatement.Start().BindText(1, fold);
+    if (!FindKeyStatement.Step()) {
+        return std::nullopt;
+    }
+    StoredKey key{FindKeyStatement.Int(0), FindKeyStatement.Text(1)};
+    FindKeyStatement.Finish();
+    return key;
+}
+
+int64_t StoreDatabase::InsertKey(int64_t parent, const std::string& path, const std::string& fold) {
+    InsertKeyStatement.Start().Bind(1, parent).BindText(2, path).BindText(3, fold).Run();
+    return sqlite3_last_insert_rowid(Db);
+}
+
+std::vector<std::string> StoreDatabase::SubkeyPaths(int64_t id) {
+    std::vector<std::string> paths;
+    SubkeysStatement.Start().Bind(1, id);
+    while (SubkeysStatement.Step()) {
+        paths.push_back(SubkeysStatement.Text(0));
+    }
+    return paths;
+}
+
+void StoreDatabase::DeleteTree(const std::string& fold) {
+    for (SqliteStatement* statement : {&DeleteTreeValuesStatement, &DeleteTreeKeysStatement}) {
+        statement->Start().BindText(1, fold).BindText(2, fold + "\\").BindText(3, fold + "]").Run();
+    }
+}
+
+std::vector<StoredValue> StoreDatabase::LoadValues(int64_t key) {
+    std::vector<StoredValue> values;
+    LoadValuesStatement.Start().Bind(1, key);
+    while (LoadValuesStatement.Step()) {
+        const auto type = RegDataTypeFromCode(LoadValuesStatement.Int(2));
+        if (!type) {
+            LoadValuesStatement.Finish();
+            throw SqliteFailure(SQLITE_CORRUPT, "a value has an unknown type");
+        }
+        values.push_back(StoredValue{LoadValuesStatement.Text(0), LoadValuesStatement.Text(1),
+                                     RegValue{*type, LoadValuesStatement.Blob(3)}});
+    }
+    return values;
+}
+
+void StoreDatabase::PutValue(int64_t key, const std::string& fold, const std::string& name,
+                             const RegValue& value) {
+    PutValueStatement.Start()
+        .Bind(1, key)
+        .BindText(2, fold)
+        .BindText(3, name)
+        .Bind(4, static_cast<int64_t>(value.Type))
+        .BindBlob(5, value.Data)
+        .Run();
+}
+
+void StoreDatabase::RemoveValue(int64_t key, const std::string& fold) {
+    RemoveValueStatement.Start().Bind(1, key).BindText(2, fold).Run();
+}

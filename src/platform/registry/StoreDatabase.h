@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/registry/RegValue.h"
+#include "platform/registry/SqliteStatement.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+struct StoredKey {
+    int64_t Id = 0;
+    std::string Path; // as first written, "" for the root
+};
+
+struct StoredValue {
+    std::string Fold;
+    std::string Name;
+    RegValue Value;
+};
+
+// The store's tables behind prepared statements that live as long as the connection.
+class StoreDatabase final {
+public:
+    // Takes over an open connection.
+    explicit StoreDatabase(sqlite3* db);
+    ~StoreDatabase();
+    StoreDatabase(const StoreDatabase&) = delete;
+    StoreDatabase& operator=(const StoreDatabase&) = delete;
+
+    static constexpr int64_t RootId = 1;
+
+    // A write transaction: takes the write lock at once, waiting for another writer.
+    void Begin();
+    void Commit();
+    void Rollback() noexcept;
+    // Changes whenever another connection has committed.
+    int64_t DataVersion();
+
+    std::optional<StoredKey> FindKey(const std::string& fold);
+    int64_t InsertKey(int64_t parent, const std::string& path, const std::string& fold);
+    // Paths of the key's direct subkeys, ordered by folded name.
+    std::vector<std::string> SubkeyPaths(int64_t id);
+    // The key of that folded path with all its subkeys and their values.
+    void DeleteTree(const std::string& fold);
+
+    std::vector<StoredValue> LoadValues(int64_t key);
+    void PutValue(int64_t key, const std::string& fold, const std::string& name,
+                  const RegValue& value);
+    void RemoveValue(int64_t key, const std::string& fold);
+
+private:
+    sqlite3* Db;
+    SqliteStatement BeginStatement;
+    SqliteStatement CommitStatement;
+    SqliteStatement VersionStatement;
+    SqliteStatement FindKeyStatement;
+    SqliteStatement InsertKeyStatement;
+    SqliteStatement SubkeysStatement;
+    SqliteStatement DeleteTreeValuesStatement;
+    SqliteStatement DeleteTreeKeysStatement;
+    SqliteStatement LoadValuesStatement;
+    SqliteStatement PutValueStatement;
+    SqliteStatement RemoveValueStatement;
+};

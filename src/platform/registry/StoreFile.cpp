@@ -1,0 +1,162 @@
+#include "platform/registry/StoreFile.h"
+
+#include "platform/registry/StoreSchema.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Quoted(const std::string& path) {
+    return "'" + path + "'";
+}
+
+std::string SystemError() {
+    return std::strerror(errno);
+}
+
+// Makes the folder and every missing folder above it, each readable by its owner only.
+bool MakeFolder(const fs::path& folder, std::string& failure) {
+    std::error_code ignored;
+    if (folder.empty() || fs::is_directory(folder, ignored)) {
+        return true;
+    }
+    const fs::path parent = folder.parent_path();
+    if (parent != folder && !MakeFolder(parent, failure)) {
+        return false;
+    }
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        failure = "cannot create the folder " + Quoted(folder.string()) + ": " + SystemError();
+        return false;
+    }
+    if (!fs::is_directory(folder, ignored)) {
+        failure = "cannot create the folder " + Quoted(folder.string()) + ": not a folder";
+        return false;
+    }
+    return true;
+}
+
+// SQLite would create the file with the umask's permissions; the store is the user's alone.
+bool MakeFile(const std::string& path, std::string& failure) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    if (errno == EEXIST) {
+        return true;
+    }
+    failure = "cannot create the file " + Quoted(path) + ": " + SystemError();
+    return false;
+}
+
+enum class Verdict { Ready, Damaged, Foreign, Failed };
+
+struct Attempt {
+    sqlite3* Db = nullptr;
+    Verdict Outcome = Verdict::Failed;
+    std::string Reason;
+};
+
+Attempt Fail(sqlite3* db, Verdict outcome, std::string reason) {
+    sqlite3_close_v2(db);
+    return Attempt{nullptr, outcome, std::move(reason)};
+}
+
+Attempt TryOpen(const std::string& path) {
+    std::string failure;
+    if (!MakeFolder(fs::path(path).parent_path(), failure) || !MakeFile(path, failure)) {
+        return Attempt{nullptr, Verdict::Failed, failure};
+    }
+    sqlite3* db = nullptr;
+    const int result =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (result != SQLITE_OK) {
+        std::string reason = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(result);
+        return Fail(db, Verdict::Failed, "cannot open " + Quoted(path) + ": " + reason);
+    }
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        return Fail(db, Verdict::Failed, "the file " + Quoted(path) + " cannot be written");
+    }
+    sqlite3_busy_timeout(db, StoreBusyTimeoutMs);
+    try {
+        const StoreState state = InspectStore(db);
+        if (state == StoreState::Damaged) {
+            return Fail(db, Verdict::Damaged, "its integrity check failed");
+        }
+        if (state == StoreState::Foreign) {
+            return Fail(db, Verdict::Foreign, "");
+        }
+        PrepareStore(db, state);
+    } catch (const SqliteFailure& error) {
+        const bool damaged = error.Code == SQLITE_NOTADB || error.Code == SQLITE_CORRUPT;
+        const std::string reason =
+            damaged ? error.what() : "cannot open " + Quoted(path) + ": " + error.what();
+        return Fail(db, damaged ? Verdict::Damaged : Verdict::Failed, reason);
+    }
+    return Attempt{db, Verdict::Ready, ""};
+}
+
+std::string TimeSuffix() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+// A name next to the damaged file that no other file has yet.
+std::string AsidePath(const std::string& path) {
+    const std::string base = path + ".damaged-" + TimeSuffix();
+    std::string candidate = base;
+    std::error_code ignored;
+    for (int n = 2; fs::exists(candidate, ignored) || fs::exists(candidate + "-wal", ignored);
+         ++n) {
+        candidate = base + "-" + std::to_string(n);
+    }
+    return candidate;
+}
+
+} // namespace
+
+OpenedStore OpenStoreFile(const std::string& path) {
+    Attempt first = TryOpen(path);
+    if (first.Outcome == Verdict::Ready) {
+        return OpenedStore{first.Db, "", ""};
+    }
+    if (first.Outcome == Verdict::Failed) {
+        return OpenedStore{nullptr, "", first.Reason};
+    }
+    if (first.Outcome == Verdict::Foreign) {
+        return OpenedStore{nullptr, "",
+                           "the file " + Quoted(path) +
+                               " is a database of another program; it was left as it is"};
+    }
+    const std::string aside = AsidePath(path);
+    if (::rename(path.c_str(), aside.c_str()) != 0) {
+        return OpenedStore{nullptr, "",
+                           "the store " + Quoted(path) + " is damaged (" + first.Reason +
+                               ") and cannot be moved to " + Quoted(aside) + ": " + SystemError()};
+    }
+    // The write-ahead log belongs to the damaged file: it goes along with it, so that the new
+    // store never replays it. The shared-memory index is rebuilt from the log.
+    ::rename((path + "-wal").c_str(), (aside + "-wal").c_str());
+    ::unlink((path + "-shm").c_str());
+    const std::string notice = "The store " + Quoted(path) + " was damaged (" + first.Reason +
+                               "); it has been moved to " + Quoted(aside) +
+                               " and a new store was made.";
+    Attempt fresh = TryOpen(path);
+    if (fresh.Outcome != Verdict::Ready) {
+        return OpenedStore{nullptr, notice, fresh.Reason};
+    }
+    return OpenedStore{fresh.Db, notice, ""};
+}

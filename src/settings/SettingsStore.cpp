@@ -1,0 +1,111 @@
+#include "settings/SettingsStore.h"
+
+#include "platform/registry/Registry.h"
+#include "platform/registry/RegistryTransaction.h"
+
+#include <array>
+#include <variant>
+
+namespace {
+
+// Each member has its registry name and a reader and writer by its kind.
+struct SettingField {
+    const char* Name;
+    std::variant<QString Settings::*, bool Settings::*, int32_t Settings::*> Member;
+    bool Saved = true;
+};
+
+const std::array<SettingField, 10> Fields{{
+    {"SaveToPath", &Settings::SaveToPath},
+    {"SourcePath", &Settings::SourcePath},
+    {"AutoSave", &Settings::AutoSave},
+    {"AutoCloseWindow", &Settings::AutoCloseWindow},
+    {"AutoResume", &Settings::AutoResume},
+    {"ResumeTime", &Settings::ResumeTime},
+    {"BlockSize", &Settings::BlockSize},
+    {"SpeedLimit", &Settings::SpeedLimit},
+    {"SpeedCompensation", &Settings::SpeedCompensation},
+    // Nothing in the program changes it: the user sets it in the store by hand.
+    {"PlayErrorSound", &Settings::PlayErrorSound, false},
+}};
+
+struct Reader {
+    TRegistry& Registry;
+    Settings& Target;
+    const char* Name;
+
+    void operator()(QString Settings::*member) const {
+        Target.*member = QString::fromStdString(Registry.ReadString(Name));
+    }
+    void operator()(bool Settings::*member) const { Target.*member = Registry.ReadBool(Name); }
+    void operator()(int32_t Settings::*member) const {
+        Target.*member = Registry.ReadInteger(Name);
+    }
+};
+
+struct Writer {
+    TRegistry& Registry;
+    const Settings& Source;
+    const char* Name;
+
+    void operator()(QString Settings::*member) const {
+        Registry.WriteString(Name, (Source.*member).toStdString());
+    }
+    void operator()(bool Settings::*member) const { Registry.WriteBool(Name, Source.*member); }
+    void operator()(int32_t Settings::*member) const {
+        Registry.WriteInteger(Name, Source.*member);
+    }
+};
+
+void Load(Settings& settings, TRegistry& registry) {
+    RegistryTransaction group(registry);
+    try {
+        registry.DeleteKey(ObsoleteSettingsKey);
+    } catch (const RegistryError&) {
+        // Whether the old key existed or could be deleted makes no difference.
+    }
+    registry.OpenKey(SettingsKey, true);
+    for (const SettingField& field : Fields) {
+        if (registry.ValueExists(field.Name)) {
+            std::visit(Reader{registry, settings, field.Name}, field.Member);
+        } else {
+            std::visit(Writer{registry, settings, field.Name}, field.Member);
+        }
+    }
+}
+
+void Save(const Settings& settings, TRegistry& registry) {
+    RegistryTransaction group(registry);
+    registry.OpenKey(SettingsKey, true);
+    for (const SettingField& field : Fields) {
+        if (field.Saved) {
+            std::visit(Writer{registry, settings, field.Name}, field.Member);
+        }
+    }
+}
+
+// Runs work; a store error it raises goes to the error box, and the result says whether it ran
+// through.
+template <class Work> bool Reported(Work&& work, const ErrorReporter& reportError) {
+    try {
+        work();
+        return true;
+    } catch (const RegistryError& error) {
+        reportError(QString::fromStdString(error.what()));
+        return false;
+    }
+}
+
+} // namespace
+
+bool LoadSettings(Settings& settings, TRegistry& registry, const ErrorReporter& reportError) {
+    settings = Settings{};
+    if (!registry.RecoveryNotice().empty()) {
+        reportError(QString::fromStdString(registry.RecoveryNotice()));
+    }
+    return Reported([&] { Load(settings, registry); }, reportError);
+}
+
+bool SaveSettings(const Settings& settings, TRegistry& registry, const ErrorReporter& reportError) {
+    return Reported([&] { Save(settings, registry); }, reportError);
+}

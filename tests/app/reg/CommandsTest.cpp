@@ -1,0 +1,144 @@
+#include "ToolTest.h"
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace {
+
+const std::string Key = "\\Software\\Quellvane\\Netcarry";
+
+struct SetCase {
+    const char* Type;
+    const char* Data;
+    const char* Shown; // what get prints
+};
+
+void PrintTo(const SetCase& c, std::ostream* out) {
+    *out << c.Type << " " << c.Data;
+}
+
+class SetGetTest : public ToolTest, public ::testing::WithParamInterface<SetCase> {};
+
+} // namespace
+
+TEST_P(SetGetTest, SetThenGetAndType) {
+    const SetCase& c = GetParam();
+    EXPECT_EQ(Ok({"set", Key, "Value", c.Type, c.Data}), "");
+    EXPECT_EQ(Ok({"get", Key, "value"}), std::string(c.Shown) + "\n");
+    EXPECT_EQ(Ok({"type", "\\software\\QUELLVANE\\netcarry", "VALUE"}), std::string(c.Type) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, SetGetTest,
+    ::testing::Values(SetCase{"REG_SZ", "/home/пользователь/\"x\"\\", "/home/пользователь/\"x\"\\"},
+                      SetCase{"REG_SZ", "", ""},
+                      SetCase{"REG_EXPAND_SZ", "%HOME%/Загрузки", "%HOME%/Загрузки"},
+                      SetCase{"REG_DWORD", "1", "1"}, SetCase{"REG_DWORD", "-102400", "-102400"},
+                      SetCase{"REG_DWORD", "4294967295", "-1"},
+                      SetCase{"REG_DWORD", "0x7fffffff", "2147483647"},
+                      SetCase{"REG_DWORD", "0X80000000", "-2147483648"},
+                      SetCase{"REG_BINARY", "00,FF,10", "00ff10"}, SetCase{"REG_BINARY", "", ""}));
+
+TEST_F(ToolTest, ListShowsValuesThenSubkeys) {
+    Ok({"set", Key, "SaveToPath", "REG_SZ", "/tmp/"});
+    Ok({"set", Key, "AutoSave", "REG_DWORD", "1"});
+    Ok({"set", Key, "Raw", "REG_BINARY", "0a0b"});
+    Ok({"set", Key + "\\File Queue", "InFile0", "REG_SZ", "/src/a"});
+    EXPECT_EQ(Ok({"list", Key}), "AutoSave\tREG_DWORD\t1\n"
+                                 "Raw\tREG_BINARY\t0a0b\n"
+                                 "SaveToPath\tREG_SZ\t/tmp/\n"
+                                 "File Queue\\\n");
+    EXPECT_EQ(Ok({"list", "\\"}), "Software\\\n");
+}
+
+TEST_F(ToolTest, DeleteRemovesAValueOrAWholeKey) {
+    Ok({"set", Key, "PlayErrorSound", "REG_DWORD", "1"});
+    Ok({"set", Key, "AutoSave", "REG_DWORD", "1"});
+    Ok({"set", Key + "\\File Queue", "InFile0", "REG_SZ", "/src/a"});
+    EXPECT_EQ(Ok({"delete", Key, "playerrorsound"}), "");
+    EXPECT_EQ(Ok({"list", Key}), "AutoSave\tREG_DWORD\t1\nFile Queue\\\n");
+    EXPECT_EQ(Ok({"delete", "\\Software\\Quellvane"}), "");
+    EXPECT_EQ(Ok({"list", "\\Software"}), "");
+}
+
+struct FailureCase {
+    std::vector<std::string> Arguments;
+    int Status;
+    const char* Says; // part of the message on stderr
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    for (const auto& argument : c.Arguments) {
+        *out << argument << ' ';
+    }
+}
+
+class FailureTest : public ToolTest, public ::testing::WithParamInterface<FailureCase> {};
+
+// Errors go to stderr alone, with 1 for what is missing and 2 for what is not understood, and a
+// wrong command line changes nothing.
+TEST_P(FailureTest, ReportsOnStderrWithItsStatus) {
+    const FailureCase& c = GetParam();
+    Ok({"set", Key, "AutoSave", "REG_DWORD", "1"});
+    const std::string before = Ok({"export"});
+    const ToolRun run = Run(c.Arguments);
+    EXPECT_EQ(run.Status, c.Status);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_NE(run.Err.find(c.Says), std::string::npos) << run.Err;
+    EXPECT_EQ(Ok({"export"}), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, FailureTest,
+    ::testing::Values(
+        FailureCase{{"get", Key, "Missing"}, 1, "'Missing'"},
+        FailureCase{{"get", "\\Nowhere", "AutoSave"}, 1, "'\\Nowhere'"},
+        FailureCase{{"type", Key, "Missing"}, 1, "'Missing'"},
+        FailureCase{{"list", "\\Nowhere"}, 1, "'\\Nowhere'"},
+        FailureCase{{"delete", Key, "Missing"}, 1, "'Missing'"},
+        FailureCase{{"delete", "\\Nowhere"}, 1, "'\\Nowhere'"},
+        FailureCase{{"export", "\\Nowhere"}, 1, "'\\Nowhere'"},
+        FailureCase{{"import", "/nonexistent/file.reg"}, 1, "/nonexistent/file.reg"},
+        FailureCase{{}, 2, "no command"}, FailureCase{{"bogus"}, 2, "'bogus'"},
+        FailureCase{{"get", Key}, 2, "get"},
+        FailureCase{{"set", Key, "X", "REG_QWORD", "1"}, 2, "REG_QWORD"},
+        FailureCase{{"set", Key, "X", "REG_DWORD", "12x"}, 2, "'12x'"},
+        FailureCase{{"set", Key, "X", "REG_DWORD", "4294967296"}, 2, "'4294967296'"},
+        FailureCase{{"set", Key, "X", "REG_DWORD", "-2147483649"}, 2, "'-2147483649'"},
+        FailureCase{{"set", Key, "X", "REG_DWORD", "0x123456789"}, 2, "'0x123456789'"},
+        FailureCase{{"set", Key, "X", "REG_BINARY", "abc"}, 2, "'abc'"},
+        FailureCase{{"set", "\\a\\\\b", "X", "REG_SZ", ""}, 2, "Invalid key name"},
+        FailureCase{{"set", Key, "Line\nbreak", "REG_SZ", ""}, 2, "invalid value name"},
+        FailureCase{{"delete", "\\"}, 2, "root key"}));
+
+TEST_F(ToolTest, HelpGoesToStdout) {
+    const ToolRun run = RunRaw({"--help"}, {});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_NE(run.Out.find("netcarry-reg [--file PATH]"), std::string::npos);
+    EXPECT_EQ(run.Err, "");
+}
+
+// Without --file the tool uses the program's own store under XDG_CONFIG_HOME.
+TEST_F(ToolTest, UsesTheProgramsStoreWithoutFile) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(Dir.File("config")));
+    const ToolRun set =
+        RunRaw({}, {"set", Key, "PlayErrorSound", "REG_DWORD", "1"}, "", environment);
+    ASSERT_EQ(set.Status, 0) << set.Err;
+    const std::string path = Dir.File("config/netcarry/registry.sqlite3");
+    ASSERT_TRUE(std::filesystem::exists(path));
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    StorePath = path;
+    EXPECT_EQ(Ok({"get", Key, "PlayErrorSound"}), "1\n");
+}
+
+// What the user types is data: a name that looks like SQL is stored as a name.
+TEST_F(ToolTest, ArgumentsAreTakenAsData) {
+    const std::string hostile = "x'); DELETE FROM vals; --";
+    Ok({"set", Key, "AutoSave", "REG_DWORD", "1"});
+    Ok({"set", "\\" + hostile, hostile, "REG_SZ", hostile});
+    EXPECT_EQ(Ok({"get", "\\" + hostile, hostile}), hostile + "\n");
+    EXPECT_EQ(Ok({"get", Key, "AutoSave"}), "1\n");
+}
