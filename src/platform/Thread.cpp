@@ -35,11 +35,13 @@ std::int32_t TThread::WaitFor() {
     if (Worker.joinable() && Worker.get_id() == std::this_thread::get_id()) {
         throw std::logic_error("a worker cannot wait for itself");
     }
+    const auto keepAlive = shared_from_this();
     Mailbox->WaitForEnd();
     if (Worker.joinable()) {
         Worker.join();
     }
-    return Outcome();
+    const std::int32_t outcome = Outcome();
+    return outcome;
 }
 
 void TThread::Synchronize(const std::function<void()>& call) {

@@ -21,7 +21,7 @@
 //
 // Events: the UI thread learns of queued calls through the UI waker (platform/UiWaker.h) that was
 // installed when the thread object was created; TSyncMailbox explains the hand-off.
-class TThread {
+class TThread : public std::enable_shared_from_this<TThread> {
 public:
     TThread(const TThread&) = delete;
     TThread& operator=(const TThread&) = delete;
@@ -40,7 +40,8 @@ public:
 
     // On the UI thread: runs this worker's synchronized calls as they come, and nothing else,
     // until the body has returned; then returns Outcome(). Returns at once for a finished worker.
-    // Must not be called from inside one of this worker's own calls (std::logic_error).
+    // Must not be called from inside one of this worker's own calls (std::logic_error). The calls
+    // it runs may drop the caller's reference to this thread: it stays alive until WaitFor returns.
     std::int32_t WaitFor();
 
 protected:
