@@ -9,14 +9,6 @@ namespace {
 
 using TSteadyClock = std::chrono::steady_clock;
 
-inline void CpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
-}
-
 } // namespace
 
 TSyncMailbox::TSyncMailbox(TUiWaker waker) : Waker(std::move(waker)) {}
@@ -26,8 +18,8 @@ void TSyncMailbox::Send(const TCall& call) {
     Pending.store(&call);
     Signal.fetch_add(1);
     Signal.notify_all();
-    // Sequentially consistent with the UI's "stop looking, then look once more" in ServePending:
-    // either the UI still sees the call, or we see that nobody looks and post a wake.
+    // Sequentially consistent with WaitForEnd's raising of Listeners and with ServePending's
+    // clearing of WakeQueued before it looks: the UI either finds the call or gets a wake.
     if (Listeners.load() == 0 && !WakeQueued.exchange(true)) {
         Wake();
     }
@@ -90,19 +82,6 @@ bool TSyncMailbox::ServeOne() {
 
 void TSyncMailbox::ServePending() {
     WakeQueued.store(false);
-    Listeners.fetch_add(1);
-    auto deadline = TSteadyClock::now() + std::chrono::microseconds(UiLingerMicroseconds);
-    for (;;) {
-        if (ServeOne()) {
-            deadline = TSteadyClock::now() + std::chrono::microseconds(UiLingerMicroseconds);
-        } else if (TSteadyClock::now() >= deadline) {
-            break;
-        } else {
-            CpuRelax();
-        }
-    }
-    Listeners.fetch_sub(1);
-    // A call that came just as we stopped looking saw Listeners still raised and posted no wake.
     while (ServeOne()) {
     }
 }

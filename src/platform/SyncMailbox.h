@@ -15,19 +15,18 @@
 // queued in the UI's event loop, so a wake that arrives after the thread object is gone finds a
 // live, empty mailbox. Create it with std::make_shared.
 //
-// Hand-off cost: waking a sleeping thread costs this machine about 10 us, so the worker does not
+// Hand-off cost: waking a sleeping thread costs this machine 6 to 10 us, so the worker does not
 // sleep at once while it waits for its answer; it polls, yielding the processor, for a bounded
-// time (WorkerPollMicroseconds) and sleeps only after that. After serving a call the UI thread
-// looks for the next one of the same worker for a few microseconds (UiLingerMicroseconds) before
-// it goes back to its event loop, so a quick run of calls (the last block's progress and the end)
-// costs one wake. Neither side ever waits without a bound for the other except in WaitForEnd,
-// which serves while it waits.
+// time (WorkerPollMicroseconds) and sleeps only after that, which saves the second wake. It yields
+// rather than spins because the UI thread is often woken on the worker's own processor, where a
+// spinning worker would keep it from running. The UI thread does not linger after a call: a
+// worker's calls are a block's read and write apart, far more than a short spin could bridge, and
+// a lingering UI thread on the worker's processor would delay the worker instead.
 class TSyncMailbox final : public std::enable_shared_from_this<TSyncMailbox> {
 public:
     using TCall = std::function<void()>;
 
     static constexpr int WorkerPollMicroseconds = 50;
-    static constexpr int UiLingerMicroseconds = 5;
 
     explicit TSyncMailbox(TUiWaker waker);
     TSyncMailbox(const TSyncMailbox&) = delete;
@@ -39,8 +38,8 @@ public:
     // The worker's last act: nothing is sent after it.
     void MarkEnded();
 
-    // UI side. Runs the queued call, if any, and any that follow within the linger time. This is
-    // what the waker's `serve` calls; an event loop may also call it directly.
+    // UI side. Runs the queued call, if any. This is what the waker's `serve` calls; an event loop
+    // may also call it directly.
     void ServePending();
     // Runs this mailbox's calls as they come, and nothing else, until the worker has ended.
     // Throws std::logic_error when called from inside one of this mailbox's calls: the worker is
