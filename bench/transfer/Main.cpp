@@ -16,6 +16,7 @@
 #endif
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // figures show as they come, also into a file
     TBenchOptions options;
     if (!ParseBenchOptions(argc, argv, options)) {
         return 2;
