@@ -35,7 +35,11 @@ void TSyncMailbox::Wake() {
         return;
     }
     auto self = shared_from_this();
-    Waker([self] { self->ServePending(); });
+    try {
+        Waker([self] { self->ServePending(); });
+    } catch (...) {
+        WakeQueued.store(false); // the call stays queued: WaitFor or the next wake runs it
+    }
 }
 
 void TSyncMailbox::AwaitAnswer() {

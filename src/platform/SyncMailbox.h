@@ -58,7 +58,7 @@ private:
     std::atomic<std::uint32_t> Served{0}; // calls run so far; the worker waits on it
     std::uint32_t Sent = 0;               // calls sent so far; the worker's own count
     std::atomic<std::uint32_t> Signal{0}; // moves on each send and at the end
-    std::atomic<int> Listeners{0};        // UI passes looking at Pending: no wake needed
+    std::atomic<int> Listeners{0};        // the UI waits in WaitForEnd: no wake needed
     std::atomic<bool> WakeQueued{false};  // a wake is in the event loop and not yet run
     std::atomic<bool> Serving{false};     // the UI thread is inside one of our calls
     std::atomic<bool> WorkerEnded{false};
