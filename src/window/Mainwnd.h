@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <memory>
 
-class Anchors;
 class BackgroundPicture;
 class Prompts;
 class QAction;
@@ -23,9 +22,9 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QTreeWidget;
+class TDownloadThread;
 class TProgressBar;
 class TStatusBar;
-class TDownloadThread;
 class TTimer;
 
 // The main window. Its controls carry the names of the form's layout, and its methods live with
@@ -153,7 +152,6 @@ private:
     }
 
     Prompts& Prompter;
-    Anchors* Placer = nullptr;
     QString CaptionText;
     // The program sets its title before any window exists.
     QString ApplicationTitleText = QStringLiteral("Netcarry");
