@@ -67,3 +67,6 @@ private:
     void ConnectHandlers();
     void SetTabOrder();
 };
+
+// The program-wide instance, made by the program entry (src/settings/SettingsCommands.cpp).
+extern TSetupDialog* SetupDialog;

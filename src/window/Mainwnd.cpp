@@ -26,6 +26,7 @@ TMainWndForm::TMainWndForm(Prompts& prompts, QWidget* parent)
 }
 
 TMainWndForm::~TMainWndForm() {
+    ShutDownOnce(); // the way out when the window was never closed
     // A worker must never outlive the window it reports to. The shutdown stops the job long
     // before; this only covers a window destroyed with its job still running.
     if (DownloadThread != nullptr) {
@@ -64,6 +65,7 @@ void TMainWndForm::moveEvent(QMoveEvent* event) {
 
 void TMainWndForm::BindEvents() {
     Bind(MAbout, &QAction::triggered, &TMainWndForm::MAboutClick);
+    BindLifetimeEvents();
     Bind(Timer1, &TTimer::Fired, &TMainWndForm::UpdateValues);
     // The application is in the background once none of its windows is active.
     connect(qApp, &QGuiApplication::applicationStateChanged, this,

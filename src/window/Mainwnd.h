@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 
@@ -127,6 +128,24 @@ public:
     void TransferProgress(TDownloadThread& job) override;
     void TransferFinished(TransferOutcome outcome) override;
 
+    // Start-up and shutdown (src/window/Startup.cpp, src/window/Shutdown.cpp).
+    QStringList CommandLine; // the program's arguments without its own path; the entry sets them
+    // The window's creation: the settings, the speed limit, then the mode of the command line.
+    // Throws what the standard error box is to show; the rest of the start-up is then skipped.
+    void OnCreate(QObject* sender);
+    // The window's destruction: a live job stopped, the settings and the queue saved, the store
+    // closed. Runs once, when the window that OnCreate made is closed or destroyed.
+    void OnDestroy(QObject* sender);
+    void MFileExitClick(QObject* sender);
+    void MFileNewWindowClick(QObject* sender);
+    // Posts a quit request: the program ends as soon as the message loop runs it.
+    void RequestEnd();
+    bool EndRequested() const { return EndIsRequested; }
+
+    // Settings commands of the window (src/settings/SettingsCommands.cpp).
+    void SaveConfig(QObject* sender);
+    void RunSetup(QObject* sender);
+
     // The smallest the whole window may become, its frame included.
     static constexpr int MinimumWidth = 199;
     static constexpr int MinimumHeight = 314;
@@ -155,4 +174,22 @@ private:
     QString CaptionText;
     // The program sets its title before any window exists.
     QString ApplicationTitleText = QStringLiteral("Netcarry");
+
+    // Start-up and shutdown (src/window/Startup.cpp, src/window/Shutdown.cpp).
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BindLifetimeEvents();
+    // The file loop of the command line; false when the save dialog was cancelled.
+    bool QueueCommandLineFiles();
+    void ShutDownOnce();
+    // SaveConfig's work; false when a value could not be written (its error is shown).
+    bool WriteSettings();
+    bool Created = false;  // OnCreate has begun: the window is the program's
+    bool ShutDown = false; // OnDestroy has run
+    bool EndIsRequested = false;
 };
+
+// The program-wide instance, made by the program entry (src/window/Startup.cpp).
+extern TMainWndForm* MainWndForm;

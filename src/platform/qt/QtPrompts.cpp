@@ -8,6 +8,8 @@
 
 namespace {
 
+const QString ProgramCaption = QStringLiteral("Netcarry");
+
 QMessageBox::Icon BoxIcon(MessageIcon icon) {
     switch (icon) {
     case MessageIcon::Information:
@@ -22,24 +24,62 @@ QMessageBox::Icon BoxIcon(MessageIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// One line on stderr, "Netcarry: " first so that a log shows whose line it is; a box's own
+// caption, when it has one besides the program's, comes before the text.
+void WriteLine(const QString& caption, const QString& text) {
+    QString line = ProgramCaption + QStringLiteral(": ");
+    if (!caption.isEmpty() && caption != ProgramCaption) {
+        line += caption + QStringLiteral(": ");
+    }
+    line += text + QLatin1Char('\n');
+    std::fputs(line.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+}
+
+void WriteCancelled(const QWidget& dialog) {
+    WriteLine(
+        {},
+        QStringLiteral("the window \"%1\" needs a display; cancelled").arg(dialog.windowTitle()));
+}
+
 } // namespace
 
+PromptsOutput QtPrompts::OutputForPlatform() {
+    return QGuiApplication::platformName() == QLatin1String("offscreen") ? PromptsOutput::Stderr
+                                                                         : PromptsOutput::Screen;
+}
+
 void QtPrompts::ShowMessage(const QString& text, const QString& caption, MessageIcon icon) {
+    if (Headless()) {
+        WriteLine(caption, text);
+        return;
+    }
     QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 
 void QtPrompts::ShowError(const QString& message) {
-    std::fprintf(stderr, "Netcarry: %s\n", message.toLocal8Bit().constData());
-    std::fflush(stderr);
-    ShowMessage(message, QStringLiteral("Netcarry"), MessageIcon::Error);
+    WriteLine(ProgramCaption, message);
+    if (!Headless()) {
+        QMessageBox box(QMessageBox::Critical, ProgramCaption, message, QMessageBox::Ok,
+                        QApplication::activeWindow());
+        box.exec();
+    }
 }
 
 int QtPrompts::ExecDialog(QDialog& dialog) {
+    if (Headless()) {
+        WriteCancelled(dialog);
+        return QDialog::Rejected;
+    }
     return dialog.exec();
 }
 
 std::optional<QStringList> QtPrompts::ExecFileDialog(QFileDialog& dialog) {
+    if (Headless()) {
+        WriteCancelled(dialog);
+        return std::nullopt;
+    }
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }

@@ -2,10 +2,22 @@
 
 #include "platform/qt/Prompts.h"
 
-// The real dialogs, sound and process start of the desktop.
+// Where the program's boxes go.
+enum class PromptsOutput {
+    Screen, // real message boxes and dialogs, errors also on stderr
+    Stderr, // no one can answer: boxes become lines on stderr, answered OK at once
+};
+
+// The real dialogs, sound and process start of the desktop. With PromptsOutput::Stderr (the
+// offscreen platform: cron, a systemd unit) nothing waits for a click: each message box and
+// error box becomes one line on stderr, and a dialog, which needs a person, is cancelled with a
+// line saying so.
 class QtPrompts final : public Prompts {
 public:
-    QtPrompts() = default;
+    explicit QtPrompts(PromptsOutput output = PromptsOutput::Screen) : Output(output) {}
+
+    // The output that suits the running platform: Stderr on "offscreen", Screen otherwise.
+    static PromptsOutput OutputForPlatform();
 
     void ShowMessage(const QString& text, const QString& caption, MessageIcon icon) override;
     void ShowError(const QString& message) override;
@@ -13,4 +25,9 @@ public:
     std::optional<QStringList> ExecFileDialog(QFileDialog& dialog) override;
     void PlayAlert() override;
     void StartProgram(const QString& path) override;
+
+private:
+    bool Headless() const { return Output == PromptsOutput::Stderr; }
+
+    PromptsOutput Output;
 };

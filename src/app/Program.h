@@ -1,0 +1,8 @@
+#pragma once
+
+class Prompts;
+
+// The run of the program once the application object exists: the main window with its start-up,
+// the setup dialog, the about box and the message loop. The termination signals close the main
+// window as "Выход" does. Returns when the program has ended.
+void RunProgram(Prompts& prompts);

@@ -1,0 +1,51 @@
+// The end of the run. However the program ends (the window closed by the user, "Выход", the
+// automatic close, a signal, a requested end), OnDestroy runs once for the window OnCreate made.
+#include "platform/BufferedFile.h"
+#include "platform/registry/Registry.h"
+#include "window/Mainwnd.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMetaObject>
+
+void TMainWndForm::MFileExitClick(QObject*) {
+    close();
+}
+
+void TMainWndForm::RequestEnd() {
+    EndIsRequested = true;
+    // A quit made before the message loop runs would be lost; queued, the loop meets it.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                              Qt::QueuedConnection);
+}
+
+void TMainWndForm::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    if (Created) {
+        ShutDownOnce();
+        // Closing the program's window ends the program, whatever other window is open.
+        RequestEnd();
+    }
+}
+
+void TMainWndForm::ShutDownOnce() {
+    if (!Created || ShutDown) {
+        return;
+    }
+    ShutDown = true;
+    Guarded(Prompter, [this] { OnDestroy(this); });
+}
+
+void TMainWndForm::OnDestroy(QObject*) {
+    if (JobLive()) {
+        StopLiveJob(); // its outcome, Paused, is handled while it winds down
+        Downloading = false;
+    }
+    // The queue then holds the interrupted transfer at its head. A failed settings save shows
+    // its error and leaves the stored queue as it was.
+    if (Settings.AutoSave && WriteSettings()) {
+        SaveQueue();
+    }
+    Registry.reset();
+    CloseAllStreams();
+}

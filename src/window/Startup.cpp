@@ -1,0 +1,85 @@
+// The window's start-up: the settings, the speed limit and the mode the command line asks for.
+#include "platform/qt/Prompts.h"
+#include "platform/registry/Registry.h"
+#include "settings/SettingsStore.h"
+#include "window/CommandLine.h"
+#include "window/Mainwnd.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QTreeWidget>
+
+TMainWndForm* MainWndForm = nullptr;
+
+void TMainWndForm::BindLifetimeEvents() {
+    Bind(MFileExit, &QAction::triggered, &TMainWndForm::MFileExitClick);
+    Bind(MFileNewWindow, &QAction::triggered, &TMainWndForm::MFileNewWindowClick);
+    Bind(MConfigChange, &QAction::triggered, &TMainWndForm::RunSetup);
+    Bind(MConfigSave, &QAction::triggered, &TMainWndForm::SaveConfig);
+}
+
+void TMainWndForm::OnCreate(QObject*) {
+    Created = true;
+    Registry = std::make_unique<TRegistry>(TRegistry::DefaultPath());
+    TitleProgress = false;
+    if (!LoadSettings(Settings, *Registry,
+                      [this](const QString& message) { Prompter.ShowError(message); })) {
+        return;
+    }
+    ShowSpeedLimit();
+
+    if (HasContinueSwitch(CommandLine)) {
+        LoadQueue();
+        if (FileList->topLevelItemCount() > 0) {
+            NextFileButtonClick(this);
+        } else {
+            RequestEnd();
+        }
+        return;
+    }
+    if (CommandLine.isEmpty()) {
+        LoadQueue();
+        SetStatus(QStringLiteral("бездействие"));
+        return;
+    }
+    if (!QueueCommandLineFiles()) {
+        RequestEnd();
+        return;
+    }
+    if (FileList->topLevelItemCount() > 0) {
+        NextFileButtonClick(this);
+    } else {
+        RequestEnd();
+    }
+}
+
+bool TMainWndForm::QueueCommandLineFiles() {
+    QString targetDirectory;
+    for (const QString& argument : CommandLine) {
+        if (argument.startsWith(QLatin1Char('-'))) {
+            continue;
+        }
+        if (!targetDirectory.isEmpty()) {
+            AddToQueue(argument, targetDirectory, true);
+            continue;
+        }
+        SaveDialog->selectFile(NameAfterSeparator(argument));
+        if (!Settings.SaveToPath.isEmpty()) {
+            SaveDialog->setDirectory(Settings.SaveToPath);
+        }
+        const std::optional<QStringList> chosen = Prompter.ExecFileDialog(*SaveDialog);
+        if (!chosen || chosen->isEmpty() || ShutDown) {
+            return false;
+        }
+        const QString target = chosen->front();
+        AddToQueue(argument, target, false);
+        Settings.SaveToPath = DirectoryWithSeparator(target);
+        targetDirectory = Settings.SaveToPath;
+    }
+    return true;
+}
+
+void TMainWndForm::MFileNewWindowClick(QObject*) {
+    Prompter.StartProgram(QCoreApplication::applicationFilePath());
+}
