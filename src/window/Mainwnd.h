@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <memory>
 
-class Anchors;
 class BackgroundPicture;
 class Prompts;
 class QAction;
@@ -25,9 +24,9 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QTreeWidget;
+class TDownloadThread;
 class TProgressBar;
 class TStatusBar;
-class TDownloadThread;
 class TTimer;
 
 // The main window. Its controls carry the names of the form's layout, and its methods live with
@@ -188,7 +187,6 @@ private:
     void BindSpeedLimitControl();
 
     Prompts& Prompter;
-    Anchors* Placer = nullptr;
     QString CaptionText;
     // The program sets its title before any window exists.
     QString ApplicationTitleText = QStringLiteral("Netcarry");
