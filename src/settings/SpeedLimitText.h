@@ -9,6 +9,10 @@
 // significant digits, in the decimal format of the user's region. The limit itself is bytes per
 // second with a sign (greater than 0 on, less than 0 off with its magnitude kept, 0 none).
 
+// The lowest limit the window's editors set: a positive limit below it is raised to it, which
+// keeps a job's first block at 16 bytes or more.
+constexpr std::int32_t MinimumSpeedLimit = 100;
+
 // The decimal separator of the user's regional settings ("," on a Russian system, "." on an English
 // one), as LC_ALL, LC_NUMERIC and LANG decide it for this process.
 QChar RegionalDecimalSeparator();

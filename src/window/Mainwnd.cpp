@@ -67,6 +67,7 @@ void TMainWndForm::BindEvents() {
     Bind(MAbout, &QAction::triggered, &TMainWndForm::MAboutClick);
     BindLifetimeEvents();
     Bind(Timer1, &TTimer::Fired, &TMainWndForm::UpdateValues);
+    BindSpeedLimitControl();
     // The application is in the background once none of its windows is active.
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {

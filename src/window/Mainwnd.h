@@ -2,8 +2,10 @@
 
 #include "platform/qt/Guarded.h"
 #include "settings/Settings.h"
+#include "settings/SpeedLimitText.h"
 #include "transfer/TransferForm.h"
 
+#include <QChar>
 #include <QList>
 #include <QMainWindow>
 #include <QPixmap>
@@ -128,6 +130,21 @@ public:
     void TransferProgress(TDownloadThread& job) override;
     void TransferFinished(TransferOutcome outcome) override;
 
+    // Transfer control (src/window/TransferControl.cpp, TransferOutcomes.cpp)
+    void PauseButtonClick(QObject* sender);
+    void ResumeButtonClick(QObject* sender);
+    void NextFileButtonClick(QObject* sender);
+    void DownloadButtonClick(QObject* sender);
+    void StartNextFile();
+
+    // Speed-limit control (src/settings/SpeedLimitControl.cpp)
+    void ShowSpeedLimit();
+    void SpeedLimitClick(QObject* sender);
+    void SpeedLimitEditChange(QObject* sender);
+    void SpeedLimitEditExit(QObject* sender);
+    // The separator the limit is shown and read with; the region's, unless a test sets another.
+    QChar DecimalSeparator = RegionalDecimalSeparator();
+
     // Start-up and shutdown (src/window/Startup.cpp, src/window/Shutdown.cpp).
     QStringList CommandLine; // the program's arguments without its own path; the entry sets them
     // The window's creation: the settings, the speed limit, then the mode of the command line.
@@ -169,6 +186,24 @@ private:
             Guarded(Prompter, [&] { (this->*handler)(control); });
         });
     }
+
+    // Transfer control (src/window/TransferControl.cpp, TransferOutcomes.cpp)
+    void BindTransferControl();
+    bool StopTransfer();
+    void EndJobs();
+    void FinishCompleted(bool stopping);
+    void GoOnAfterCompletion();
+    void FinishWriteError();
+    void FinishReadError();
+    void FinishPaused();
+    void ShowStopped(const QString& status);
+    // Set when a job being stopped completed its copy instead: the stopping operation goes on.
+    bool CompletedInStop = false;
+    // The job whose outcome was handled last: its worker may still be returning from it.
+    std::weak_ptr<TDownloadThread> EndingJob;
+
+    // Speed-limit control (src/settings/SpeedLimitControl.cpp)
+    void BindSpeedLimitControl();
 
     Prompts& Prompter;
     QString CaptionText;
