@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# On a real X server (Xvfb, no window manager): `netcarry SRC` shows the save dialog, the path is
+# typed into it and Return pressed; the file is copied and the program closes by itself with
+# AutoCloseWindow on. Every wait polls under a limit, so a hang fails instead of blocking.
+# Usage: SaveDialogOnX.sh NETCARRY NETCARRY-REG
+set -euo pipefail
+netcarry=$1
+reg=$2
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Polls the command until it succeeds, at most $1 tenths of a second.
+poll() {
+  local tenths=$1; shift
+  for ((i = 0; i < tenths; i++)); do
+    if "$@"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# Xvfb picks a free display and writes its number to the descriptor given.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+poll 100 test -s "$work/display" || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$work/copies"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+"$reg" set '\Software\Quellvane\Netcarry' AutoCloseWindow REG_DWORD 1
+head -c 300000 /dev/urandom >"$work/film.avi"
+target="$work/copies/film-copy.avi"
+
+"$netcarry" "$work/film.avi" >"$work/netcarry.log" 2>&1 &
+program=$!
+pids+=("$program")
+
+find_dialog() { dialog=$(xdotool search --onlyvisible --name 'Сохранить файл' 2>/dev/null | head -n1) && [ -n "$dialog" ]; }
+poll 300 find_dialog || { echo "no save dialog appeared"; cat "$work/netcarry.log"; exit 1; }
+xdotool windowfocus --sync "$dialog"
+# The file name field has the focus and holds the proposed name: replace it with the target.
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 10 "$target"
+xdotool key Return
+
+ended() { ! kill -0 "$program" 2>/dev/null; }
+poll 600 ended || { echo "the program did not close by itself"; cat "$work/netcarry.log"; exit 1; }
+status=0
+wait "$program" || status=$?
+[ "$status" -eq 0 ] || { echo "exit status $status"; cat "$work/netcarry.log"; exit 1; }
+cmp "$work/film.avi" "$target"
+saved=$("$reg" get '\Software\Quellvane\Netcarry' SaveToPath)
+[ "$saved" = "$work/copies/" ] || { echo "SaveToPath is '$saved'"; exit 1; }
+echo "copied through the save dialog: $target"
