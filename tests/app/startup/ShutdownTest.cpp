@@ -1,0 +1,88 @@
+// The end of the run: OnDestroy once, however the window goes, and "Выход", "&Новое окно".
+#include "StartupFixture.h"
+#include "support/QtSuites.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <filesystem>
+
+class ShutdownTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void ClosingDuringACopySavesTheInterruptedFileAtTheHead() {
+        StartupFixture f;
+        f.StoreSetting("SpeedLimit", 100 * 1024); // 2 MB take 20 s: the copy is still running
+        const QString film = f.MakeFile("film.avi", 2 << 20);
+        const QString next = f.MakeFile("next.avi");
+        f.StoreQueue({{film, f.Folder() + "film-copy.avi"}, {next, f.Folder() + "next-copy.avi"}});
+        TMainWndForm& window = f.Create({"-continue"});
+        QTRY_VERIFY(window.Downloading);
+        f.Close();
+        QCOMPARE(f.StoredSources(), (QStringList{film, next}));
+        QVERIFY(f.Prompts.Errors.isEmpty());
+        const auto copied = std::filesystem::file_size(f.Dir.File("film-copy.avi"));
+        QVERIFY(copied < (2u << 20));
+    }
+
+    void OnDestroyRunsOnceWhenTheWindowIsClosedAndThenDestroyed() {
+        StartupFixture f;
+        TMainWndForm& window = f.Create();
+        window.Settings.SourcePath = QStringLiteral("/mnt/server/");
+        window.close();
+        QVERIFY(window.EndRequested());
+        // A second run would find the store closed and say so.
+        f.Window.reset();
+        QVERIFY(f.Prompts.Errors.isEmpty());
+        QCOMPARE(f.StoredText("SourcePath"), std::string("/mnt/server/"));
+    }
+
+    void ADestroyedWindowShutsDownToo() {
+        StartupFixture f;
+        f.Create().Settings.SourcePath = QStringLiteral("/mnt/server/");
+        f.Window.reset();
+        QCOMPARE(f.StoredText("SourcePath"), std::string("/mnt/server/"));
+    }
+
+    void WithoutAutoSaveNothingIsSaved() {
+        StartupFixture f;
+        f.StoreSetting("AutoSave", 0);
+        f.StoreQueue({{"/mnt/a.avi", "/home/u/a.avi"}});
+        TMainWndForm& window = f.Create();
+        window.Settings.SourcePath = QStringLiteral("/mnt/server/");
+        window.FileList->clear();
+        f.Close();
+        QCOMPARE(f.StoredText("SourcePath"), std::string(""));
+        QCOMPARE(f.StoredSources(), QStringList{"/mnt/a.avi"});
+    }
+
+    void AWindowThatWasNeverCreatedTouchesNoStore() {
+        StartupFixture f;
+        {
+            TMainWndForm window(f.Prompts);
+            window.close();
+        }
+        QVERIFY(!std::filesystem::exists(TRegistry::DefaultPath()));
+        QVERIFY(f.Prompts.Errors.isEmpty());
+    }
+
+    void ExitClosesTheWindowAndEndsTheProgram() {
+        StartupFixture f;
+        TMainWndForm& window = f.Create();
+        window.show();
+        window.MFileExit->trigger();
+        QVERIFY(!window.isVisible());
+        QVERIFY(window.EndRequested());
+        QVERIFY(window.Registry == nullptr);
+    }
+
+    void NewWindowStartsTheOwnExecutableWithoutWaiting() {
+        StartupFixture f;
+        TMainWndForm& window = f.Create();
+        window.MFileNewWindow->trigger();
+        QCOMPARE(f.Prompts.StartedPrograms, QStringList{QCoreApplication::applicationFilePath()});
+    }
+};
+
+NETCARRY_QT_SUITE(ShutdownTest);
+#include "ShutdownTest.moc"

@@ -1,0 +1,146 @@
+// The three modes of the start-up, decided by the command line.
+#include "StartupFixture.h"
+#include "support/QtSuites.h"
+#include "window/TStatusBar.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+class StartupTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void NoArgumentsShowTheSavedQueueIdle() {
+        StartupFixture f;
+        f.StoreQueue({{"/mnt/a.avi", "/home/u/a.avi"}, {"/mnt/b.avi", "/home/u/b.avi"}});
+        TMainWndForm& window = f.Create();
+        QCOMPARE(f.Rows(), (QStringList{"/mnt/a.avi", "/mnt/b.avi"}));
+        QCOMPARE(window.StatusBar->PanelText(1), QStringLiteral("Состояние: бездействие"));
+        QVERIFY(window.DownloadThread == nullptr);
+        QVERIFY(!window.EndRequested());
+        QVERIFY(f.Prompts.FileDialogs.empty());
+        QVERIFY(f.Prompts.Errors.isEmpty());
+    }
+
+    void TheSwitchStartsTheSavedQueue_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("-continue") << QStringList{"-continue"};
+        QTest::newRow("capitals") << QStringList{"-CONTINUE"};
+        QTest::newRow("files ignored") << QStringList{"/mnt/other.avi", "-Continue", "x.avi"};
+    }
+    void TheSwitchStartsTheSavedQueue() {
+        QFETCH(QStringList, arguments);
+        StartupFixture f;
+        const QString first = f.MakeFile("first.avi");
+        const QString second = f.MakeFile("second.avi");
+        f.StoreQueue({{first, f.Folder() + "first-copy.avi"}, {second, f.Folder() + "copy.avi"}});
+        TMainWndForm& window = f.Create(arguments);
+        QCOMPARE(window.CurrentSource, first);
+        QVERIFY(window.DownloadThread != nullptr);
+        QCOMPARE(f.Rows(), QStringList{second});
+        QVERIFY(f.Prompts.FileDialogs.empty());
+        QVERIFY(!window.EndRequested());
+    }
+
+    void TheSwitchWithAnEmptyQueueEnds() {
+        StartupFixture f;
+        TMainWndForm& window = f.Create({"-continue", "/mnt/film.avi"});
+        QVERIFY(window.EndRequested());
+        QVERIFY(window.DownloadThread == nullptr);
+        QVERIFY(f.Prompts.FileDialogs.empty());
+    }
+
+    void OneFileAsksForItsTargetOnce() {
+        StartupFixture f;
+        QDir().mkpath(f.Folder() + "saved");
+        f.Store().OpenKey("\\Software\\Quellvane\\Netcarry", true);
+        f.Store().WriteString("SaveToPath", (f.Folder() + "saved/").toStdString());
+        const QString source = f.MakeFile("film.avi");
+        const QString target = f.Folder() + "copies/film-copy.avi";
+        QDir().mkpath(f.Folder() + "copies");
+        f.Prompts.AnswerFiles(QStringList{target});
+
+        TMainWndForm& window = f.Create({source});
+        QCOMPARE(f.Prompts.FileDialogs.size(), std::size_t(1));
+        const ScriptedPrompts::FileDialogUse& dialog = f.Prompts.FileDialogs.front();
+        QCOMPARE(dialog.Title, QStringLiteral("Сохранить файл"));
+        QCOMPARE(QDir(dialog.Directory), QDir(f.Folder() + "saved"));
+        QCOMPARE(QFileInfo(dialog.Proposed.value(0)).fileName(), QStringLiteral("film.avi"));
+        QCOMPARE(window.CurrentSource, source);
+        QCOMPARE(window.CurrentTarget, target);
+        QCOMPARE(window.Settings.SaveToPath, f.Folder() + "copies/");
+        QVERIFY(window.DownloadThread != nullptr);
+    }
+
+    void LaterFilesGoIntoTheFirstOnesFolder() {
+        StartupFixture f;
+        f.StoreQueue({{"/mnt/old.avi", "/home/u/old.avi"}});
+        const QString a = f.MakeFile("a.bin");
+        const QString b = f.MakeFile("b.bin");
+        const QString c = f.MakeFile("c.bin");
+        QDir().mkpath(f.Folder() + "copies");
+        f.Prompts.AnswerFiles(QStringList{f.Folder() + "copies/first.bin"});
+
+        TMainWndForm& window = f.Create({"-x", a, b, "-y", c});
+        QCOMPARE(f.Prompts.FileDialogs.size(), std::size_t(1));
+        QCOMPARE(window.CurrentTarget, f.Folder() + "copies/first.bin");
+        QCOMPARE(f.Rows(), (QStringList{b, c}));
+        QCOMPARE(f.RowTargets(),
+                 (QStringList{f.Folder() + "copies/b.bin", f.Folder() + "copies/c.bin"}));
+        // With AutoSave the files of this command line replace the saved queue.
+        QCOMPARE(f.StoredSources(), (QStringList{a, b, c}));
+    }
+
+    void ACancelledDialogEndsWithNothingQueued() {
+        StartupFixture f;
+        f.StoreQueue({{"/mnt/old.avi", "/home/u/old.avi"}});
+        TMainWndForm& window = f.Create({f.MakeFile("film.avi"), f.MakeFile("more.avi")});
+        QCOMPARE(f.Prompts.FileDialogs.size(), std::size_t(1));
+        QVERIFY(window.EndRequested());
+        QVERIFY(f.Rows().isEmpty());
+        QVERIFY(window.DownloadThread == nullptr);
+        // The shutdown then saves the empty queue in place of the old one.
+        f.Close();
+        QVERIFY(f.StoredSources().isEmpty());
+    }
+
+    void OnlyOtherSwitchesQueueNothingAndEnd() {
+        StartupFixture f;
+        TMainWndForm& window = f.Create({"-x", "-minimized", "--verbose"});
+        QVERIFY(f.Prompts.FileDialogs.empty());
+        QVERIFY(window.EndRequested());
+    }
+
+    void ASlashMakesAPathNotASwitch() {
+        StartupFixture f;
+        f.Create({"/continue"});
+        QCOMPARE(f.Prompts.FileDialogs.size(), std::size_t(1));
+        QCOMPARE(QFileInfo(f.Prompts.FileDialogs.front().Proposed.value(0)).fileName(),
+                 QStringLiteral("continue"));
+    }
+
+    void TheSpeedLimitIsShown() {
+        StartupFixture f;
+        f.StoreSetting("SpeedLimit", 50 * 1024);
+        TMainWndForm& window = f.Create();
+        QVERIFY(window.SpeedLimitCheckBox->isChecked());
+        QCOMPARE(window.SpeedLimitEdit->text(), QStringLiteral("50"));
+    }
+
+    void AStoreErrorStopsTheStartUpAfterTheErrorBox() {
+        StartupFixture f;
+        f.StoreQueue({{f.MakeFile("film.avi"), f.Folder() + "copy.avi"}});
+        f.Store().OpenKey("\\Software\\Quellvane\\Netcarry", true);
+        f.Store().WriteString("ResumeTime", "10");
+        TMainWndForm& window = f.Create({"-continue"});
+        QCOMPARE(f.Prompts.Errors.size(), 1);
+        QVERIFY(f.Prompts.Errors.front().contains("ResumeTime"));
+        // The rest of the start-up did not run: no queue, no job, no end; the window comes up.
+        QVERIFY(f.Rows().isEmpty());
+        QVERIFY(window.DownloadThread == nullptr);
+        QVERIFY(!window.EndRequested());
+    }
+};
+
+NETCARRY_QT_SUITE(StartupTest);
+#include "StartupTest.moc"
