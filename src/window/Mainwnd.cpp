@@ -26,12 +26,8 @@ TMainWndForm::TMainWndForm(Prompts& prompts, QWidget* parent)
 }
 
 TMainWndForm::~TMainWndForm() {
-    // A worker must never outlive the window it reports to. The shutdown stops the job long
-    // before; this only covers a window destroyed with its job still running.
-    if (DownloadThread != nullptr) {
-        DownloadThread->RequestStop();
-        DownloadThread->WaitFor();
-    }
+    // The shutdown stops the job long before; this covers a window destroyed with a job running.
+    EndJobs();
 }
 
 void TMainWndForm::SetCaption(const QString& caption) {
@@ -65,6 +61,7 @@ void TMainWndForm::moveEvent(QMoveEvent* event) {
 void TMainWndForm::BindEvents() {
     Bind(MAbout, &QAction::triggered, &TMainWndForm::MAboutClick);
     Bind(Timer1, &TTimer::Fired, &TMainWndForm::UpdateValues);
+    BindTransferControl();
     BindSpeedLimitControl();
     // The application is in the background once none of its windows is active.
     connect(qApp, &QGuiApplication::applicationStateChanged, this,

@@ -24,6 +24,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 class TDownloadThread;
 class TProgressBar;
 class TStatusBar;
@@ -129,6 +130,16 @@ public:
     void TransferProgress(TDownloadThread& job) override;
     void TransferFinished(TransferOutcome outcome) override;
 
+    // TEMPORARY stand-ins for the queue branch (src/window/QueueStandIns.cpp)
+    bool JobLive() const;
+    void StopLiveJob();
+    static QString QueueEntryOutFile(const QTreeWidgetItem& row);
+    static QString QueueEntryInFile(const QTreeWidgetItem& row);
+    void AddToQueue(const QString& source, const QString& target);
+    bool ChooseFiles(bool replace);
+    void SaveQueue();
+    int QueueSaves = 0;
+
     // Transfer control (src/window/TransferControl.cpp, TransferOutcomes.cpp)
     void PauseButtonClick(QObject* sender);
     void ResumeButtonClick(QObject* sender);
@@ -172,12 +183,13 @@ private:
     void BindTransferControl();
     bool StopTransfer();
     void EndJobs();
-    void FinishCompleted(bool stopping);
+    void ClearPathLabels();
+    void FinishCompleted(std::shared_ptr<TDownloadThread> job, bool stopping);
     void GoOnAfterCompletion();
     void FinishWriteError();
     void FinishReadError();
     void FinishPaused();
-    void ShowStopped(const QString& status);
+    void ShowStopped();
     // Set when a job being stopped completed its copy instead: the stopping operation goes on.
     bool CompletedInStop = false;
     // The job whose outcome was handled last: its worker may still be returning from it.
