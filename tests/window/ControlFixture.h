@@ -41,6 +41,19 @@ struct ControlFixture {
     // Starts the first entry as the program's start does.
     void StartQueue() { Window.NextFileButtonClick(Window.NextFileButton); }
 
+    // A paused transfer: `name`, made with `size` bytes, queued alone, started and paused once it
+    // copies.
+    bool Paused(const std::string& name, std::int64_t size) {
+        Source(name, size);
+        Enqueue(name);
+        StartQueue();
+        if (!ServeUntilTransferring()) {
+            return false;
+        }
+        Window.PauseButton->click();
+        return !Window.JobLive();
+    }
+
     template <typename Done> bool Serve(Done done) { return Waker.ServeUntil(done); }
     bool ServeUntilTransferring() {
         return Serve([this] { return Window.Downloading; });

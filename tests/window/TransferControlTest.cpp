@@ -118,11 +118,7 @@ private slots:
     // then stops that job.
     void TwoQuickResumesStartOneJob() {
         ControlFixture f;
-        f.Source("a.bin", 8 * Block);
-        f.Enqueue("a.bin");
-        f.StartQueue();
-        QVERIFY(f.ServeUntilTransferring());
-        f.Window.PauseButton->click();
+        QVERIFY(f.Paused("a.bin", 8 * Block));
         QVERIFY_STATE(f.Window, TransferState::Paused);
 
         f.Window.MFileResume->trigger();
@@ -214,11 +210,7 @@ private slots:
     // and "Продолжить" resumes it.
     void StartNextFileWithAnEmptyQueue() {
         ControlFixture f;
-        f.Source("a.bin", 8 * Block);
-        f.Enqueue("a.bin");
-        f.StartQueue();
-        QVERIFY(f.ServeUntilTransferring());
-        f.Window.PauseButton->click();
+        QVERIFY(f.Paused("a.bin", 8 * Block));
         f.Window.SetCaption("42% a.bin");
         f.Window.StartNextFile();
         QCOMPARE(f.Window.FromFileLabel->text(), QString());
