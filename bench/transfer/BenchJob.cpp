@@ -1,0 +1,53 @@
+#include "BenchJob.h"
+
+#include "BenchLoop.h"
+#include "BenchTools.h"
+#include "transfer/Downloadthread.h"
+
+namespace {
+
+class TBenchForm final : public TTransferForm {
+public:
+    std::int64_t StartPosition = 0;
+    std::int64_t LastPosition = 0;
+    bool Finished = false;
+
+    void TransferStarted(TDownloadThread& job) override {
+        StartPosition = job.Position;
+        LastPosition = job.Position;
+    }
+    void TransferProgress(TDownloadThread& job) override { LastPosition = job.Position; }
+    void TransferFinished(TransferOutcome) override { Finished = true; }
+};
+
+} // namespace
+
+TJobRun RunJob(const TJobSpec& spec) {
+    TBenchLoop loop;
+    TBenchForm form;
+    TJobRun run;
+    run.BlockSize = spec.BlockSize;
+    run.Compensation = spec.Compensation;
+    const auto start = std::chrono::steady_clock::now();
+    auto job = TDownloadThread::Create(spec.Source, spec.Target, spec.BlockSize, spec.SpeedLimit,
+                                       spec.Compensation, form);
+    const auto tick = [&] {
+        std::lock_guard lock(job->StateLock);
+        if (spec.SpeedLimit != job->ActiveLimit) {
+            job->RequestedLimit = spec.SpeedLimit;
+        }
+        job->MeasureSpeed();
+        run.BlockSize = job->BlockSize;
+        run.Compensation = job->Compensation;
+        const double seconds = SecondsSince(start);
+        run.Ticks.push_back({seconds, job->Position});
+        if (spec.StopAfterSeconds > 0 && seconds >= spec.StopAfterSeconds) {
+            job->RequestStop();
+        }
+    };
+    loop.Run([&] { return form.Finished; }, tick, std::chrono::milliseconds(1000));
+    run.Outcome = static_cast<TransferOutcome>(job->WaitFor());
+    run.Seconds = SecondsSince(start);
+    run.Bytes = form.LastPosition - form.StartPosition;
+    return run;
+}

@@ -1,0 +1,71 @@
+#include "CopyBench.h"
+
+#include "BenchJob.h"
+#include "BenchTools.h"
+#include "transfer/BlockSize.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+struct TBest {
+    double JobRate = 0;
+    double PlainRate = 0;
+    double CatRate = 0;
+    std::int32_t SettledBlock = 0; // where the meter took the block in the first job
+    long PeakKiB = 0;
+    bool Whole = true;
+};
+
+// Job, plain loop and cat, one after another, `repeats` times; the best rate of each counts, so
+// that a moment of load from elsewhere on the machine does not decide the ratios.
+TBest CopyRound(const TBenchOptions& options, const std::string& source, std::int32_t blockSize) {
+    const std::string target = options.TargetDir + "/netcarry-bench-target";
+    const std::int64_t size = FileSize(source);
+    TBest best;
+    for (int repeat = 0; repeat < options.Repeats; ++repeat) {
+        std::filesystem::remove(target);
+        ResetPeakResident();
+        const TJobRun job = RunJob({source, target, blockSize, 0, 5, 0});
+        best.PeakKiB = std::max(best.PeakKiB, PeakResidentKiB());
+        best.Whole =
+            best.Whole && job.Outcome == TransferOutcome::Completed && FileSize(target) == size;
+        if (repeat == 0) {
+            best.SettledBlock = job.BlockSize;
+        }
+        std::filesystem::remove(target);
+        best.JobRate = std::max(best.JobRate, MiBPerSecond(size, job.Seconds));
+        best.PlainRate =
+            std::max(best.PlainRate, MiBPerSecond(size, PlainCopySeconds(source, target)));
+        std::filesystem::remove(target);
+        best.CatRate = std::max(best.CatRate, MiBPerSecond(size, CatCopySeconds(source, target)));
+        std::filesystem::remove(target);
+    }
+    return best;
+}
+
+std::int32_t Report(const TBenchOptions& options, const std::string& source, std::int32_t blockSize,
+                    int round) {
+    const TBest best = CopyRound(options, source, blockSize);
+    std::printf("run %d, starting block %d bytes, best of %d%s\n", round, blockSize,
+                options.Repeats, best.Whole ? "" : " (THE JOB DID NOT COPY THE WHOLE FILE)");
+    std::printf("  job            %8.0f MiB/s   block the meter reached: %d bytes\n", best.JobRate,
+                best.SettledBlock);
+    std::printf("  plain 1 MiB    %8.0f MiB/s\n", best.PlainRate);
+    std::printf("  cat            %8.0f MiB/s\n", best.CatRate);
+    std::printf("  job/plain %.3f   job/cat %.3f   job peak resident memory %.1f MiB\n",
+                best.JobRate / best.PlainRate, best.JobRate / best.CatRate,
+                static_cast<double>(best.PeakKiB) / 1024);
+    return best.SettledBlock;
+}
+
+} // namespace
+
+void RunCopyBench(const TBenchOptions& options, const std::string& source) {
+    std::printf("\n== copy of %lld MiB from the page cache to %s ==\n", options.SizeMiB,
+                options.TargetDir.c_str());
+    const std::int32_t settled = Report(options, source, DefaultBlockSize, 1);
+    Report(options, source, settled, 2);
+}

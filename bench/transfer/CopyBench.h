@@ -1,0 +1,9 @@
+#pragma once
+
+#include "BenchOptions.h"
+
+#include <string>
+
+// The rate of an unlimited job on a page-cached file beside a plain 1 MiB fread/fwrite loop and
+// cat, twice: from the default block, and from the block the meter settled on in the first run.
+void RunCopyBench(const TBenchOptions& options, const std::string& source);

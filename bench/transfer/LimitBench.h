@@ -1,0 +1,8 @@
+#pragma once
+
+#include "BenchOptions.h"
+
+#include <string>
+
+// The rate a speed limit really gives, over the run less its first seconds, beside pv -L.
+void RunLimitBench(const TBenchOptions& options, const std::string& source);

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/UiWaker.h"
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+
+// The hand-off between one worker and the user-interface thread: the worker posts one call at a
+// time and waits until the UI thread has run it.
+//
+// The mailbox is shared (std::shared_ptr) by its thread object, the worker and every wake still
+// queued in the UI's event loop, so a wake that arrives after the thread object is gone finds a
+// live, empty mailbox. Create it with std::make_shared.
+//
+// Hand-off cost: waking a sleeping thread costs this machine 6 to 10 us, so the worker does not
+// sleep at once while it waits for its answer; it polls, yielding the processor, for a bounded
+// time (WorkerPollMicroseconds) and sleeps only after that, which saves the second wake. It yields
+// rather than spins because the UI thread is often woken on the worker's own processor, where a
+// spinning worker would keep it from running. The UI thread does not linger after a call: a
+// worker's calls are a block's read and write apart, far more than a short spin could bridge, and
+// a lingering UI thread on the worker's processor would delay the worker instead.
+class TSyncMailbox final : public std::enable_shared_from_this<TSyncMailbox> {
+public:
+    using TCall = std::function<void()>;
+
+    static constexpr int WorkerPollMicroseconds = 50;
+
+    explicit TSyncMailbox(TUiWaker waker);
+    TSyncMailbox(const TSyncMailbox&) = delete;
+    TSyncMailbox& operator=(const TSyncMailbox&) = delete;
+
+    // Worker side. Queues `call`, wakes the UI thread if it is not looking, and returns once the
+    // UI thread has run it; an exception thrown by `call` is rethrown here. One worker only.
+    void Send(const TCall& call);
+    // The worker's last act: nothing is sent after it.
+    void MarkEnded();
+
+    // UI side. Runs the queued call, if any. This is what the waker's `serve` calls; an event loop
+    // may also call it directly.
+    void ServePending();
+    // Runs this mailbox's calls as they come, and nothing else, until the worker has ended.
+    // Throws std::logic_error when called from inside one of this mailbox's calls: the worker is
+    // waiting for that very call to return and would never end.
+    void WaitForEnd();
+    bool Ended() const;
+
+private:
+    bool ServeOne();
+    void Wake();
+    void AwaitAnswer();
+
+    const TUiWaker Waker;
+    std::atomic<const TCall*> Pending{nullptr};
+    std::exception_ptr Failure;           // written by the UI before Served moves on
+    std::atomic<std::uint32_t> Served{0}; // calls run so far; the worker waits on it
+    std::uint32_t Sent = 0;               // calls sent so far; the worker's own count
+    std::atomic<std::uint32_t> Signal{0}; // moves on each send and at the end
+    std::atomic<int> Listeners{0};        // the UI waits in WaitForEnd: no wake needed
+    std::atomic<bool> WakeQueued{false};  // a wake is in the event loop and not yet run
+    std::atomic<bool> Serving{false};     // the UI thread is inside one of our calls
+    std::atomic<bool> WorkerEnded{false};
+};

@@ -1,0 +1,130 @@
+#include "TransferFixture.h"
+
+#include <stdexcept>
+
+namespace {
+
+TEST_F(TransferTest, ACompletedJobZeroesItsCountersBeforeTheWindowHears) {
+    WriteFile(Source(), Pattern(300000, 0));
+    std::int64_t positionSeen = -1;
+    std::shared_ptr<TDownloadThread> job;
+    Form.OnFinished = [&] { positionSeen = job->Position; };
+    job = TDownloadThread::Create(Source(), Target(), 131072, 0, 5, Form);
+    EXPECT_EQ(Finish(job), TransferOutcome::Completed);
+    EXPECT_EQ(Form.BlockSizes(), (std::vector<std::int64_t>{131072, 131072, 37856}));
+    EXPECT_EQ(positionSeen, 0);
+    std::lock_guard lock(job->StateLock);
+    EXPECT_EQ(job->TotalSize, 0);
+    EXPECT_EQ(job->TickBytes, 0);
+    EXPECT_EQ(job->AverageSpeed, 0);
+    EXPECT_TRUE(ReadFile(Target()) == Pattern(300000, 0));
+}
+
+struct TOpenFailure {
+    const char* Name;
+    bool SourceExists;
+    const char* Target; // relative to the test's folder
+};
+
+class OpenFailureTest : public TransferTest, public testing::WithParamInterface<TOpenFailure> {};
+
+TEST_P(OpenFailureTest, EndsWithReadErrorWithoutStarting) {
+    const auto& c = GetParam();
+    if (c.SourceExists) {
+        WriteFile(Source(), Pattern(1000, 0));
+    }
+    std::filesystem::create_directory(Dir.File("folder"));
+    auto job = TDownloadThread::Create(Source(), Dir.File(c.Target), 131072, 0, 5, Form);
+    EXPECT_EQ(Finish(job), TransferOutcome::ReadError);
+    EXPECT_TRUE(Form.Starts.empty());
+    EXPECT_TRUE(Form.Progress.empty());
+    if (c.SourceExists) {
+        EXPECT_TRUE(ReadFile(Source()) == Pattern(1000, 0));
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(Dir.File(c.Target)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OpenFailureTest,
+                         testing::Values(TOpenFailure{"SourceMissing", false, "target.bin"},
+                                         TOpenFailure{"TargetFolderMissing", true,
+                                                      "missing/target.bin"},
+                                         TOpenFailure{"TargetIsAFolder", true, "folder"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+struct TFullDiskCase {
+    const char* Name;
+    std::int64_t SourceSize;
+};
+
+class FullDiskTest : public TransferTest, public testing::WithParamInterface<TFullDiskCase> {};
+
+// /dev/full takes every write into the stream's buffer and fails when the buffer goes out: a
+// large block fails at once, a small file only when its tail is flushed at the end.
+TEST_P(FullDiskTest, EndsWithWriteError) {
+    if (!std::filesystem::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full here";
+    }
+    WriteFile(Source(), Pattern(GetParam().SourceSize, 0));
+    auto job = TDownloadThread::Create(Source(), "/dev/full", 131072, 0, 5, Form);
+    EXPECT_EQ(Finish(job), TransferOutcome::WriteError);
+    ASSERT_EQ(Form.Starts.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, FullDiskTest,
+                         testing::Values(TFullDiskCase{"LargeBlock", 1 << 20},
+                                         TFullDiskCase{"BufferedTail", 100}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+struct TChangeCase {
+    const char* Name;
+    std::int64_t NewSize;
+};
+
+class SourceChangeTest : public TransferTest, public testing::WithParamInterface<TChangeCase> {};
+
+TEST_P(SourceChangeTest, ASourceThatChangesSizeEndsWithReadError) {
+    const auto& c = GetParam();
+    WriteFile(Source(), Pattern(300000, 0));
+    Form.OnStarted = [&](TDownloadThread&) {
+        std::filesystem::resize_file(Source(), static_cast<std::uintmax_t>(c.NewSize));
+    };
+    EXPECT_EQ(Run(), TransferOutcome::ReadError);
+    ASSERT_FALSE(Form.Progress.empty());
+    EXPECT_EQ(Form.Progress.back(), c.NewSize) << "read to the new end";
+    EXPECT_EQ(static_cast<std::int64_t>(std::filesystem::file_size(Target())), c.NewSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SourceChangeTest,
+                         testing::Values(TChangeCase{"Shrinks", 150000},
+                                         TChangeCase{"Grows", 301000}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(TransferTest, AStopWhileOpeningStillStartsAndThenPausesWithoutABlock) {
+    WriteFile(Source(), Pattern(300000, 0));
+    auto job = TDownloadThread::Create(Source(), Target(), 131072, 0, 5, Form);
+    job->RequestStop(); // the worker cannot pass its start before the test serves it
+    EXPECT_EQ(Finish(job), TransferOutcome::Paused);
+    EXPECT_EQ(Form.Starts.size(), 1u);
+    EXPECT_TRUE(Form.Progress.empty());
+    EXPECT_EQ(std::filesystem::file_size(Target()), 0u);
+}
+
+TEST_F(TransferTest, AStopAfterABlockKeepsWhatWasWritten) {
+    WriteFile(Source(), Pattern(300000, 0));
+    Form.OnProgress = [](TDownloadThread& job) { job.RequestStop(); };
+    EXPECT_EQ(Run(), TransferOutcome::Paused);
+    EXPECT_EQ(Form.Progress, std::vector<std::int64_t>{131072});
+    std::vector<char> written = Pattern(131072, 0);
+    EXPECT_TRUE(ReadFile(Target()) == written) << "the block reached the disk at the close";
+}
+
+TEST_F(TransferTest, AFailureInsideTheLoopStillReportsOnceAndNotAsSuccess) {
+    WriteFile(Source(), Pattern(300000, 0));
+    Form.OnProgress = [](TDownloadThread&) { throw std::runtime_error("window failed"); };
+    EXPECT_EQ(Run(), TransferOutcome::ReadError);
+    EXPECT_EQ(Form.Progress.size(), 1u);
+    EXPECT_EQ(std::filesystem::file_size(Target()), 131072u);
+}
+
+} // namespace
