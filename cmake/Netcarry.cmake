@@ -1,5 +1,17 @@
 # Small helpers so that each subsystem folder states only what it is and what it needs.
 
+# AUTOMOC with Ninja reruns only when a file it saw at its last run changes (the sources and the
+# folder's list files), so a source added to a globbed folder later would find no moc for its
+# `#include "x.moc"`. A list file naming the target's sources, rewritten only when they change and
+# read here so that it counts among the folder's list files, makes the addition a change.
+function(netcarry_autogen_follows_sources target)
+  get_target_property(sources ${target} SOURCES)
+  set(list ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.cmake)
+  string(REPLACE ";" "\n# " names "${sources}")
+  file(CONFIGURE OUTPUT ${list} CONTENT "# ${names}\n")
+  include(${list})
+endfunction()
+
 # netcarry_library(NAME <target> [LINK <targets>...])
 # A static library of every source file in the calling folder (subfolders are libraries of their own).
 # A folder without sources yet gives an interface library, so that its users still configure.
@@ -13,6 +25,7 @@ function(netcarry_library)
     add_library(${ARG_NAME} STATIC ${sources} ${headers})
     target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${ARG_NAME} PUBLIC ${ARG_LINK})
+    netcarry_autogen_follows_sources(${ARG_NAME})
   else()
     add_library(${ARG_NAME} INTERFACE)
     target_include_directories(${ARG_NAME} INTERFACE ${PROJECT_SOURCE_DIR}/src)
@@ -38,6 +51,7 @@ function(netcarry_gtest)
   add_executable(${ARG_NAME} ${sources})
   target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock)
+  netcarry_autogen_follows_sources(${ARG_NAME})
   include(GoogleTest)
   gtest_discover_tests(${ARG_NAME}
     DISCOVERY_MODE PRE_TEST
@@ -52,6 +66,7 @@ function(netcarry_qttest)
   add_executable(${ARG_NAME} ${sources})
   target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LINK} Qt6::Test)
+  netcarry_autogen_follows_sources(${ARG_NAME})
   add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
   set_tests_properties(${ARG_NAME} PROPERTIES LABELS ${ARG_LABEL}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")

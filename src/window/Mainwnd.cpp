@@ -1,6 +1,8 @@
 #include "window/Mainwnd.h"
 
 #include "platform/qt/Prompts.h"
+#include "platform/qt/TTimer.h"
+#include "transfer/Downloadthread.h"
 #include "window/AboutWnd.h"
 
 #include <QAction>
@@ -23,7 +25,14 @@ TMainWndForm::TMainWndForm(Prompts& prompts, QWidget* parent)
     ApplyMinimumSize();
 }
 
-TMainWndForm::~TMainWndForm() = default;
+TMainWndForm::~TMainWndForm() {
+    // A worker must never outlive the window it reports to. The shutdown stops the job long
+    // before; this only covers a window destroyed with its job still running.
+    if (DownloadThread != nullptr) {
+        DownloadThread->RequestStop();
+        DownloadThread->WaitFor();
+    }
+}
 
 void TMainWndForm::SetCaption(const QString& caption) {
     CaptionText = caption;
@@ -55,6 +64,7 @@ void TMainWndForm::moveEvent(QMoveEvent* event) {
 
 void TMainWndForm::BindEvents() {
     Bind(MAbout, &QAction::triggered, &TMainWndForm::MAboutClick);
+    Bind(Timer1, &TTimer::Fired, &TMainWndForm::UpdateValues);
     // The application is in the background once none of its windows is active.
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {

@@ -2,14 +2,15 @@
 
 #include "platform/qt/Guarded.h"
 #include "settings/Settings.h"
+#include "transfer/TransferForm.h"
 
 #include <QList>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
-class Anchors;
 class BackgroundPicture;
 class Prompts;
 class QAction;
@@ -21,14 +22,16 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QTreeWidget;
+class TDownloadThread;
 class TProgressBar;
 class TStatusBar;
 class TTimer;
 
 // The main window. Its controls carry the names of the form's layout, and its methods live with
 // their subsystem: the layout, the status display and the transfer control in src/window, the
-// queue operations in src/queue, the settings and the speed-limit control in src/settings.
-class TMainWndForm final : public QMainWindow {
+// queue operations in src/queue, the settings and the speed-limit control in src/settings. It
+// receives the notifications of the transfer job it runs.
+class TMainWndForm final : public QMainWindow, public TTransferForm {
     Q_OBJECT
 
 public:
@@ -95,6 +98,7 @@ public:
     ::Settings Settings;
 
     // The transfer: the current file and the state of its job.
+    std::shared_ptr<TDownloadThread> DownloadThread; // the current job, or none
     QString CurrentSource;
     QString CurrentTarget;
     bool Downloading = false;        // from the job's start until its outcome has been handled
@@ -103,6 +107,7 @@ public:
     bool TitleProgress = false;      // in the background: the tick writes the progress title
 
     // Status display (StatusDisplay.cpp).
+    void UpdateValues(QObject* sender);
     void SetStatus(const QString& text);
     void AppDeactivate(QObject* sender);
     void AppActivate(QObject* sender);
@@ -116,6 +121,11 @@ public:
 
     // About box.
     void MAboutClick(QObject* sender);
+
+    // The job's notifications, on the UI thread while its worker waits (TransferNotifications.cpp).
+    void TransferStarted(TDownloadThread& job) override;
+    void TransferProgress(TDownloadThread& job) override;
+    void TransferFinished(TransferOutcome outcome) override;
 
     // The smallest the whole window may become, its frame included.
     static constexpr int MinimumWidth = 199;
@@ -142,7 +152,6 @@ private:
     }
 
     Prompts& Prompter;
-    Anchors* Placer = nullptr;
     QString CaptionText;
     // The program sets its title before any window exists.
     QString ApplicationTitleText = QStringLiteral("Netcarry");

@@ -69,7 +69,7 @@ void TMainWndForm::BuildLayout() {
     MainBackground = new BackgroundPicture(LoadPicture(QStringLiteral("background.png")), this);
     MainBackground->setObjectName(QStringLiteral("MainBackground"));
     setCentralWidget(MainBackground);
-    Placer = new Anchors(MainBackground, BackgroundDesignSize);
+    auto* placer = new Anchors(MainBackground, BackgroundDesignSize); // owned by the background
     QWidget* client = MainBackground;
 
     const QFont serif12 = SerifFont(12);
@@ -78,11 +78,11 @@ void TMainWndForm::BuildLayout() {
     Label1 = TextLabel(client, "Label1", QStringLiteral("Текущая закачка:"), SerifFont(13, true),
                        White, {10, 7});
     FromFileLabel = TextLabel(client, "FromFileLabel", {}, serif12, Cyan, {});
-    Placer->Place(FromFileLabel, {219, 8, 343, 15}, AnchorLeft | AnchorTop | AnchorRight);
+    placer->Place(FromFileLabel, {219, 8, 343, 15}, AnchorLeft | AnchorTop | AnchorRight);
     HideHints(FromFileLabel);
     Label3 = TextLabel(client, "Label3", QStringLiteral("в"), serif15Bold, White, {192, 20});
     ToFileLabel = TextLabel(client, "ToFileLabel", {}, serif12, Cyan, {});
-    Placer->Place(ToFileLabel, {219, 24, 344, 15}, AnchorLeft | AnchorTop | AnchorRight);
+    placer->Place(ToFileLabel, {219, 24, 344, 15}, AnchorLeft | AnchorTop | AnchorRight);
     HideHints(ToFileLabel);
     Label2 = TextLabel(client, "Label2", QStringLiteral("из"), serif15Bold, White, {192, 4});
     SizeLabel = TextLabel(client, "SizeLabel", QStringLiteral("0Кб из 0Кб"), sans11, Cyan, {8, 24});
@@ -99,7 +99,7 @@ void TMainWndForm::BuildLayout() {
     ServerIcon = new QLabel(client);
     ServerIcon->setObjectName(QStringLiteral("ServerIcon"));
     ServerIcon->setPixmap(IconList[0]);
-    Placer->Place(ServerIcon, {569, 8, 32, 32}, AnchorTop | AnchorRight);
+    placer->Place(ServerIcon, {569, 8, 32, 32}, AnchorTop | AnchorRight);
 
     Label6 = TextLabel(client, "Label6", QStringLiteral("Кб/с"), sans11, Cyan, {116, 228});
     Label5 = TextLabel(client, "Label5", QStringLiteral("Ограничение скорости"), sans11, Cyan,
@@ -109,7 +109,7 @@ void TMainWndForm::BuildLayout() {
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     ProgressBar->setOrientation(Qt::Vertical);
     ProgressBar->setTextVisible(false);
-    Placer->Place(ProgressBar, {168, 8, 17, 234}, AnchorLeft | AnchorTop | AnchorBottom);
+    placer->Place(ProgressBar, {168, 8, 17, 234}, AnchorLeft | AnchorTop | AnchorBottom);
 
     DownloadButton = Button(client, "DownloadButton", QStringLiteral("Выбрать и скачать файл"),
                             {8, 88, 153, 20});
@@ -142,7 +142,7 @@ void TMainWndForm::BuildLayout() {
     header->resizeSection(1, 120);
     header->resizeSection(2, 60);
     header->resizeSection(3, 75);
-    Placer->Place(FileList, {192, 48, 408, 194},
+    placer->Place(FileList, {192, 48, 408, 194},
                   AnchorLeft | AnchorTop | AnchorRight | AnchorBottom);
 
     NextFileButton =

@@ -1,7 +1,15 @@
 // The once-a-second status display, the status bar and the progress title.
+#include "platform/qt/TTimer.h"
+#include "transfer/Downloadthread.h"
 #include "window/Mainwnd.h"
+#include "window/ProgressTitle.h"
 #include "window/SizeTimeText.h"
 #include "window/TStatusBar.h"
+
+#include <QLabel>
+#include <algorithm>
+#include <limits>
+#include <mutex>
 
 namespace {
 
@@ -9,7 +17,54 @@ QString BlockSizeText(std::int32_t blockSize) {
     return QStringLiteral("Размер блока: ") + FormatSize(blockSize);
 }
 
+// The status labels take the size of their text, as labels of the form do.
+void ShowText(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->adjustSize();
+}
+
+QString TimeText(std::int64_t seconds) {
+    return FormatTime(static_cast<std::int32_t>(
+        std::min<std::int64_t>(seconds, std::numeric_limits<std::int32_t>::max())));
+}
+
 } // namespace
+
+void TMainWndForm::UpdateValues(QObject*) {
+    if (!Downloading || DownloadThread == nullptr) {
+        ServerIcon->setPixmap(IconList[0]);
+        Timer1->SetEnabled(false);
+        return;
+    }
+    // The animation runs through the pictures after the idle one: 1, 2, 3, 1, ...
+    if (++IconFrame >= IconList.size()) {
+        IconFrame = 1;
+    }
+    ServerIcon->setPixmap(IconList[IconFrame]);
+    ++ElapsedSeconds;
+
+    TDownloadThread& job = *DownloadThread;
+    const std::lock_guard lock(job.StateLock);
+    if (Settings.SpeedLimit != job.ActiveLimit) {
+        job.RequestedLimit = Settings.SpeedLimit; // the worker takes it over before its next block
+    }
+    const std::int64_t speed = job.MeasureSpeed(); // bytes per tick, that is per second
+    Settings.BlockSize = job.BlockSize;            // the next job starts with the tuned values
+    Settings.SpeedCompensation = job.Compensation;
+    ShowText(SizeLabel,
+             FormatSize(job.Position) + QStringLiteral(" из ") + FormatSize(job.TotalSize));
+    if (TitleProgress) {
+        SetApplicationTitle(ProgressTitle(job.Position, job.TotalSize, CurrentSource));
+    }
+    ShowText(SpeedLabel, QStringLiteral("Скорость:") + FormatSize(speed) + QStringLiteral("/с"));
+    ShowText(TimeLabel, QStringLiteral("Прошло времени: ") + FormatTime(ElapsedSeconds));
+    // Below 20 bytes a second the estimate would be noise: the label keeps what it showed.
+    if (speed / 20 != 0) {
+        ShowText(TimeLeftLabel,
+                 QStringLiteral("Осталось: ") + TimeText((job.TotalSize - job.Position) / speed));
+    }
+    StatusBar->SetPanelText(0, BlockSizeText(Settings.BlockSize));
+}
 
 void TMainWndForm::SetStatus(const QString& text) {
     StatusBar->SetPanelText(1, QStringLiteral("Состояние: ") + text);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "support/ScriptedPrompts.h"
+#include "support/TempDir.h"
+#include "transfer/Downloadthread.h"
+#include "window/Mainwnd.h"
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A main window with a real transfer job on a small file in a temporary folder. Finished() runs
+// the job to its end, so that a test may then set the job's fields as a running copy would have
+// them and call the tick itself.
+struct JobFixture {
+    explicit JobFixture(std::int64_t sourceSize = 100000) {
+        std::vector<char> bytes(static_cast<std::size_t>(sourceSize));
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            bytes[i] = static_cast<char>(i * 7 % 251);
+        }
+        std::ofstream(Source(), std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    std::string Source() const { return Dir.File("film.avi"); }
+    std::string Target() const { return Dir.File("copy.avi"); }
+
+    TDownloadThread& Start(std::int32_t blockSize = 65536) {
+        Window.DownloadThread =
+            TDownloadThread::Create(Source(), Target(), blockSize, Window.Settings.SpeedLimit,
+                                    Window.Settings.SpeedCompensation, Window);
+        Window.CurrentSource = QString::fromStdString(Source());
+        return *Window.DownloadThread;
+    }
+
+    // A completed job, its sizes back at 0, sampled by the tick as while it ran.
+    TDownloadThread& Finished() {
+        TDownloadThread& job = Start();
+        job.WaitFor();
+        Window.Downloading = true;
+        return job;
+    }
+
+    TempDir Dir;
+    ScriptedPrompts Prompts;
+    TMainWndForm Window{Prompts};
+};
