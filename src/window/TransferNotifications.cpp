@@ -20,6 +20,7 @@ void TMainWndForm::TransferProgress(TDownloadThread& job) {
 }
 
 void TMainWndForm::TransferFinished(TransferOutcome) {
+    ReportedJob = DownloadThread; // no longer live (JobControl.cpp)
     // The reaction to the outcome belongs to the transfer control, which is not built yet: until
     // then a finished job changes nothing in the window.
 }
