@@ -2,6 +2,7 @@
 
 #include "platform/qt/Prompts.h"
 #include "platform/qt/TTimer.h"
+#include "platform/registry/Registry.h"
 #include "transfer/Downloadthread.h"
 #include "window/AboutWnd.h"
 
@@ -60,6 +61,7 @@ void TMainWndForm::moveEvent(QMoveEvent* event) {
 
 void TMainWndForm::BindEvents() {
     Bind(MAbout, &QAction::triggered, &TMainWndForm::MAboutClick);
+    BindQueueEvents();
     Bind(Timer1, &TTimer::Fired, &TMainWndForm::UpdateValues);
     BindTransferControl();
     BindSpeedLimitControl();

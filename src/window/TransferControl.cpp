@@ -10,6 +10,7 @@
 // job is about to decide what comes next (StopTransfer tells it); going on there as well would
 // start a second job or take a row that nobody copies.
 #include "platform/qt/TTimer.h"
+#include "queue/QueueEntry.h"
 #include "transfer/Downloadthread.h"
 #include "window/Mainwnd.h"
 
@@ -78,8 +79,9 @@ void TMainWndForm::StartNextFile() {
         return;
     }
     const std::unique_ptr<QTreeWidgetItem> next(FileList->takeTopLevelItem(0));
-    CurrentTarget = QueueEntryOutFile(*next);
-    CurrentSource = QueueEntryInFile(*next);
+    const QueueEntry entry = ReadQueueRow(*next);
+    CurrentTarget = entry.OutFile;
+    CurrentSource = entry.InFile;
     NextFileButton->setEnabled(FileList->topLevelItemCount() > 0);
     ResumeButtonClick(this);
 }
@@ -118,7 +120,7 @@ void TMainWndForm::DownloadButtonClick(QObject*) {
 // just been handled is waited for while it returns from its last notification.
 void TMainWndForm::EndJobs() {
     StopTransfer();
-    if (const std::shared_ptr<TDownloadThread> ending = EndingJob.lock()) {
+    if (const std::shared_ptr<TDownloadThread> ending = ReportedJob.lock()) {
         try {
             ending->WaitFor();
         } catch (const std::logic_error&) {

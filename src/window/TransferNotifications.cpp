@@ -49,10 +49,11 @@ void TMainWndForm::TransferProgress(TDownloadThread& job) {
 }
 
 void TMainWndForm::TransferFinished(TransferOutcome outcome) {
-    // The job is no longer live. A stop under way has set its request and waits for it.
+    // The job is no longer live (JobControl.cpp), and the window lets it go. A stop under way
+    // has set its request and waits for it.
+    ReportedJob = DownloadThread;
     std::shared_ptr<TDownloadThread> job = std::move(DownloadThread);
     const bool stopping = job != nullptr && job->StopRequested();
-    EndingJob = job;
     Guarded(Prompter, [&] {
         switch (outcome) {
         case TransferOutcome::Completed:

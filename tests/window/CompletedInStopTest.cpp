@@ -112,7 +112,8 @@ private slots:
         window->Settings.AutoSave = false;
         for (const char* name : {"a.bin", "b.bin"}) {
             window->AddToQueue(QString::fromStdString(dir.File(name)),
-                               QString::fromStdString(dir.File(std::string("copy-") + name)));
+                               QString::fromStdString(dir.File(std::string("copy-") + name)),
+                               false);
         }
         QVERIFY(HoldCompletedJob(*window, waker));
         const std::shared_ptr<TDownloadThread> completing = window->DownloadThread;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "SteppedWaker.h"
+#include "platform/registry/Registry.h"
+#include "queue/QueueKey.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
 #include "transfer/Downloadthread.h"
@@ -18,6 +20,7 @@
 // wake at a time (SteppedWaker): between two Serve calls the window holds its state.
 struct ControlFixture {
     ControlFixture() {
+        Window.Registry = std::make_unique<TRegistry>(Dir.File("registry.sqlite3"));
         Window.Settings.AutoSave = false;
         Window.Settings.BlockSize = 65536;
     }
@@ -36,7 +39,18 @@ struct ControlFixture {
     QString Target(const std::string& name) const { return Path("copy-" + name); }
 
     // Queues `name` (made with Source or not there at all) for its target.
-    void Enqueue(const std::string& name) { Window.AddToQueue(Path(name), Target(name)); }
+    void Enqueue(const std::string& name) { Window.AddToQueue(Path(name), Target(name), false); }
+
+    // The sources of the stored queue, entry 0 first.
+    QStringList StoredSources() {
+        QStringList sources;
+        Window.Registry->OpenKey(QueueKey, true);
+        for (int n = 0; Window.Registry->ValueExists("InFile" + std::to_string(n)); ++n) {
+            sources << QString::fromStdString(
+                Window.Registry->ReadString("InFile" + std::to_string(n)));
+        }
+        return sources;
+    }
 
     // Starts the first entry as the program's start does.
     void StartQueue() { Window.NextFileButtonClick(Window.NextFileButton); }

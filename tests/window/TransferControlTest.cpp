@@ -74,11 +74,13 @@ private slots:
         f.Window.show();
         f.Source("a.bin", 1000);
         f.Enqueue("a.bin");
+        f.Window.SaveQueue();
         f.StartQueue();
+        QCOMPARE(f.StoredSources(), QStringList{f.Path("a.bin")}); // AutoSave is off
         QVERIFY(f.ServeUntilNoJob());
         QVERIFY(f.Copied("a.bin"));
         QVERIFY(!f.Window.isVisible());
-        QCOMPARE(f.Window.QueueSaves, 1);
+        QCOMPARE(f.StoredSources(), QStringList());
         QVERIFY(f.Prompts.Messages.empty());
     }
 
@@ -144,14 +146,13 @@ private slots:
         f.Enqueue("b.bin");
         f.Enqueue("c.bin");
         f.StartQueue();
-        const int saves = f.Window.QueueSaves;
         QVERIFY(f.ServeUntilTransferring());
         f.Window.NextFileButton->click();
         QCOMPARE(f.Window.StatusBar->PanelText(1), QString("Состояние: пауза"));
         QCOMPARE(f.Window.CurrentSource, f.Path("b.bin"));
         QCOMPARE(f.Rows(), 1);
         QVERIFY(f.Window.NextFileButton->isEnabled());
-        QCOMPARE(f.Window.QueueSaves, saves + 1);
+        QCOMPARE(f.StoredSources(), (QStringList{f.Path("b.bin"), f.Path("c.bin")}));
         QVERIFY(f.ServeUntilTransferring());
         QVERIFY_STATE(f.Window, TransferState::Transferring);
         QCOMPARE(f.Window.FromFileLabel->text(), f.Path("b.bin"));

@@ -90,7 +90,7 @@ private slots:
         f.Window.Settings.AutoResume = true;
         f.Window.Settings.PlayErrorSound = true;
         f.Source("a.bin", 300000);
-        f.Window.AddToQueue(f.Path("a.bin"), "/dev/full");
+        f.Window.AddToQueue(f.Path("a.bin"), "/dev/full", false);
         f.StartQueue();
         QVERIFY(f.ServeUntilNoJob());
         QVERIFY_STATE(f.Window, TransferState::WriteError);
