@@ -7,8 +7,3 @@
 // any letter case. Only "-" makes a switch: "/continue" is a file path.
 bool IsContinueSwitch(const QString& argument);
 bool HasContinueSwitch(const QStringList& arguments);
-
-// The part of a path after its last "\" or "/", the whole path when it has neither.
-QString NameAfterSeparator(const QString& path);
-// The part of a path up to and including its last "\" or "/", empty when it has neither.
-QString DirectoryWithSeparator(const QString& path);

@@ -2,6 +2,7 @@
 
 #include "platform/qt/Prompts.h"
 #include "platform/qt/TTimer.h"
+#include "platform/registry/Registry.h"
 #include "transfer/Downloadthread.h"
 #include "window/AboutWnd.h"
 
@@ -27,12 +28,8 @@ TMainWndForm::TMainWndForm(Prompts& prompts, QWidget* parent)
 
 TMainWndForm::~TMainWndForm() {
     ShutDownOnce(); // the way out when the window was never closed
-    // A worker must never outlive the window it reports to. The shutdown stops the job long
-    // before; this only covers a window destroyed with its job still running.
-    if (DownloadThread != nullptr) {
-        DownloadThread->RequestStop();
-        DownloadThread->WaitFor();
-    }
+    // The shutdown stops the job long before; this covers a window destroyed with a job running.
+    EndJobs();
 }
 
 void TMainWndForm::SetCaption(const QString& caption) {
@@ -65,8 +62,10 @@ void TMainWndForm::moveEvent(QMoveEvent* event) {
 
 void TMainWndForm::BindEvents() {
     Bind(MAbout, &QAction::triggered, &TMainWndForm::MAboutClick);
+    BindQueueEvents();
     BindLifetimeEvents();
     Bind(Timer1, &TTimer::Fired, &TMainWndForm::UpdateValues);
+    BindTransferControl();
     BindSpeedLimitControl();
     // The application is in the background once none of its windows is active.
     connect(qApp, &QGuiApplication::applicationStateChanged, this,

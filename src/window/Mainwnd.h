@@ -26,6 +26,7 @@ class QMenuBar;
 class QPushButton;
 class QTreeWidget;
 class TDownloadThread;
+class TRegistry;
 class TProgressBar;
 class TStatusBar;
 class TTimer;
@@ -125,6 +126,36 @@ public:
     // About box.
     void MAboutClick(QObject* sender);
 
+    // Queue (src/queue). The queue is the rows of FileList, one QueueEntry each (QueueEntry.h);
+    // row 0 is the next file and the current transfer is never a row. Registry is the store the
+    // settings share; without it, or when the queue's key can be neither opened nor created,
+    // SaveQueue and LoadQueue change nothing.
+    std::unique_ptr<TRegistry> Registry;
+    // Appends the entry of `source`; `target` is the full target path, or with `appendName` a
+    // directory ending with its separator into which the file keeps its own name.
+    void AddToQueue(const QString& source, const QString& target, bool appendName);
+    void SaveQueue();
+    void LoadQueue();
+    // The open dialog for the sources, the save dialog for the first one's target; false, with
+    // the rows untouched, when either is cancelled. `replace` drops the rows there were.
+    bool ChooseFiles(bool replace);
+    void MSaveQueueClick(QObject* sender);
+    void MLoadQueueClick(QObject* sender);
+    void AddFileButtonClick(QObject* sender);
+    void OnListDragOver(QObject* sender, QObject* source, bool& accept);
+    void OnListDragDrop(QObject* sender, QObject* source);
+    void OnListKeyDown(QObject* sender, int key);
+    void ClearQueueButtonClick(QObject* sender);
+
+    // The live job (JobControl.cpp): a job is live from its creation until its outcome reaches
+    // TransferFinished, whose first act is to note it in ReportedJob.
+    bool JobLive() const;
+    // Sets the live job's stop request and waits for its worker, running that job's
+    // notifications and nothing else, so its outcome has been handled when this returns. Does
+    // nothing without a live job.
+    void StopLiveJob();
+    std::weak_ptr<TDownloadThread> ReportedJob; // the last job whose outcome has arrived
+
     // The job's notifications, on the UI thread while its worker waits (TransferNotifications.cpp).
     void TransferStarted(TDownloadThread& job) override;
     void TransferProgress(TDownloadThread& job) override;
@@ -178,6 +209,7 @@ private:
     void BuildMenu();
     void BindEvents();
     void ApplyMinimumSize();
+    void BindQueueEvents(); // src/queue
     // Runs `handler` with the control as its sender whenever `signal` fires; an exception that
     // leaves the handler is shown in the standard error box.
     template <typename Control, typename Signal>
@@ -191,16 +223,15 @@ private:
     void BindTransferControl();
     bool StopTransfer();
     void EndJobs();
-    void FinishCompleted(bool stopping);
+    void ClearPathLabels();
+    void FinishCompleted(std::shared_ptr<TDownloadThread> job, bool stopping);
     void GoOnAfterCompletion();
     void FinishWriteError();
     void FinishReadError();
     void FinishPaused();
-    void ShowStopped(const QString& status);
+    void ShowStopped();
     // Set when a job being stopped completed its copy instead: the stopping operation goes on.
     bool CompletedInStop = false;
-    // The job whose outcome was handled last: its worker may still be returning from it.
-    std::weak_ptr<TDownloadThread> EndingJob;
 
     // Speed-limit control (src/settings/SpeedLimitControl.cpp)
     void BindSpeedLimitControl();

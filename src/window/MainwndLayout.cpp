@@ -2,6 +2,7 @@
 // 607 by 268 pixels of which the status bar takes the bottom 20.
 #include "platform/qt/Anchors.h"
 #include "platform/qt/TTimer.h"
+#include "queue/TListView.h"
 #include "window/BackgroundPicture.h"
 #include "window/DesignFonts.h"
 #include "window/HiddenHints.h"
@@ -116,7 +117,7 @@ void TMainWndForm::BuildLayout() {
     PauseButton = Button(client, "PauseButton", QStringLiteral("Пауза"), {8, 112, 153, 20});
     PauseButton->setEnabled(false);
 
-    FileList = new QTreeWidget(client);
+    FileList = new TListView(client);
     FileList->setObjectName(QStringLiteral("FileList"));
     FileList->setFrameShape(QFrame::NoFrame);
     FileList->setFont(sans11);

@@ -1,6 +1,7 @@
 // The window's start-up: the settings, the speed limit and the mode the command line asks for.
 #include "platform/qt/Prompts.h"
 #include "platform/registry/Registry.h"
+#include "queue/PathSplit.h"
 #include "settings/SettingsStore.h"
 #include "window/CommandLine.h"
 #include "window/Mainwnd.h"
@@ -64,17 +65,17 @@ bool TMainWndForm::QueueCommandLineFiles() {
             AddToQueue(argument, targetDirectory, true);
             continue;
         }
-        SaveDialog->selectFile(NameAfterSeparator(argument));
         if (!Settings.SaveToPath.isEmpty()) {
             SaveDialog->setDirectory(Settings.SaveToPath);
         }
+        SaveDialog->selectFile(SplitPath(argument).Name);
         const std::optional<QStringList> chosen = Prompter.ExecFileDialog(*SaveDialog);
         if (!chosen || chosen->isEmpty() || ShutDown) {
             return false;
         }
         const QString target = chosen->front();
         AddToQueue(argument, target, false);
-        Settings.SaveToPath = DirectoryWithSeparator(target);
+        Settings.SaveToPath = SplitPath(target).Directory;
         targetDirectory = Settings.SaveToPath;
     }
     return true;

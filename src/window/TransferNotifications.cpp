@@ -2,16 +2,45 @@
 // job's worker waits for it, so the job's fields may be read without its lock. Like any handler,
 // a notification shows what it throws in the standard error box instead of handing it back to
 // the worker.
+#include "platform/qt/TTimer.h"
 #include "transfer/Downloadthread.h"
 #include "window/Mainwnd.h"
 #include "window/TProgressBar.h"
 
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <memory>
+
+namespace {
+
+// A label shows a path of the transfer with the same text as its hint.
+void ShowPath(QLabel* label, const std::string& path) {
+    const QString text = QFile::decodeName(QByteArray::fromStdString(path));
+    label->setText(text);
+    label->setToolTip(text);
+}
+
+} // namespace
+
 void TMainWndForm::TransferStarted(TDownloadThread& job) {
     Guarded(Prompter, [&] {
-        // The bar spans the whole file and starts where the copy resumes. The rest of the
-        // reaction (labels, buttons, the tick, the status) belongs to the transfer control.
+        ShowPath(FromFileLabel, job.SourceName);
+        ShowPath(ToFileLabel, job.TargetName);
+        // The bar spans the whole file and starts where the copy resumes.
         ProgressBar->SetMax(job.TotalSize);
         ProgressBar->SetPosition(job.Position);
+        IconFrame = 0;
+        Downloading = true;
+        Timer1->SetEnabled(true);
+        PauseButton->setEnabled(true);
+        PauseButton->setText(QStringLiteral("Пауза"));
+        MFilePause->setEnabled(true);
+        MFileResume->setEnabled(false);
+        DownloadButton->setEnabled(false);
+        MFileDownload->setEnabled(false);
+        SetStatus(QStringLiteral("закачка"));
     });
 }
 
@@ -19,7 +48,26 @@ void TMainWndForm::TransferProgress(TDownloadThread& job) {
     Guarded(Prompter, [&] { ProgressBar->SetPosition(job.Position); });
 }
 
-void TMainWndForm::TransferFinished(TransferOutcome) {
-    // The reaction to the outcome belongs to the transfer control, which is not built yet: until
-    // then a finished job changes nothing in the window.
+void TMainWndForm::TransferFinished(TransferOutcome outcome) {
+    // The job is no longer live (JobControl.cpp), and the window lets it go. A stop under way
+    // has set its request and waits for it.
+    ReportedJob = DownloadThread;
+    std::shared_ptr<TDownloadThread> job = std::move(DownloadThread);
+    const bool stopping = job != nullptr && job->StopRequested();
+    Guarded(Prompter, [&] {
+        switch (outcome) {
+        case TransferOutcome::Completed:
+            FinishCompleted(std::move(job), stopping);
+            break;
+        case TransferOutcome::WriteError:
+            FinishWriteError();
+            break;
+        case TransferOutcome::ReadError:
+            FinishReadError();
+            break;
+        case TransferOutcome::Paused:
+            FinishPaused();
+            break;
+        }
+    });
 }

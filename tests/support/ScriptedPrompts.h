@@ -37,6 +37,9 @@ public:
 
     void ShowMessage(const QString& text, const QString& caption, MessageIcon icon) override {
         Messages.push_back({text, caption, icon});
+        if (WhileMessageShows) {
+            WhileMessageShows(); // the box is open now: what the window shows behind it
+        }
     }
     void ShowError(const QString& message) override { Errors.push_back(message); }
 
@@ -70,6 +73,7 @@ public:
     void PlayAlert() override { ++Alerts; }
     void StartProgram(const QString& path) override { StartedPrograms.push_back(path); }
 
+    std::function<void()> WhileMessageShows;
     std::vector<Message> Messages;
     QStringList Errors;
     QStringList Dialogs;

@@ -27,22 +27,28 @@ struct JobFixture {
     std::string Target() const { return Dir.File("copy.avi"); }
 
     TDownloadThread& Start(std::int32_t blockSize = 65536) {
-        Window.DownloadThread =
-            TDownloadThread::Create(Source(), Target(), blockSize, Window.Settings.SpeedLimit,
-                                    Window.Settings.SpeedCompensation, Window);
+        Job = TDownloadThread::Create(Source(), Target(), blockSize, Window.Settings.SpeedLimit,
+                                      Window.Settings.SpeedCompensation, Window);
+        Window.DownloadThread = Job;
         Window.CurrentSource = QString::fromStdString(Source());
-        return *Window.DownloadThread;
+        return *Job;
     }
 
-    // A completed job, its sizes back at 0, sampled by the tick as while it ran.
+    // A completed job, its sizes back at 0, sampled by the tick as while it ran. The window lets
+    // a finished job go and forgets its file; the test hands both back, and the animation starts
+    // from the idle picture as at a job's start.
     TDownloadThread& Finished() {
         TDownloadThread& job = Start();
         job.WaitFor();
+        Window.DownloadThread = Job;
+        Window.CurrentSource = QString::fromStdString(Source());
+        Window.IconFrame = 0;
         Window.Downloading = true;
         return job;
     }
 
     TempDir Dir;
     ScriptedPrompts Prompts;
+    std::shared_ptr<TDownloadThread> Job; // the last job started, kept for the test
     TMainWndForm Window{Prompts};
 };

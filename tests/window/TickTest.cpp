@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QSignalSpy>
 #include <mutex>
 
 namespace {
@@ -159,11 +160,17 @@ private slots:
         QVERIFY(ticks > 0);
     }
 
+    // The bar moves after every block and goes back to 0 once the file is complete.
     void ProgressBarFollowsTheBlocks() {
         JobFixture f(300000);
+        QSignalSpy moves(f.Window.ProgressBar, &QProgressBar::valueChanged);
         f.Start(65536).WaitFor();
         QCOMPARE(f.Window.ProgressBar->Max(), 300000);
-        QCOMPARE(f.Window.ProgressBar->Position(), 300000);
+        QList<int> positions;
+        for (const QList<QVariant>& move : moves) {
+            positions << move.at(0).toInt();
+        }
+        QCOMPARE(positions, (QList<int>{65536, 131072, 196608, 262144, 300000, 0}));
     }
 };
 

@@ -1,5 +1,6 @@
 // The end of the run: OnDestroy once, however the window goes, and "Выход", "&Новое окно".
 #include "StartupFixture.h"
+#include "platform/qt/QtUiWaker.h"
 #include "support/QtSuites.h"
 
 #include <QAction>
@@ -10,6 +11,8 @@ class ShutdownTest final : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { InstallQtUiWaker(); }
+
     void ClosingDuringACopySavesTheInterruptedFileAtTheHead() {
         StartupFixture f;
         f.StoreSetting("SpeedLimit", 100 * 1024); // 2 MB take 20 s: the copy is still running

@@ -2,6 +2,7 @@
 
 #include "platform/qt/Guarded.h"
 #include "platform/registry/Registry.h"
+#include "queue/QueueEntry.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
 #include "window/Mainwnd.h"
@@ -89,8 +90,8 @@ public:
     QString Folder() const { return QString::fromStdString(Dir.Path().string()) + '/'; }
 
     // The queue's rows: their sources (the hidden InFile) and their targets (OutFile).
-    QStringList Rows() const { return Column(4); }
-    QStringList RowTargets() const { return Column(3); }
+    QStringList Rows() const { return Column(&QueueEntry::InFile); }
+    QStringList RowTargets() const { return Column(&QueueEntry::OutFile); }
 
     static inline const std::string QueueKey = "\\Software\\Quellvane\\Netcarry\\File Queue";
 
@@ -99,10 +100,10 @@ public:
     std::unique_ptr<TMainWndForm> Window;
 
 private:
-    QStringList Column(int column) const {
+    QStringList Column(QString QueueEntry::*field) const {
         QStringList texts;
         for (int i = 0; i < Window->FileList->topLevelItemCount(); ++i) {
-            texts << Window->FileList->topLevelItem(i)->text(column);
+            texts << ReadQueueRow(*Window->FileList->topLevelItem(i)).*field;
         }
         return texts;
     }

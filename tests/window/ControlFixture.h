@@ -1,0 +1,92 @@
+#pragma once
+
+#include "SteppedWaker.h"
+#include "platform/registry/Registry.h"
+#include "queue/QueueKey.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TempDir.h"
+#include "transfer/Downloadthread.h"
+#include "window/Mainwnd.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// A main window whose jobs copy small files in a temporary folder, their notifications run one
+// wake at a time (SteppedWaker): between two Serve calls the window holds its state.
+struct ControlFixture {
+    ControlFixture() {
+        Window.Registry = std::make_unique<TRegistry>(Dir.File("registry.sqlite3"));
+        Window.Settings.AutoSave = false;
+        Window.Settings.BlockSize = 65536;
+    }
+
+    // A source file of `size` bytes, each file with bytes of its own.
+    QString Source(const std::string& name, std::int64_t size) {
+        std::vector<char> bytes(static_cast<std::size_t>(size));
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            bytes[i] = static_cast<char>((i * 7 + name.size() * 13 + name[0]) % 251);
+        }
+        std::ofstream(Dir.File(name), std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return Path(name);
+    }
+    QString Path(const std::string& name) const { return QString::fromStdString(Dir.File(name)); }
+    QString Target(const std::string& name) const { return Path("copy-" + name); }
+
+    // Queues `name` (made with Source or not there at all) for its target.
+    void Enqueue(const std::string& name) { Window.AddToQueue(Path(name), Target(name), false); }
+
+    // The sources of the stored queue, entry 0 first.
+    QStringList StoredSources() {
+        QStringList sources;
+        Window.Registry->OpenKey(QueueKey, true);
+        for (int n = 0; Window.Registry->ValueExists("InFile" + std::to_string(n)); ++n) {
+            sources << QString::fromStdString(
+                Window.Registry->ReadString("InFile" + std::to_string(n)));
+        }
+        return sources;
+    }
+
+    // Starts the first entry as the program's start does.
+    void StartQueue() { Window.NextFileButtonClick(Window.NextFileButton); }
+
+    // A paused transfer: `name`, made with `size` bytes, queued alone, started and paused once it
+    // copies.
+    bool Paused(const std::string& name, std::int64_t size) {
+        Source(name, size);
+        Enqueue(name);
+        StartQueue();
+        if (!ServeUntilTransferring()) {
+            return false;
+        }
+        Window.PauseButton->click();
+        return !Window.JobLive();
+    }
+
+    template <typename Done> bool Serve(Done done) { return Waker.ServeUntil(done); }
+    bool ServeUntilTransferring() {
+        return Serve([this] { return Window.Downloading; });
+    }
+    bool ServeUntilNoJob() {
+        return Serve([this] { return !Window.JobLive(); });
+    }
+
+    static QByteArray Contents(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    bool Copied(const std::string& name) const {
+        return QFile::exists(Target(name)) && Contents(Path(name)) == Contents(Target(name));
+    }
+    int Rows() const { return Window.FileList->topLevelItemCount(); }
+
+    SteppedWaker Waker; // outlives the window and so every job
+    TempDir Dir;
+    ScriptedPrompts Prompts;
+    TMainWndForm Window{Prompts};
+};
