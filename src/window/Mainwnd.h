@@ -250,6 +250,7 @@ private:
     // The file loop of the command line; false when the save dialog was cancelled.
     bool QueueCommandLineFiles();
     void ShutDownOnce();
+    void RejectOpenDialogs();
     // SaveConfig's work; false when a value could not be written (its error is shown).
     bool WriteSettings();
     bool Created = false;  // OnCreate has begun: the window is the program's

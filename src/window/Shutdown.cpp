@@ -4,8 +4,9 @@
 #include "platform/registry/Registry.h"
 #include "window/Mainwnd.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
+#include <QDialog>
 #include <QMetaObject>
 
 void TMainWndForm::MFileExitClick(QObject*) {
@@ -23,8 +24,20 @@ void TMainWndForm::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
     if (Created) {
         ShutDownOnce();
-        // Closing the program's window ends the program, whatever other window is open.
+        // Closing the program's window ends the program, whatever other window is open. A
+        // signal may close it while a dialog waits, before the message loop runs (the save
+        // dialog of the command line): the quit request alone would not end that dialog's loop.
+        RejectOpenDialogs();
         RequestEnd();
+    }
+}
+
+void TMainWndForm::RejectOpenDialogs() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(window);
+            dialog != nullptr && dialog->isVisible()) {
+            dialog->reject();
+        }
     }
 }
 

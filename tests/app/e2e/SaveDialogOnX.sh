@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # On a real X server (Xvfb, no window manager): `netcarry SRC` shows the save dialog, the path is
 # typed into it and Return pressed; the file is copied and the program closes by itself with
-# AutoCloseWindow on. Every wait polls under a limit, so a hang fails instead of blocking.
+# AutoCloseWindow on. Then a SIGTERM while the dialog waits ends the program. Every wait polls
+# under a limit, so a hang fails instead of blocking.
 # Usage: SaveDialogOnX.sh NETCARRY NETCARRY-REG
 set -euo pipefail
 netcarry=$1
@@ -43,24 +44,39 @@ chmod 700 "$XDG_RUNTIME_DIR"
 head -c 300000 /dev/urandom >"$work/film.avi"
 target="$work/copies/film-copy.avi"
 
-"$netcarry" "$work/film.avi" >"$work/netcarry.log" 2>&1 &
-program=$!
-pids+=("$program")
-
+ended() { ! kill -0 "$program" 2>/dev/null; }
 find_dialog() { dialog=$(xdotool search --onlyvisible --name 'Сохранить файл' 2>/dev/null | head -n1) && [ -n "$dialog" ]; }
-poll 300 find_dialog || { echo "no save dialog appeared"; cat "$work/netcarry.log"; exit 1; }
+fail() { echo "$1"; cat "$work/netcarry.log"; exit 1; }
+
+# Starts netcarry on the source and waits for its save dialog.
+start_with_dialog() {
+  "$netcarry" "$work/film.avi" >"$work/netcarry.log" 2>&1 &
+  program=$!
+  pids+=("$program")
+  poll 300 find_dialog || fail "no save dialog appeared"
+}
+
+# Waits for the program's own end; its exit status must be 0.
+expect_clean_end() {
+  poll "$1" ended || fail "$2"
+  local status=0
+  wait "$program" || status=$?
+  [ "$status" -eq 0 ] || fail "exit status $status"
+}
+
+start_with_dialog
 xdotool windowfocus --sync "$dialog"
 # The file name field has the focus and holds the proposed name: replace it with the target.
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 10 "$target"
 xdotool key Return
-
-ended() { ! kill -0 "$program" 2>/dev/null; }
-poll 600 ended || { echo "the program did not close by itself"; cat "$work/netcarry.log"; exit 1; }
-status=0
-wait "$program" || status=$?
-[ "$status" -eq 0 ] || { echo "exit status $status"; cat "$work/netcarry.log"; exit 1; }
+expect_clean_end 600 "the program did not close by itself"
 cmp "$work/film.avi" "$target"
 saved=$("$reg" get '\Software\Quellvane\Netcarry' SaveToPath)
-[ "$saved" = "$work/copies/" ] || { echo "SaveToPath is '$saved'"; exit 1; }
+[ "$saved" = "$work/copies/" ] || fail "SaveToPath is '$saved'"
 echo "copied through the save dialog: $target"
+
+start_with_dialog
+kill -TERM "$program"
+expect_clean_end 100 "a SIGTERM did not end the program while its save dialog waited"
+echo "a SIGTERM ended the waiting save dialog"
