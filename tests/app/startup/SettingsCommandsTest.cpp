@@ -43,29 +43,30 @@ private slots:
         QVERIFY(f.Prompts.Errors.isEmpty());
     }
 
+    // The new limit is shown on the window either way; it is stored only when AutoSave is on
+    // after the dialog (turning AutoSave off is not stored either).
+    void SetupAppliedShowsTheLimitAndSavesWithAutoSave_data() {
+        QTest::addColumn<bool>("autoSave");
+        QTest::addColumn<int>("storedLimit");
+        QTest::addColumn<int>("storedAutoSave");
+        QTest::newRow("AutoSave on") << true << 50 * 1024 << 1;
+        QTest::newRow("AutoSave turned off") << false << 0 << 1;
+    }
     void SetupAppliedShowsTheLimitAndSavesWithAutoSave() {
+        QFETCH(bool, autoSave);
+        QFETCH(int, storedLimit);
+        QFETCH(int, storedAutoSave);
         StartupFixture f;
         SetupDialogInstance setup;
         TMainWndForm& window = f.Create();
-        f.Prompts.AnswerDialog(TypeLimit(QStringLiteral("50"), true));
+        f.Prompts.AnswerDialog(TypeLimit(QStringLiteral("50"), autoSave));
         window.MConfigChange->trigger();
         QCOMPARE(window.Settings.SpeedLimit, 50 * 1024);
         QVERIFY(window.SpeedLimitCheckBox->isChecked());
         QCOMPARE(window.SpeedLimitEdit->text(), QStringLiteral("50"));
         f.Store().OpenKey("\\Software\\Quellvane\\Netcarry", false);
-        QCOMPARE(f.Store().ReadInteger("SpeedLimit"), 50 * 1024);
-    }
-
-    void SetupWithAutoSaveTurnedOffSavesNothing() {
-        StartupFixture f;
-        SetupDialogInstance setup;
-        TMainWndForm& window = f.Create();
-        f.Prompts.AnswerDialog(TypeLimit(QStringLiteral("50"), false));
-        window.MConfigChange->trigger();
-        QCOMPARE(window.Settings.SpeedLimit, 50 * 1024);
-        f.Store().OpenKey("\\Software\\Quellvane\\Netcarry", false);
-        QCOMPARE(f.Store().ReadInteger("SpeedLimit"), 0);
-        QCOMPARE(f.Store().ReadInteger("AutoSave"), 1);
+        QCOMPARE(f.Store().ReadInteger("SpeedLimit"), storedLimit);
+        QCOMPARE(f.Store().ReadInteger("AutoSave"), storedAutoSave);
     }
 
     void CancelledSetupChangesNothing() {
