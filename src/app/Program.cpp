@@ -28,11 +28,16 @@ private:
 void RunProgram(Prompts& prompts) {
     InstallQtUiWaker();
 
+    // Made first and ended last, so that a signal during the shutdown waits in the pipe
+    // instead of killing the program in the middle of its saving.
+    const TerminationSignals closeOnSignal([](int) {
+        if (MainWndForm != nullptr) {
+            MainWndForm->MFileExitClick(nullptr);
+        }
+    });
     TMainWndForm mainWindow(prompts);
     const Instance mainInstance(MainWndForm, mainWindow);
     mainWindow.CommandLine = QCoreApplication::arguments().mid(1);
-    const TerminationSignals closeOnSignal(
-        [&mainWindow](int) { mainWindow.MFileExitClick(nullptr); });
     Guarded(prompts, [&] { mainWindow.OnCreate(&mainWindow); });
 
     TSetupDialog setupDialog;

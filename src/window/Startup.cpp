@@ -31,27 +31,19 @@ void TMainWndForm::OnCreate(QObject*) {
     ShowSpeedLimit();
 
     if (HasContinueSwitch(CommandLine)) {
-        LoadQueue();
-        if (FileList->topLevelItemCount() > 0) {
-            NextFileButtonClick(this);
-        } else {
-            RequestEnd();
-        }
-        return;
-    }
-    if (CommandLine.isEmpty()) {
+        LoadQueue(); // file arguments are ignored then
+    } else if (CommandLine.isEmpty()) {
         LoadQueue();
         SetStatus(QStringLiteral("бездействие"));
         return;
-    }
-    if (!QueueCommandLineFiles()) {
+    } else if (!QueueCommandLineFiles()) {
         RequestEnd();
         return;
     }
     if (FileList->topLevelItemCount() > 0) {
         NextFileButtonClick(this);
     } else {
-        RequestEnd();
+        RequestEnd(); // nothing to copy
     }
 }
 
