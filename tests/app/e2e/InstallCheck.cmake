@@ -1,6 +1,7 @@
 # `cmake --install` into a throw-away prefix: both programs, the desktop entry that opens files
 # with netcarry, and the icon, each in its freedesktop place.
 # cmake -DBUILD_DIR=... -DPREFIX=... -P InstallCheck.cmake
+cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
                 RESULT_VARIABLE status OUTPUT_QUIET)
@@ -13,7 +14,7 @@ foreach(path bin/netcarry bin/netcarry-reg share/applications/netcarry.desktop
     message(FATAL_ERROR "not installed: ${path}")
   endif()
 endforeach()
-file(STRINGS ${PREFIX}/share/applications/netcarry.desktop entry)
+file(STRINGS ${PREFIX}/share/applications/netcarry.desktop entry ENCODING UTF-8)
 foreach(line "Exec=netcarry %F" "Icon=netcarry" "Type=Application")
   list(FIND entry "${line}" found)
   if(found EQUAL -1)
