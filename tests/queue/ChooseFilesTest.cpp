@@ -118,6 +118,7 @@ private slots:
         QTest::newRow("MAddFile") << "MAddFile";
         QTest::newRow("N5") << "N5";
         QTest::newRow("Ctrl+A") << "Ctrl+A";
+        QTest::newRow("Ctrl+A in the list") << "Ctrl+A in the list";
     }
     void AddCommands() {
         QFETCH(QString, control);
@@ -130,7 +131,10 @@ private slots:
         f.Prompts.AnswerFiles(QStringList{"/in/new"});
         if (control == "AddFileButton") {
             f.Window.AddFileButton->click();
-        } else if (control == "Ctrl+A") {
+        } else if (control.startsWith("Ctrl+A")) {
+            if (control.endsWith("list")) {
+                f.Window.FileList->setFocus();
+            }
             QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::CTRL | Qt::Key_A));
         } else {
             f.Window.findChild<QAction*>(control)->trigger();
