@@ -36,17 +36,17 @@ void WriteEntry(TRegistry& registry, int n, const QString& inFile, const QString
 }
 
 // Removes the run of entries from 0 up to the first index that has none of the three values;
-// entries behind such a hole stay.
+// entries behind such a hole stay. Deleting a missing value does nothing, so deleting all three
+// tells whether the entry was there.
 void DeleteStoredEntries(TRegistry& registry) {
     for (int n = 0;; ++n) {
         const EntryNames names(n);
-        if (!registry.ValueExists(names.InFile) && !registry.ValueExists(names.OutFile) &&
-            !registry.ValueExists(names.SizeFile)) {
+        const bool inFile = registry.DeleteValue(names.InFile);
+        const bool outFile = registry.DeleteValue(names.OutFile);
+        const bool sizeFile = registry.DeleteValue(names.SizeFile);
+        if (!inFile && !outFile && !sizeFile) {
             return;
         }
-        registry.DeleteValue(names.InFile);
-        registry.DeleteValue(names.OutFile);
-        registry.DeleteValue(names.SizeFile);
     }
 }
 
@@ -97,9 +97,10 @@ void TMainWndForm::SaveQueue() {
         }
         WriteEntry(*Registry, n++, CurrentSource, CurrentTarget, FormatSize(size));
     }
-    for (int row = 0; row < FileList->topLevelItemCount(); ++row) {
-        const QueueEntry entry = ReadQueueRow(*FileList->topLevelItem(row));
-        WriteEntry(*Registry, n++, entry.InFile, entry.OutFile, entry.SizeFile);
+    for (int i = 0; i < FileList->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem& row = *FileList->topLevelItem(i);
+        WriteEntry(*Registry, n++, row.data(FilePathColumn, InFileRole).toString(),
+                   row.text(OutFileColumn), row.text(SizeFileColumn));
     }
 }
 

@@ -2,11 +2,18 @@
 
 #include <QDragEnterEvent>
 #include <QPainter>
+#include <QScrollBar>
 
 TListView::TListView(QWidget* parent) : QTreeWidget(parent) {
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::MoveAction);
     setDropIndicatorShown(false); // the mark on the target row shows where a drop goes
+    // While the list scrolls on under a resting cursor, the mark goes to the row beneath it.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (DragPosition) {
+            MarkDropTargetAt(*DragPosition);
+        }
+    });
 }
 
 int TListView::DropTargetRow() const {
@@ -34,6 +41,9 @@ void TListView::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TListView::dragMoveEvent(QDragMoveEvent* event) {
+    // The view's own handling keeps its auto-scroll going near the edges; what is accepted and
+    // what is marked is decided here.
+    QTreeWidget::dragMoveEvent(event);
     DragPasses(event);
 }
 
@@ -45,7 +55,8 @@ void TListView::DragPasses(QDragMoveEvent* event) {
         event->ignore();
         return;
     }
-    MarkDropTargetAt(event->position().toPoint());
+    DragPosition = event->position().toPoint();
+    MarkDropTargetAt(*DragPosition);
     event->setDropAction(Qt::MoveAction);
     event->accept();
 }
@@ -56,6 +67,7 @@ void TListView::dragLeaveEvent(QDragLeaveEvent* event) {
 }
 
 void TListView::dropEvent(QDropEvent* event) {
+    MarkDropTargetAt(event->position().toPoint());
     emit DragDrop(event->source());
     // The handler has moved the row itself; a move action would make the view remove the
     // dragged row once more.
@@ -65,6 +77,7 @@ void TListView::dropEvent(QDropEvent* event) {
 }
 
 void TListView::EndDrag() {
+    DragPosition.reset();
     ClearDropTarget();
     stopAutoScroll();
     setState(NoState);

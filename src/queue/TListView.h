@@ -2,6 +2,7 @@
 
 #include <QPersistentModelIndex>
 #include <QTreeWidget>
+#include <optional>
 
 // The queue's list view. Pressing the mouse on a row and moving it starts a drag by itself;
 // while a drag passes over the list, the row under the cursor carries the drop-target mark,
@@ -43,4 +44,5 @@ private:
     void EndDrag();
 
     QPersistentModelIndex DropTarget;
+    std::optional<QPoint> DragPosition; // where an accepted drag is over the list
 };

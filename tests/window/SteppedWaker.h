@@ -26,7 +26,13 @@ public:
             state->Arrived.notify_all();
         });
     }
-    ~SteppedWaker() { InstallQtUiWaker(); }
+    ~SteppedWaker() {
+        InstallQtUiWaker();
+        // A wake left over holds its job's mailbox, which holds this waker: let both go.
+        std::deque<std::function<void()>> leftOver;
+        const std::lock_guard lock(State->Lock);
+        leftOver.swap(State->Wakes);
+    }
     SteppedWaker(const SteppedWaker&) = delete;
     SteppedWaker& operator=(const SteppedWaker&) = delete;
 

@@ -14,13 +14,14 @@ const KeyValues::Named* KeyValues::Find(const std::string& fold) const {
 }
 
 void KeyValues::Put(const std::string& fold, const std::string& name, RegValue value) {
-    Slot& slot = Slots[fold];
+    Node& node = *Slots.try_emplace(fold).first;
+    Slot& slot = node.second;
     if (slot.Current) {
         slot.Current->Value = std::move(value);
     } else {
         slot.Current = Named{name, std::move(value)};
     }
-    Touch(fold, slot);
+    Touch(node);
 }
 
 bool KeyValues::Remove(const std::string& fold) {
@@ -29,7 +30,7 @@ bool KeyValues::Remove(const std::string& fold) {
         return false;
     }
     slot->second.Current.reset();
-    Touch(fold, slot->second);
+    Touch(*slot);
     return true;
 }
 
@@ -49,24 +50,25 @@ std::vector<std::string> KeyValues::Names() const {
     return names;
 }
 
-void KeyValues::Touch(const std::string& fold, Slot& slot) {
-    if (!slot.Listed) {
-        slot.Listed = true;
-        Changed.push_back(fold);
+void KeyValues::Touch(Node& node) {
+    if (!node.second.Listed) {
+        node.second.Listed = true;
+        Changed.push_back(&node);
     }
 }
 
 void KeyValues::MarkStored() {
-    for (const std::string& fold : Changed) {
-        auto slot = Slots.find(fold);
-        if (slot == Slots.end()) {
-            continue;
-        }
-        slot->second.Stored = slot->second.Current;
-        slot->second.Listed = false;
-        if (!slot->second.Current) {
-            Slots.erase(slot);
+    std::vector<std::string> gone;
+    for (Node* node : Changed) {
+        Slot& slot = node->second;
+        slot.Stored = slot.Current;
+        slot.Listed = false;
+        if (!slot.Current) {
+            gone.push_back(node->first);
         }
     }
     Changed.clear();
+    for (const std::string& fold : gone) {
+        Slots.erase(fold);
+    }
 }

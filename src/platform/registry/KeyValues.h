@@ -38,13 +38,12 @@ public:
     // Calls write(Change) for each value that differs from the file, then takes the new state as
     // what the file holds.
     template <class Write> void Flush(Write&& write) {
-        for (const std::string& fold : Changed) {
-            auto slot = Slots.find(fold);
-            if (slot == Slots.end() || slot->second.Stored == slot->second.Current) {
+        for (const Node* node : Changed) {
+            const auto& [stored, current, listed] = node->second;
+            if (stored == current) {
                 continue;
             }
-            const auto& [stored, current, listed] = slot->second;
-            write(Change{fold, current ? current->Name : stored->Name,
+            write(Change{node->first, current ? current->Name : stored->Name,
                          current ? &*current : nullptr});
         }
         MarkStored();
@@ -57,9 +56,12 @@ private:
         std::optional<Named> Current;
         bool Listed = false;
     };
-    void Touch(const std::string& fold, Slot& slot);
+    // The map keeps its elements in place while others are added, so the changed ones are
+    // listed by address: a save that touches every value finds none of them again.
+    using Node = std::pair<const std::string, Slot>;
+    void Touch(Node& node);
     void MarkStored();
 
     std::unordered_map<std::string, Slot> Slots;
-    std::vector<std::string> Changed;
+    std::vector<Node*> Changed;
 };

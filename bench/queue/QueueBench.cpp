@@ -1,0 +1,132 @@
+// Times the queue operations of the main window on a store in a temporary folder: adding 1,000
+// files at once with AutoSave on (a whole save after each), saving and loading 10,000 entries,
+// and the memory the window takes for 10,000 rows.
+#include "platform/registry/Registry.h"
+#include "queue/QueueKey.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TempDir.h"
+#include "window/Mainwnd.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTreeWidget>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+// Wall time and the main thread's processor time; the second stays put when other work on the
+// machine slows the first.
+struct Timing {
+    double Wall = 0;
+    double Cpu = 0;
+};
+
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+Timing Measure(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuSeconds();
+    work();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            ThreadCpuSeconds() - cpuStart};
+}
+
+void Report(const char* what, Timing timing, double targetSeconds) {
+    std::printf("%-52s %8.1f ms (cpu %7.1f ms)   target < %.0f ms: %s\n", what, timing.Wall * 1000,
+                timing.Cpu * 1000, targetSeconds * 1000,
+                timing.Wall < targetSeconds ? "met" : "MISSED");
+    std::fflush(stdout);
+}
+
+// Resident and peak memory of the process in KiB, from /proc/self/status.
+long StatusKiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0) {
+            return std::stol(line.substr(std::string(field).size()));
+        }
+    }
+    return -1;
+}
+
+QStringList MakeSources(const TempDir& dir, int count) {
+    QStringList sources;
+    for (int n = 0; n < count; ++n) {
+        const QString path =
+            QString::fromStdString(dir.File("источник-" + std::to_string(n) + ".mkv"));
+        std::ofstream(QFile::encodeName(path).toStdString()) << n;
+        sources << path;
+    }
+    return sources;
+}
+
+void AddRows(TMainWndForm& window, int count) {
+    for (int n = 0; n < count; ++n) {
+        const QString name = QStringLiteral("/film-%1.mkv").arg(n);
+        window.AddToQueue(QStringLiteral("/mnt/server/share/Видео/сериал") + name,
+                          QStringLiteral("/home/user/Загрузки") + name, false);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    TempDir dir;
+    std::printf("queue benchmark: stores in %s\n", dir.Path().c_str());
+
+    // The window first, so that its memory is measured on a fresh process.
+    const long baseKiB = StatusKiB("VmRSS:");
+    ScriptedPrompts prompts;
+    TMainWndForm window(prompts);
+    window.Registry = std::make_unique<TRegistry>(dir.File("registry.sqlite3"));
+    window.Settings.AutoSave = false;
+    const long emptyWindowKiB = StatusKiB("VmRSS:");
+    AddRows(window, 10000);
+    const long rowsKiB = StatusKiB("VmRSS:");
+    std::printf("%-52s %8ld KiB\n", "memory of the empty window", emptyWindowKiB - baseKiB);
+    std::printf("%-52s %8ld KiB (%.0f bytes a row)\n", "memory of its 10,000 rows",
+                rowsKiB - emptyWindowKiB, double(rowsKiB - emptyWindowKiB) * 1024 / 10000);
+
+    Report("save of 10,000 entries into an empty key", Measure([&] { window.SaveQueue(); }), 0.5);
+    Report("save again, nothing changed", Measure([&] { window.SaveQueue(); }), 0.5);
+    delete window.FileList->takeTopLevelItem(0); // as when the next file is started
+    Report("save after row 0 left (every entry moves up)", Measure([&] { window.SaveQueue(); }),
+           0.5);
+    Report("load of 9,999 entries by the same window", Measure([&] { window.LoadQueue(); }), 0.5);
+    {
+        ScriptedPrompts otherPrompts;
+        TMainWndForm other(otherPrompts);
+        other.Registry = std::make_unique<TRegistry>(dir.File("registry.sqlite3"));
+        Report("load of 9,999 entries by a fresh window and store",
+               Measure([&] { other.LoadQueue(); }), 0.5);
+    }
+
+    {
+        ScriptedPrompts addingPrompts;
+        TMainWndForm adding(addingPrompts);
+        adding.Registry = std::make_unique<TRegistry>(dir.File("adding.sqlite3"));
+        adding.Settings.AutoSave = true;
+        addingPrompts.AnswerFiles(MakeSources(dir, 1000));
+        addingPrompts.AnswerFiles(QStringList{QString::fromStdString(dir.File("копия.mkv"))});
+        Report("1,000 files chosen at once, AutoSave on (1,000 saves)",
+               Measure([&] { adding.ChooseFiles(false); }), 2.0);
+        std::printf("%-52s %8d\n", "rows queued", adding.FileList->topLevelItemCount());
+    }
+    std::printf("%-52s %8ld KiB\n", "peak resident memory of the process", StatusKiB("VmHWM:"));
+    return 0;
+}
