@@ -90,8 +90,14 @@ private slots:
         QFETCH(QString, sizeFile);
         QueueFixture f;
         f.StartLiveJob(sourceOpens);
-        f.Window.DownloadThread->WaitFor();
-        f.Window.DownloadThread->TotalSize = qint64(3) << 30; // as while it copied
+        const QString source = f.Window.CurrentSource;
+        const QString target = f.Window.CurrentTarget;
+        f.Job->WaitFor();
+        // Its outcome handled, the window has let the job go: put the copy back as it stood.
+        f.Window.DownloadThread = f.Job;
+        f.Window.CurrentSource = source;
+        f.Window.CurrentTarget = target;
+        f.Job->TotalSize = qint64(3) << 30; // as while it copied
         f.Window.Downloading = sourceOpens;
         f.Window.SaveQueue();
         QCOMPARE(f.StoredEntries(), QStringList{f.Window.CurrentSource + '|' +

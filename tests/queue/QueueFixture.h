@@ -105,11 +105,13 @@ struct QueueFixture {
         const QString source = sourceOpens ? MakeFile("current.bin", 5000) : Path("missing.bin");
         Window.CurrentSource = source;
         Window.CurrentTarget = Path("current.copy");
-        Window.DownloadThread = TDownloadThread::Create(
-            source.toStdString(), Window.CurrentTarget.toStdString(), 65536, 0, 5, Window);
+        Job = TDownloadThread::Create(source.toStdString(), Window.CurrentTarget.toStdString(),
+                                      65536, 0, 5, Window);
+        Window.DownloadThread = Job;
     }
 
     TempDir Dir;
     ScriptedPrompts Prompts;
+    std::shared_ptr<TDownloadThread> Job; // the last job started; the window lets it go at its end
     TMainWndForm Window{Prompts};
 };

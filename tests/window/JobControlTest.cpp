@@ -14,7 +14,8 @@ private slots:
     }
 
     // A job is live until its outcome has arrived; the stop returns only after that, and the
-    // finished job, still held, is no longer live. The next job is live again.
+    // window has let the finished job go. The next job is live again, also when the test hands
+    // the window a finished one back.
     void StopWaitsForTheOutcome() {
         JobFixture f;
         TDownloadThread& first = f.Start();
@@ -23,11 +24,13 @@ private slots:
         QVERIFY(first.Finished());
         QVERIFY(first.StopRequested());
         QVERIFY(!f.Window.JobLive());
-        QVERIFY(f.Window.DownloadThread != nullptr);
+        QVERIFY(f.Window.DownloadThread == nullptr);
 
         TDownloadThread& second = f.Start();
         QVERIFY(f.Window.JobLive());
         second.WaitFor();
+        QVERIFY(!f.Window.JobLive());
+        f.Window.DownloadThread = f.Job; // reported already: not live
         QVERIFY(!f.Window.JobLive());
         f.Window.StopLiveJob();
         QVERIFY(!second.StopRequested());
