@@ -15,7 +15,10 @@ namespace {
 class WatchedRow final : public QTreeWidgetItem {
 public:
     WatchedRow(const QueueEntry& entry, std::function<void()> reading)
-        : QTreeWidgetItem(*MakeQueueRow(entry)), Reading(std::move(reading)) {}
+        : Reading(std::move(reading)) {
+        const std::unique_ptr<QTreeWidgetItem> row(MakeQueueRow(entry));
+        QTreeWidgetItem::operator=(*row);
+    }
 
     QVariant data(int column, int role) const override {
         if (role == InFileRole) {
