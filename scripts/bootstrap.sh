@@ -12,6 +12,9 @@ packages=(
   fonts-dejavu-core fonts-liberation
   xvfb xauth xdotool imagemagick x11-utils
   pv coreutils
+  libxxhash-dev qt6-translations-l10n
+  dbus dbus-bin
+  bindfs fuse3 util-linux
 )
 
 missing=()
