@@ -1,11 +1,11 @@
 #include "app/Program.h"
 
-#include "platform/qt/Guarded.h"
-#include "platform/qt/QtUiWaker.h"
-#include "platform/qt/TerminationSignals.h"
-#include "settings/Setupwnd.h"
+#include "platform/qtcore/Guarded.h"
+#include "platform/qtcore/QtUiWaker.h"
+#include "platform/qtcore/TerminationSignals.h"
 #include "window/AboutWnd.h"
 #include "window/Mainwnd.h"
+#include "window/setup/Setupwnd.h"
 
 #include <QApplication>
 

@@ -1,8 +1,8 @@
 // The program entry of netcarry.
 #include "app/Program.h"
 #include "app/StartOptions.h"
-#include "platform/qt/Guarded.h"
 #include "platform/qt/QtPrompts.h"
+#include "platform/qtcore/Guarded.h"
 
 #include <QApplication>
 #include <iostream>

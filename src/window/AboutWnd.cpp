@@ -1,6 +1,6 @@
 #include "window/AboutWnd.h"
 
-#include "platform/qt/Guarded.h"
+#include "platform/qtcore/Guarded.h"
 #include "window/DesignFonts.h"
 #include "window/Pictures.h"
 

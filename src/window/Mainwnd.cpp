@@ -1,7 +1,7 @@
 #include "window/Mainwnd.h"
 
-#include "platform/qt/Prompts.h"
-#include "platform/qt/TTimer.h"
+#include "platform/qtcore/Prompts.h"
+#include "platform/qtcore/TTimer.h"
 #include "platform/registry/Registry.h"
 #include "transfer/Downloadthread.h"
 #include "window/AboutWnd.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/qt/Guarded.h"
+#include "platform/qtcore/Guarded.h"
 #include "settings/Settings.h"
 #include "settings/SpeedLimitText.h"
 #include "transfer/TransferForm.h"

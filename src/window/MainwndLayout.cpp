@@ -1,14 +1,14 @@
 // The main window's controls as the form was drawn: at 96 dots per inch, on a client area of
 // 607 by 268 pixels of which the status bar takes the bottom 20.
 #include "platform/qt/Anchors.h"
-#include "platform/qt/TTimer.h"
-#include "queue/TListView.h"
+#include "platform/qtcore/TTimer.h"
 #include "window/BackgroundPicture.h"
 #include "window/DesignFonts.h"
 #include "window/HiddenHints.h"
 #include "window/Mainwnd.h"
 #include "window/Pictures.h"
 #include "window/ReportDelegate.h"
+#include "window/TListView.h"
 #include "window/TProgressBar.h"
 #include "window/TStatusBar.h"
 

@@ -1,5 +1,5 @@
 // The window's start-up: the settings, the speed limit and the mode the command line asks for.
-#include "platform/qt/Prompts.h"
+#include "platform/qtcore/Prompts.h"
 #include "platform/registry/Registry.h"
 #include "queue/PathSplit.h"
 #include "settings/SettingsStore.h"

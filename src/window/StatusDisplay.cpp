@@ -1,9 +1,9 @@
 // The once-a-second status display, the status bar and the progress title.
-#include "platform/qt/TTimer.h"
+#include "format/SizeTimeText.h"
+#include "platform/qtcore/TTimer.h"
 #include "transfer/Downloadthread.h"
 #include "window/Mainwnd.h"
 #include "window/ProgressTitle.h"
-#include "window/SizeTimeText.h"
 #include "window/TStatusBar.h"
 
 #include <QLabel>

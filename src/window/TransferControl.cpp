@@ -9,10 +9,11 @@
 // finishes the file but does not go on to the next entry, since the operation that stopped the
 // job is about to decide what comes next (StopTransfer tells it); going on there as well would
 // start a second job or take a row that nobody copies.
-#include "platform/qt/TTimer.h"
+#include "platform/qtcore/TTimer.h"
 #include "queue/QueueEntry.h"
 #include "transfer/Downloadthread.h"
 #include "window/Mainwnd.h"
+#include "window/QueueRow.h"
 
 #include <QAction>
 #include <QFile>

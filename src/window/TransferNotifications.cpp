@@ -2,7 +2,7 @@
 // job's worker waits for it, so the job's fields may be read without its lock. Like any handler,
 // a notification shows what it throws in the standard error box instead of handing it back to
 // the worker.
-#include "platform/qt/TTimer.h"
+#include "platform/qtcore/TTimer.h"
 #include "transfer/Downloadthread.h"
 #include "window/Mainwnd.h"
 #include "window/TProgressBar.h"

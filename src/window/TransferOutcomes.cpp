@@ -1,8 +1,8 @@
 // The window's reaction to a job's outcome: on to the next entry, an automatic resume after a
 // read error, or a stop that waits for the user. The job is no longer live here; its worker
 // waits in its last notification until the reaction has returned.
-#include "platform/qt/Prompts.h"
-#include "platform/qt/TTimer.h"
+#include "platform/qtcore/Prompts.h"
+#include "platform/qtcore/TTimer.h"
 #include "transfer/Downloadthread.h"
 #include "window/Mainwnd.h"
 #include "window/TProgressBar.h"

@@ -1,8 +1,8 @@
 #include "QueueFixture.h"
+#include "format/SizeTimeText.h"
 #include "queue/PathSplit.h"
 #include "queue/SizeProbe.h"
 #include "support/QtSuites.h"
-#include "window/SizeTimeText.h"
 
 class EntryTest final : public QObject {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include "support/TempDir.h"
 #include "transfer/Downloadthread.h"
 #include "window/Mainwnd.h"
+#include "window/QueueRow.h"
 
 #include <QFile>
 #include <QTreeWidget>

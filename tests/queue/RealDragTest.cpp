@@ -1,8 +1,8 @@
 // Rows dragged by the mouse on an X server: the whole way from the press to the drop, which the
 // offscreen platform cannot take (it performs no drag). Skipped on other platforms.
 #include "QueueFixture.h"
-#include "queue/TListView.h"
 #include "support/QtSuites.h"
+#include "window/TListView.h"
 
 #include <QGuiApplication>
 #include <QProcess>

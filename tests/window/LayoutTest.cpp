@@ -1,5 +1,5 @@
 #include "WindowFixture.h"
-#include "platform/qt/TTimer.h"
+#include "platform/qtcore/TTimer.h"
 #include "support/QtSuites.h"
 #include "window/BackgroundPicture.h"
 #include "window/TProgressBar.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/UiWaker.h"
-#include "platform/qt/QtUiWaker.h"
+#include "platform/qtcore/QtUiWaker.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,6 +1,6 @@
 #include "JobFixture.h"
-#include "platform/qt/QtUiWaker.h"
-#include "platform/qt/TTimer.h"
+#include "platform/qtcore/QtUiWaker.h"
+#include "platform/qtcore/TTimer.h"
 #include "support/QtSuites.h"
 #include "window/TProgressBar.h"
 #include "window/TStatusBar.h"

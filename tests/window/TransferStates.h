@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/qt/TTimer.h"
+#include "platform/qtcore/TTimer.h"
 #include "window/Mainwnd.h"
 #include "window/TStatusBar.h"
 

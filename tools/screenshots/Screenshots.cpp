@@ -2,8 +2,8 @@
 // the main window as designed, its menus, enlarged, at its minimum size, during a real copy, and
 // the about box.
 #include "platform/qt/QtPrompts.h"
-#include "platform/qt/QtUiWaker.h"
-#include "platform/qt/TTimer.h"
+#include "platform/qtcore/QtUiWaker.h"
+#include "platform/qtcore/TTimer.h"
 #include "transfer/Downloadthread.h"
 #include "window/AboutWnd.h"
 #include "window/Mainwnd.h"

@@ -1,7 +1,7 @@
 // "&Сохранить" and "&Изменить" of the menu "&Настройка".
 #include "StartupFixture.h"
-#include "settings/Setupwnd.h"
 #include "support/QtSuites.h"
+#include "window/setup/Setupwnd.h"
 
 #include <QAction>
 #include <QCheckBox>

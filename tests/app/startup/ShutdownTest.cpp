@@ -1,6 +1,6 @@
 // The end of the run: OnDestroy once, however the window goes, and "Выход", "&Новое окно".
 #include "StartupFixture.h"
-#include "platform/qt/QtUiWaker.h"
+#include "platform/qtcore/QtUiWaker.h"
 #include "support/QtSuites.h"
 
 #include <QAction>

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "platform/qt/Guarded.h"
+#include "platform/qtcore/Guarded.h"
 #include "platform/registry/Registry.h"
 #include "queue/QueueEntry.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
 #include "window/Mainwnd.h"
+#include "window/QueueRow.h"
 
 #include <QByteArray>
 #include <QTreeWidget>
