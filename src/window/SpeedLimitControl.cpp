@@ -8,19 +8,6 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <limits>
-
-namespace {
-
-// |limit|; the one negative value without a positive counterpart keeps the largest magnitude.
-std::int32_t Magnitude(std::int32_t limit) {
-    if (limit == std::numeric_limits<std::int32_t>::min()) {
-        return std::numeric_limits<std::int32_t>::max();
-    }
-    return limit < 0 ? -limit : limit;
-}
-
-} // namespace
 
 void TMainWndForm::BindSpeedLimitControl() {
     Bind(SpeedLimitCheckBox, &QCheckBox::toggled, &TMainWndForm::SpeedLimitClick);
@@ -39,8 +26,7 @@ void TMainWndForm::ShowSpeedLimit() {
 }
 
 void TMainWndForm::SpeedLimitClick(QObject*) {
-    const std::int32_t magnitude = Magnitude(Settings.SpeedLimit);
-    Settings.SpeedLimit = SpeedLimitCheckBox->isChecked() ? magnitude : -magnitude;
+    Settings.SpeedLimit = SpeedLimitWithSign(Settings.SpeedLimit, SpeedLimitCheckBox->isChecked());
     ShowSpeedLimit(); // a limit of 0 unchecks the box again at once
 }
 
@@ -53,23 +39,19 @@ void TMainWndForm::SpeedLimitEditChange(QObject*) {
         if (!SpeedLimitEdit->text().isEmpty()) {
             ShowSpeedLimit();
         }
-        const std::int32_t magnitude = Magnitude(Settings.SpeedLimit);
-        Settings.SpeedLimit = SpeedLimitCheckBox->isChecked() ? magnitude : -magnitude;
+        Settings.SpeedLimit =
+            SpeedLimitWithSign(Settings.SpeedLimit, SpeedLimitCheckBox->isChecked());
         return;
     }
-    Settings.SpeedLimit = *typed;
-    if (Settings.SpeedLimit < 0) {
+    if (*typed < 0) {
         // A typed sign switches the limit on; the field is rewritten without it.
-        Settings.SpeedLimit = Magnitude(Settings.SpeedLimit);
+        Settings.SpeedLimit = SpeedLimitMagnitude(*typed);
         ShowSpeedLimit();
+    } else {
+        Settings.SpeedLimit = *typed;
     }
     // The field goes on showing what was typed until the limit is shown again.
-    if (Settings.SpeedLimit > 0 && Settings.SpeedLimit < MinimumSpeedLimit) {
-        Settings.SpeedLimit = MinimumSpeedLimit;
-    }
-    if (!SpeedLimitCheckBox->isChecked()) {
-        Settings.SpeedLimit = -Settings.SpeedLimit;
-    }
+    Settings.SpeedLimit = EditedSpeedLimit(Settings.SpeedLimit, SpeedLimitCheckBox->isChecked());
 }
 
 void TMainWndForm::SpeedLimitEditExit(QObject*) {

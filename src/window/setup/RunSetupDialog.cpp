@@ -10,19 +10,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
-#include <limits>
 
 namespace {
-
-constexpr std::int32_t SmallestLimit = 100;
-
-// |value|, with the one negative number that has no positive counterpart brought to the largest.
-std::int32_t Magnitude(std::int32_t value) {
-    if (value == std::numeric_limits<std::int32_t>::min()) {
-        return std::numeric_limits<std::int32_t>::max();
-    }
-    return value < 0 ? -value : value;
-}
 
 // Sends the dialog's folder errors to the standard error box while it is open.
 class EnterErrorsShown final {
@@ -61,20 +50,14 @@ void TakeOver(const TSetupDialog& dialog, Settings& settings, const SetupPrompts
     settings.AutoResume = dialog.AutoResumeCheckBox->isChecked();
     settings.ResumeTime = LeadingInteger(dialog.ResumeTimeEdit->text());
     // The field is read also while it is disabled; its sign never matters, the box decides.
-    if (const std::optional<std::int32_t> limit = ParseSpeedLimit(dialog.SpeedLimitEdit->text())) {
-        settings.SpeedLimit = Magnitude(*limit);
-    } else {
+    const std::optional<std::int32_t> typed = ParseSpeedLimit(dialog.SpeedLimitEdit->text());
+    if (!typed) {
         prompts.ShowMessage(
             QStringLiteral("Неправильное значение для ограничения скорости. Пропущено."),
             QStringLiteral("Ошибка"));
-        settings.SpeedLimit = Magnitude(settings.SpeedLimit);
     }
-    if (settings.SpeedLimit > 0 && settings.SpeedLimit < SmallestLimit) {
-        settings.SpeedLimit = SmallestLimit;
-    }
-    if (!dialog.SpeedLimitCheckBox->isChecked()) {
-        settings.SpeedLimit = -settings.SpeedLimit;
-    }
+    settings.SpeedLimit = EditedSpeedLimit(typed.value_or(settings.SpeedLimit),
+                                           dialog.SpeedLimitCheckBox->isChecked());
 }
 
 } // namespace
