@@ -5,7 +5,6 @@
 
 #include <QFileDialog>
 #include <QPushButton>
-#include <QTreeWidget>
 
 bool TMainWndForm::ChooseFiles(bool replace) {
     // The open dialog proposes the name it kept from its last use; only its folder is set here.
@@ -30,7 +29,7 @@ bool TMainWndForm::ChooseFiles(bool replace) {
     Settings.SaveToPath = SplitPath(target).Directory;
 
     if (replace) {
-        FileList->clear();
+        Queue.Clear();
     }
     for (qsizetype i = 0; i < sources->size(); ++i) {
         if (i == 0) {
@@ -39,7 +38,7 @@ bool TMainWndForm::ChooseFiles(bool replace) {
             AddToQueue(sources->at(i), Settings.SaveToPath, true); // under its own name
         }
     }
-    NextFileButton->setEnabled(FileList->topLevelItemCount() > 0);
+    NextFileButton->setEnabled(Queue.Count() > 0);
     return true;
 }
 

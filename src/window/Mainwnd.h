@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/qtcore/Guarded.h"
+#include "queue/QueueModel.h"
 #include "settings/Settings.h"
 #include "settings/SpeedLimitText.h"
 #include "transfer/TransferForm.h"
@@ -24,8 +25,8 @@ class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QPushButton;
-class QTreeWidget;
 class TDownloadThread;
+class TListView;
 class TRegistry;
 class TProgressBar;
 class TStatusBar;
@@ -61,7 +62,7 @@ public:
     TProgressBar* ProgressBar = nullptr;
     QPushButton* DownloadButton = nullptr;
     QPushButton* PauseButton = nullptr;
-    QTreeWidget* FileList = nullptr;
+    TListView* FileList = nullptr; // shows Queue
     QPushButton* NextFileButton = nullptr;
     QPushButton* AddFileButton = nullptr;
     QPushButton* ClearQueueButton = nullptr;
@@ -126,10 +127,10 @@ public:
     // About box.
     void MAboutClick(QObject* sender);
 
-    // Queue (src/queue). The queue is the rows of FileList, one QueueEntry each (QueueEntry.h);
-    // row 0 is the next file and the current transfer is never a row. Registry is the store the
-    // settings share; without it, or when the queue's key can be neither opened nor created,
-    // SaveQueue and LoadQueue change nothing.
+    // The queue: its entries, shown by FileList; row 0 is the next file and the current transfer
+    // is never a row. Registry is the store the settings share; without it, or when the queue's
+    // key can be neither opened nor created, SaveQueue and LoadQueue change nothing.
+    QueueModel Queue;
     std::unique_ptr<TRegistry> Registry;
     // Appends the entry of `source`; `target` is the full target path, or with `appendName` a
     // directory ending with its separator into which the file keeps its own name.

@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
 
 namespace {
 
@@ -131,9 +130,7 @@ void TMainWndForm::BuildLayout() {
     FileList->setDragEnabled(true);
     FileList->setToolTip(QStringLiteral("Список скачиваемых файлов"));
     HideHints(FileList);
-    FileList->setHeaderLabels({QStringLiteral("File path"), QStringLiteral("File name"),
-                               QStringLiteral("File size"), QStringLiteral("SaveTo")});
-    FileList->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+    FileList->setModel(&Queue); // the columns and their captions are the model's
     FileList->setItemDelegate(new ReportDelegate(
         {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight, Qt::AlignLeft}, FileList));
     QHeaderView* header = FileList->header();

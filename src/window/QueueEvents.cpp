@@ -14,7 +14,7 @@ void TMainWndForm::BindQueueEvents() {
     Bind(MSaveQueue, &QAction::triggered, &TMainWndForm::MSaveQueueClick);
     Bind(MLoadQueue, &QAction::triggered, &TMainWndForm::MLoadQueueClick);
 
-    auto* list = static_cast<TListView*>(FileList);
+    TListView* list = FileList;
     connect(list, &TListView::DragOver, this, [this, list](QObject* source, bool* accept) {
         Guarded(Prompter, [&] { OnListDragOver(list, source, *accept); });
     });

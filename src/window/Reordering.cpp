@@ -2,7 +2,7 @@
 #include "window/Mainwnd.h"
 #include "window/TListView.h"
 
-#include <QPushButton>
+#include <QItemSelectionModel>
 
 void TMainWndForm::OnListDragOver(QObject*, QObject* source, bool& accept) {
     // Only a list view of this program starts a drag the list can take: its own rows. A drag
@@ -16,8 +16,7 @@ void TMainWndForm::OnListDragDrop(QObject* sender, QObject* source) {
     if (receiver == nullptr || origin == nullptr) {
         return;
     }
-    QTreeWidgetItem* dragged = origin->currentItem();
-    const int s = dragged != nullptr ? origin->indexOfTopLevelItem(dragged) : -1;
+    const int s = origin->CurrentRow();
     int t = receiver->DropTargetRow();
     if (s < 0 || t < 0) {
         return;
@@ -25,12 +24,12 @@ void TMainWndForm::OnListDragDrop(QObject* sender, QObject* source) {
     if (s == t - 1) {
         t = t + 1; // onto the row directly below: the two change places
     }
-    QTreeWidgetItem* moved = dragged->clone();
-    receiver->insertTopLevelItem(t, moved);
-    // The focus goes to the new row before the dragged one goes, so that the list does not pass
-    // the focus and the selection on to a neighbour of the removed row.
-    receiver->setCurrentItem(moved, 0, QItemSelectionModel::NoUpdate);
-    delete dragged;
+    Queue.Move(s, t);
+    // The moved row keeps the focus and is no longer selected, as a row put down anew.
+    const int moved = t > s ? t - 1 : t;
+    receiver->selectionModel()->setCurrentIndex(Queue.index(moved, 0),
+                                                QItemSelectionModel::NoUpdate);
+    receiver->clearSelection();
     if (Settings.AutoSave) {
         SaveQueue();
     }
@@ -38,17 +37,9 @@ void TMainWndForm::OnListDragDrop(QObject* sender, QObject* source) {
 
 void TMainWndForm::OnListKeyDown(QObject*, int key) {
     if (key == Qt::Key_Delete) {
-        delete FileList->currentItem(); // nothing without a focused row
+        Queue.Remove(FileList->CurrentRow()); // nothing without a focused row
     }
     if (Settings.AutoSave) {
         SaveQueue(); // after every key press, whatever it changed
-    }
-}
-
-void TMainWndForm::ClearQueueButtonClick(QObject*) {
-    FileList->clear();
-    NextFileButton->setEnabled(false);
-    if (Settings.AutoSave) {
-        SaveQueue();
     }
 }

@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileDialog>
-#include <QTreeWidget>
 
 TMainWndForm* MainWndForm = nullptr;
 
@@ -40,7 +39,7 @@ void TMainWndForm::OnCreate(QObject*) {
         RequestEnd();
         return;
     }
-    if (FileList->topLevelItemCount() > 0) {
+    if (Queue.Count() > 0) {
         NextFileButtonClick(this);
     } else {
         RequestEnd(); // nothing to copy

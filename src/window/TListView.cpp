@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
-TListView::TListView(QWidget* parent) : QTreeWidget(parent) {
+TListView::TListView(QWidget* parent) : QTreeView(parent) {
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::MoveAction);
     setDropIndicatorShown(false); // the mark on the target row shows where a drop goes
@@ -14,6 +14,10 @@ TListView::TListView(QWidget* parent) : QTreeWidget(parent) {
             MarkDropTargetAt(*DragPosition);
         }
     });
+}
+
+int TListView::CurrentRow() const {
+    return currentIndex().isValid() ? currentIndex().row() : -1;
 }
 
 int TListView::DropTargetRow() const {
@@ -43,7 +47,7 @@ void TListView::dragEnterEvent(QDragEnterEvent* event) {
 void TListView::dragMoveEvent(QDragMoveEvent* event) {
     // The view's own handling keeps its auto-scroll going near the edges; what is accepted and
     // what is marked is decided here.
-    QTreeWidget::dragMoveEvent(event);
+    QTreeView::dragMoveEvent(event);
     DragPasses(event);
 }
 
@@ -85,11 +89,11 @@ void TListView::EndDrag() {
 
 void TListView::keyPressEvent(QKeyEvent* event) {
     emit KeyDown(event->key());
-    QTreeWidget::keyPressEvent(event);
+    QTreeView::keyPressEvent(event);
 }
 
 void TListView::paintEvent(QPaintEvent* event) {
-    QTreeWidget::paintEvent(event);
+    QTreeView::paintEvent(event);
     if (!DropTarget.isValid()) {
         return;
     }

@@ -1,22 +1,25 @@
 #pragma once
 
 #include <QPersistentModelIndex>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <optional>
 
 // The queue's list view. Pressing the mouse on a row and moving it starts a drag by itself;
 // while a drag passes over the list, the row under the cursor carries the drop-target mark,
 // which stays on the last row it was on while the cursor is over empty space. What may be
-// dropped and what a drop does is the window's: the list only reports.
+// dropped and what a drop does is the window's: the list only reports. It shows the queue's
+// model, which only the window's handlers change.
 //
 // A drop never lets the view move or remove rows by itself, so the window's handler is the only
 // thing that changes the rows.
-class TListView final : public QTreeWidget {
+class TListView final : public QTreeView {
     Q_OBJECT
 
 public:
     explicit TListView(QWidget* parent = nullptr);
 
+    // The row with the keyboard focus, -1 when none has it.
+    int CurrentRow() const;
     // The drop-target row, -1 while no row is marked.
     int DropTargetRow() const;
     // Marks the row at `position` (viewport coordinates); over empty space the mark stays.

@@ -13,13 +13,11 @@
 #include "queue/QueueEntry.h"
 #include "transfer/Downloadthread.h"
 #include "window/Mainwnd.h"
-#include "window/QueueRow.h"
 
 #include <QAction>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <memory>
 #include <utility>
 
@@ -74,16 +72,15 @@ void TMainWndForm::StartNextFile() {
     Downloading = false;
     ElapsedSeconds = 0;
     Timer1->SetEnabled(false);
-    if (FileList->topLevelItemCount() == 0) {
+    const std::optional<QueueEntry> entry = Queue.TakeFirst();
+    if (!entry) {
         // "Продолжить" still resumes the transfer that was current.
         SetCaption(QStringLiteral("Netcarry"));
         return;
     }
-    const std::unique_ptr<QTreeWidgetItem> next(FileList->takeTopLevelItem(0));
-    const QueueEntry entry = ReadQueueRow(*next);
-    CurrentTarget = entry.OutFile;
-    CurrentSource = entry.InFile;
-    NextFileButton->setEnabled(FileList->topLevelItemCount() > 0);
+    CurrentTarget = entry->OutFile;
+    CurrentSource = entry->InFile;
+    NextFileButton->setEnabled(Queue.Count() > 0);
     ResumeButtonClick(this);
 }
 

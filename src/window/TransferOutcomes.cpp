@@ -10,7 +10,6 @@
 #include <QAction>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QTreeWidget>
 #include <algorithm>
 #include <limits>
 
@@ -43,7 +42,7 @@ void TMainWndForm::FinishCompleted(std::shared_ptr<TDownloadThread> job, bool st
 }
 
 void TMainWndForm::GoOnAfterCompletion() {
-    if (FileList->topLevelItemCount() > 0) {
+    if (Queue.Count() > 0) {
         StartNextFile();
     } else if (Settings.AutoCloseWindow) {
         SaveQueue(); // whatever AutoSave says: the saved queue is what is left, none

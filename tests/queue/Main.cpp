@@ -1,7 +1,5 @@
 #include "support/QtSuites.h"
 
-#include <QApplication>
-
 int main(int argc, char** argv) {
-    return RunQtSuites<QApplication>(argc, argv);
+    return RunQtSuites(argc, argv);
 }

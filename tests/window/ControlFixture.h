@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -83,7 +82,7 @@ struct ControlFixture {
     bool Copied(const std::string& name) const {
         return QFile::exists(Target(name)) && Contents(Path(name)) == Contents(Target(name));
     }
-    int Rows() const { return Window.FileList->topLevelItemCount(); }
+    int Rows() const { return Window.Queue.Count(); }
 
     SteppedWaker Waker; // outlives the window and so every job
     TempDir Dir;

@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
 #include <cstdio>
 
 namespace {
@@ -65,7 +64,7 @@ bool ShootCopy(TMainWndForm& window, const QDir& folder) {
         {"/mnt/server/docs/readme.txt", "readme.txt", "4096б", dir.path() + "/Загрузки/"},
     };
     for (const QStringList& row : rows) {
-        window.FileList->addTopLevelItem(new QTreeWidgetItem(row));
+        window.Queue.Add(QueueEntry::Of(row[0], row[2], row[3]));
     }
     SetLabel(window.FromFileLabel, source);
     SetLabel(window.ToFileLabel, target);

@@ -53,7 +53,7 @@ private slots:
         f.StoreQueue({{"/mnt/a.avi", "/home/u/a.avi"}});
         TMainWndForm& window = f.Create();
         window.Settings.SourcePath = QStringLiteral("/mnt/server/");
-        window.FileList->clear();
+        window.Queue.Clear();
         f.Close();
         QCOMPARE(f.StoredText("SourcePath"), std::string(""));
         QCOMPARE(f.StoredSources(), QStringList{"/mnt/a.avi"});

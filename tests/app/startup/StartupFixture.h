@@ -6,10 +6,8 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
 #include "window/Mainwnd.h"
-#include "window/QueueRow.h"
 
 #include <QByteArray>
-#include <QTreeWidget>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -103,8 +101,8 @@ public:
 private:
     QStringList Column(QString QueueEntry::*field) const {
         QStringList texts;
-        for (int i = 0; i < Window->FileList->topLevelItemCount(); ++i) {
-            texts << ReadQueueRow(*Window->FileList->topLevelItem(i)).*field;
+        for (const QueueEntry& entry : Window->Queue.All()) {
+            texts << entry.*field;
         }
         return texts;
     }

@@ -15,13 +15,13 @@ struct ListFixture : QueueFixture {
     ListFixture() {
         Window.show();
         AddRows({"W", "X", "Y", "Z"});
-        List = static_cast<TListView*>(Window.FileList);
+        List = Window.FileList;
     }
 
     QStringList Order() const {
         QStringList names;
-        for (int i = 0; i < List->topLevelItemCount(); ++i) {
-            names << ReadQueueRow(*List->topLevelItem(i)).InFile;
+        for (const QueueEntry& entry : Window.Queue.All()) {
+            names << entry.InFile;
         }
         return names;
     }
@@ -32,15 +32,16 @@ struct ListFixture : QueueFixture {
         }
         return names;
     }
-    QPoint Centre(int row) const { return List->visualItemRect(List->topLevelItem(row)).center(); }
+    QModelIndex At(int row) const { return Window.Queue.index(row, 0); }
+    QPoint Centre(int row) const { return List->visualRect(At(row)).center(); }
     QPoint BelowTheRows() const {
-        const QRect last = List->visualItemRect(List->topLevelItem(List->topLevelItemCount() - 1));
+        const QRect last = List->visualRect(At(Window.Queue.Count() - 1));
         return {last.center().x(), last.bottom() + 20};
     }
     // What a drag of row `dragged` does when it passes over `over` (points in the list) and is
     // dropped at the last of them.
     void Drag(int dragged, const QList<QPoint>& over) {
-        List->setCurrentItem(List->topLevelItem(dragged));
+        List->setCurrentIndex(At(dragged));
         for (const QPoint& point : over) {
             List->MarkDropTargetAt(point);
         }
@@ -96,14 +97,15 @@ private slots:
         QFETCH(QString, result);
         ListFixture f;
         f.Window.Settings.AutoSave = true;
-        f.List->topLevelItem(Row(dragged))->setSelected(true);
+        f.List->selectionModel()->select(f.At(Row(dragged)), QItemSelectionModel::ClearAndSelect |
+                                                                  QItemSelectionModel::Rows);
         f.Drag(Row(dragged), {f.Centre(Row(target))});
         QCOMPARE(f.Order().join(""), result);
         QCOMPARE(f.StoredOrder().join(""), result);
-        QTreeWidgetItem* focused = f.List->currentItem();
-        QVERIFY(focused != nullptr);
-        QCOMPARE(ReadQueueRow(*focused), QueueEntry::Of(dragged, "-1б", "/in/" + dragged));
-        QCOMPARE(f.List->selectedItems(), QList<QTreeWidgetItem*>{});
+        QVERIFY(f.List->CurrentRow() >= 0);
+        QCOMPARE(f.Window.Queue.At(f.List->CurrentRow()),
+                 QueueEntry::Of(dragged, "-1б", "/in/" + dragged));
+        QCOMPARE(f.List->selectionModel()->selectedIndexes(), QModelIndexList{});
     }
 
     // Over empty space the mark stays on the last row it was on.
@@ -127,7 +129,7 @@ private slots:
             f.Drag(0, {f.BelowTheRows()});
         } else {
             f.List->MarkDropTargetAt(f.Centre(2));
-            f.List->setCurrentItem(nullptr);
+            f.List->setCurrentIndex(QModelIndex());
             f.Window.OnListDragDrop(f.List, f.List);
         }
         QCOMPARE(f.Order().join(""), QString("WXYZ"));
@@ -136,7 +138,7 @@ private slots:
 
     void DragOverAcceptsOnlyTheList() {
         ListFixture f;
-        QTreeWidget plainList;
+        QTreeView plainList;
         for (auto [source, accepted] : {std::pair<QObject*, bool>{f.List, true},
                                         {&plainList, false},
                                         {&f.Window, false},
@@ -162,7 +164,7 @@ private slots:
         QCOMPARE(asked[0][0].value<QObject*>(), nullptr);
         QVERIFY(!enter.isAccepted());
         QCOMPARE(f.List->DropTargetRow(), -1);
-        f.List->setCurrentItem(f.List->topLevelItem(0));
+        f.List->setCurrentIndex(f.At(0));
         QDropEvent drop(QPointF(f.Centre(1)), Qt::MoveAction, &files, Qt::LeftButton,
                         Qt::NoModifier);
         QApplication::sendEvent(f.List->viewport(), &drop);
@@ -192,7 +194,7 @@ private slots:
         QFETCH(bool, autoSave);
         QFETCH(QString, stored);
         ListFixture f;
-        f.List->setCurrentItem(f.List->topLevelItem(0));
+        f.List->setCurrentIndex(f.At(0));
         f.Window.Settings.AutoSave = autoSave;
         QTest::keyClick(f.List, Qt::Key(key));
         QCOMPARE(f.StoredOrder().join(""), stored);
@@ -212,7 +214,7 @@ private slots:
         QueueFixture f;
         f.AddRows({"/s/a"});
         f.Window.NextFileButton->setEnabled(true);
-        f.Window.FileList->setCurrentItem(f.Window.FileList->topLevelItem(0));
+        f.Window.FileList->setCurrentIndex(f.Window.Queue.index(0, 0));
         QTest::keyClick(f.Window.FileList, Qt::Key_Delete);
         QCOMPARE(f.Rows(), QStringList{});
         QVERIFY(f.Window.NextFileButton->isEnabled());

@@ -1,4 +1,5 @@
 #include "QueueFixture.h"
+#include "window/TListView.h"
 #include "support/QtSuites.h"
 
 #include <QAction>

@@ -104,9 +104,9 @@ private slots:
         QCOMPARE(proposed, QString("one.bin"));
         const QStringList sources = window.OpenDialog->selectedFiles();
         QCOMPARE(sources.size(), 2);
-        QCOMPARE(window.FileList->topLevelItemCount(), 2);
+        QCOMPARE(window.Queue.Count(), 2);
         for (int i = 0; i < 2; ++i) {
-            const QueueEntry entry = ReadQueueRow(*window.FileList->topLevelItem(i));
+            const QueueEntry& entry = window.Queue.At(i);
             QCOMPARE(entry.InFile, sources[i]);
             const QString name = SplitName(sources[i]);
             QCOMPARE(entry.OutFile, i == 0 ? root + "/to/part.bin" : root + "/to/" + name);

@@ -1,31 +1,24 @@
 #pragma once
 
 #include "platform/registry/Registry.h"
-#include "queue/QueueEntry.h"
+#include "queue/NewEntry.h"
 #include "queue/QueueKey.h"
-#include "support/ScriptedPrompts.h"
+#include "queue/QueueModel.h"
+#include "queue/QueueStore.h"
 #include "support/TempDir.h"
-#include "transfer/Downloadthread.h"
-#include "window/Mainwnd.h"
-#include "window/QueueRow.h"
 
 #include <QFile>
-#include <QTreeWidget>
+#include <QIdentityProxyModel>
 #include <filesystem>
 #include <fstream>
-#include <memory>
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
-// A main window with a scripted seam and its own store in a temporary folder. Rows and stored
-// entries are compared as "InFile|OutFile|SizeFile" texts.
-struct QueueFixture {
-    QueueFixture() {
-        Window.Registry = std::make_unique<TRegistry>(StorePath());
-        Window.Settings.AutoSave = false;
-    }
-    ~QueueFixture() { Window.StopLiveJob(); }
-
+// A queue and its own store in a temporary folder, without a window. Rows and stored entries are
+// compared as "InFile|OutFile|SizeFile" texts.
+struct StoreFixture {
     std::string StorePath() const { return Dir.File("registry.sqlite3"); }
     QString Path(const QString& name) const {
         return QString::fromStdString(Dir.Path().string()) + QLatin1Char('/') + name;
@@ -38,23 +31,20 @@ struct QueueFixture {
         return path;
     }
 
-    // Rows of the queue, row 0 first.
     QStringList Rows() const {
         QStringList rows;
-        for (int i = 0; i < Window.FileList->topLevelItemCount(); ++i) {
-            const QueueEntry entry = ReadQueueRow(*Window.FileList->topLevelItem(i));
+        for (const QueueEntry& entry : Queue.All()) {
             rows << entry.InFile + '|' + entry.OutFile + '|' + entry.SizeFile;
         }
         return rows;
     }
-    // Adds rows without saving them.
     void AddRows(const QStringList& sources) {
-        const bool autoSave = std::exchange(Window.Settings.AutoSave, false);
         for (const QString& source : sources) {
-            Window.AddToQueue(source, "/in/" + source, false);
+            Queue.Add(NewQueueEntry(source, "/in/" + source, false));
         }
-        Window.Settings.AutoSave = autoSave;
     }
+    void Save() { SaveQueue(Registry, Queue, std::nullopt); }
+    void Load() { LoadQueue(Registry, Queue); }
 
     // The stored queue as another copy of the program reads it: entries from 0 up to the first
     // one that lacks a value.
@@ -100,19 +90,28 @@ struct QueueFixture {
         Store({{"InFile" + i, in}, {"OutFile" + i, out}, {"SizeFile" + i, size}});
     }
 
-    // A job for a small file (or for a source that does not open) that stays live until the test
-    // serves it: without a waker its notifications wait for WaitFor.
-    void StartLiveJob(bool sourceOpens = true) {
-        const QString source = sourceOpens ? MakeFile("current.bin", 5000) : Path("missing.bin");
-        Window.CurrentSource = source;
-        Window.CurrentTarget = Path("current.copy");
-        Job = TDownloadThread::Create(source.toStdString(), Window.CurrentTarget.toStdString(),
-                                      65536, 0, 5, Window);
-        Window.DownloadThread = Job;
+    TempDir Dir;
+    TRegistry Registry{StorePath()};
+    QueueModel Queue;
+};
+
+// The queue as the save sees it, running `Reading` when the save takes the source of `row`, so a
+// test can look at the store in the middle of a save or make the save fail there.
+class WatchedQueue final : public QIdentityProxyModel {
+public:
+    WatchedQueue(QueueModel& queue, int row, std::function<void()> reading)
+        : Row(row), Reading(std::move(reading)) {
+        setSourceModel(&queue);
     }
 
-    TempDir Dir;
-    ScriptedPrompts Prompts;
-    std::shared_ptr<TDownloadThread> Job; // the last job started; the window lets it go at its end
-    TMainWndForm Window{Prompts};
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == QueueModel::InFileRole && index.row() == Row) {
+            Reading();
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    int Row;
+    std::function<void()> Reading;
 };

@@ -10,13 +10,13 @@
 namespace {
 
 QPoint Centre(TListView* list, int row) {
-    return list->viewport()->mapToGlobal(list->visualItemRect(list->topLevelItem(row)).center());
+    return list->viewport()->mapToGlobal(list->visualRect(list->model()->index(row, 0)).center());
 }
 
 QStringList Order(TListView* list) {
     QStringList names;
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        names << ReadQueueRow(*list->topLevelItem(i)).InFile;
+    for (int i = 0; i < list->model()->rowCount(); ++i) {
+        names << list->model()->index(i, 0).data(QueueModel::InFileRole).toString();
     }
     return names;
 }
@@ -34,7 +34,7 @@ private:
         if (!QTest::qWaitForWindowExposed(&f.Window)) {
             return nullptr;
         }
-        return static_cast<TListView*>(f.Window.FileList);
+        return f.Window.FileList;
     }
 
     // Presses on `from`, moves past the drag distance and on through `path`, rests `rest`
@@ -71,7 +71,7 @@ private slots:
         const QPoint target = Centre(list, 2);
         Drag(Centre(list, 0), {target - QPoint(0, 2), target});
         QTRY_COMPARE(Order(list).join(""), QString("XWYZ"));
-        QCOMPARE(ReadQueueRow(*list->currentItem()).InFile, QString("W"));
+        QCOMPARE(list->currentIndex().data(QueueModel::InFileRole).toString(), QString("W"));
         QCOMPARE(list->DropTargetRow(), -1);
     }
 
