@@ -90,7 +90,8 @@ void SaveQueue(TRegistry& registry, const QAbstractItemModel& rows,
         WriteEntry(registry, n++, current->InFile, current->OutFile, current->SizeFile);
     }
     for (int row = 0; row < rows.rowCount(); ++row) {
-        const QString inFile = rows.index(row, FilePathColumn).data(QueueModel::InFileRole).toString();
+        const QString inFile =
+            rows.index(row, FilePathColumn).data(QueueModel::InFileRole).toString();
         WriteEntry(registry, n++, inFile, rows.index(row, OutFileColumn).data().toString(),
                    rows.index(row, SizeFileColumn).data().toString());
     }

@@ -1,4 +1,5 @@
 #include "queue/QueueModel.h"
+
 #include "support/QtSuites.h"
 
 #include <QSignalSpy>

@@ -2,6 +2,7 @@
 #include "platform/qtcore/TTimer.h"
 #include "support/QtSuites.h"
 #include "window/BackgroundPicture.h"
+#include "window/TListView.h"
 #include "window/TProgressBar.h"
 #include "window/TStatusBar.h"
 
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
-#include "window/TListView.h"
 #include <map>
 
 class LayoutTest final : public QObject {

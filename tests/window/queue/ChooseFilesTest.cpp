@@ -1,6 +1,6 @@
 #include "QueueFixture.h"
-#include "window/TListView.h"
 #include "support/QtSuites.h"
+#include "window/TListView.h"
 
 #include <QAction>
 #include <QDir>

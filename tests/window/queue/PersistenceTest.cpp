@@ -136,7 +136,6 @@ private slots:
         QCOMPARE(f.Rows(), QStringList{"/s/a|/in//s/a|-1б"});
         QCOMPARE(f.Window.CurrentSource, QString("/s/now"));
     }
-
 };
 
 NETCARRY_QT_SUITE(PersistenceTest);

@@ -98,7 +98,7 @@ private slots:
         ListFixture f;
         f.Window.Settings.AutoSave = true;
         f.List->selectionModel()->select(f.At(Row(dragged)), QItemSelectionModel::ClearAndSelect |
-                                                                  QItemSelectionModel::Rows);
+                                                                 QItemSelectionModel::Rows);
         f.Drag(Row(dragged), {f.Centre(Row(target))});
         QCOMPARE(f.Order().join(""), result);
         QCOMPARE(f.StoredOrder().join(""), result);
