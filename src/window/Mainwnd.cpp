@@ -3,7 +3,6 @@
 #include "platform/qtcore/Prompts.h"
 #include "platform/qtcore/TTimer.h"
 #include "platform/registry/Registry.h"
-#include "transfer/Downloadthread.h"
 #include "window/AboutWnd.h"
 
 #include <QAction>
@@ -29,7 +28,7 @@ TMainWndForm::TMainWndForm(Prompts& prompts, QWidget* parent)
 TMainWndForm::~TMainWndForm() {
     ShutDownOnce(); // the way out when the window was never closed
     // The shutdown stops the job long before; this covers a window destroyed with a job running.
-    EndJobs();
+    Control.EndJobs();
 }
 
 void TMainWndForm::SetCaption(const QString& caption) {

@@ -183,7 +183,7 @@ void TMainWndForm::BuildLayout() {
 
     Timer1 = new TTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    ResumeTimer = new TTimer(this);
+    ResumeTimer = &Control.ResumeTimer; // the transfer controller's
     ResumeTimer->setObjectName(QStringLiteral("ResumeTimer"));
 
     OpenDialog = FileDialog(this, "OpenDialog", QStringLiteral("Открыть файлы"));

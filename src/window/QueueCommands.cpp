@@ -4,12 +4,10 @@
 #include "platform/registry/Registry.h"
 #include "queue/NewEntry.h"
 #include "queue/QueueStore.h"
-#include "transfer/Downloadthread.h"
 #include "window/Mainwnd.h"
 #include "window/TProgressBar.h"
 
 #include <QPushButton>
-#include <mutex>
 
 void TMainWndForm::AddToQueue(const QString& source, const QString& target, bool appendName) {
     Queue.Add(NewQueueEntry(source, target, appendName));
@@ -23,14 +21,11 @@ void TMainWndForm::SaveQueue() {
         return;
     }
     std::optional<CurrentTransfer> current;
-    if (!CurrentSource.isEmpty()) {
+    if (!Control.CurrentSource().isEmpty()) {
         // A job that ended before it reported its start leaves the bar as the job before it set it.
-        std::int64_t size = ProgressBar->Max();
-        if (Downloading && DownloadThread) {
-            std::lock_guard lock(DownloadThread->StateLock);
-            size = DownloadThread->TotalSize;
-        }
-        current = CurrentTransfer{CurrentSource, CurrentTarget, FormatSize(size)};
+        const std::int64_t size = Control.RunningTotalSize().value_or(ProgressBar->Max());
+        current =
+            CurrentTransfer{Control.CurrentSource(), Control.CurrentTarget(), FormatSize(size)};
     }
     ::SaveQueue(*Registry, Queue, current);
 }
@@ -41,12 +36,7 @@ void TMainWndForm::LoadQueue() {
     if (!Registry || !OpenQueueKey(*Registry)) {
         return;
     }
-    StopLiveJob();
-    Downloading = false;
-    CurrentSource.clear();
-    CurrentTarget.clear();
-    PauseButton->setEnabled(false);
-    PauseButton->setText(QStringLiteral("Пауза"));
+    Control.Forget();
     ::LoadQueue(*Registry, Queue);
     NextFileButton->setEnabled(Queue.Count() > 0);
 }

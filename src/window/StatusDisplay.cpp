@@ -1,7 +1,6 @@
 // The once-a-second status display, the status bar and the progress title.
 #include "format/SizeTimeText.h"
 #include "platform/qtcore/TTimer.h"
-#include "transfer/Downloadthread.h"
 #include "window/Mainwnd.h"
 #include "window/ProgressTitle.h"
 #include "window/TStatusBar.h"
@@ -9,7 +8,6 @@
 #include <QLabel>
 #include <algorithm>
 #include <limits>
-#include <mutex>
 
 namespace {
 
@@ -31,7 +29,7 @@ QString TimeText(std::int64_t seconds) {
 } // namespace
 
 void TMainWndForm::UpdateValues(QObject*) {
-    if (!Downloading || DownloadThread == nullptr) {
+    if (!Control.Downloading() || Control.Job() == nullptr) {
         ServerIcon->setPixmap(IconList[0]);
         Timer1->SetEnabled(false);
         return;
@@ -41,27 +39,21 @@ void TMainWndForm::UpdateValues(QObject*) {
         IconFrame = 1;
     }
     ServerIcon->setPixmap(IconList[IconFrame]);
-    ++ElapsedSeconds;
 
-    TDownloadThread& job = *DownloadThread;
-    const std::lock_guard lock(job.StateLock);
-    if (Settings.SpeedLimit != job.ActiveLimit) {
-        job.RequestedLimit = Settings.SpeedLimit; // the worker takes it over before its next block
-    }
-    const std::int64_t speed = job.MeasureSpeed(); // bytes per tick, that is per second
-    Settings.BlockSize = job.BlockSize;            // the next job starts with the tuned values
-    Settings.SpeedCompensation = job.Compensation;
+    const TransferSample sample = Control.Tick();
+    const std::int64_t speed = sample.Speed;
     ShowText(SizeLabel,
-             FormatSize(job.Position) + QStringLiteral(" из ") + FormatSize(job.TotalSize));
+             FormatSize(sample.Position) + QStringLiteral(" из ") + FormatSize(sample.TotalSize));
     if (TitleProgress) {
-        SetApplicationTitle(ProgressTitle(job.Position, job.TotalSize, CurrentSource));
+        SetApplicationTitle(
+            ProgressTitle(sample.Position, sample.TotalSize, Control.CurrentSource()));
     }
     ShowText(SpeedLabel, QStringLiteral("Скорость:") + FormatSize(speed) + QStringLiteral("/с"));
-    ShowText(TimeLabel, QStringLiteral("Прошло времени: ") + FormatTime(ElapsedSeconds));
+    ShowText(TimeLabel, QStringLiteral("Прошло времени: ") + FormatTime(Control.ElapsedSeconds()));
     // Below 20 bytes a second the estimate would be noise: the label keeps what it showed.
     if (speed / 20 != 0) {
-        ShowText(TimeLeftLabel,
-                 QStringLiteral("Осталось: ") + TimeText((job.TotalSize - job.Position) / speed));
+        ShowText(TimeLeftLabel, QStringLiteral("Осталось: ") +
+                                    TimeText((sample.TotalSize - sample.Position) / speed));
     }
     StatusBar->SetPanelText(0, BlockSizeText(Settings.BlockSize));
 }

@@ -16,14 +16,14 @@ bool HoldCompletedJob(TMainWndForm& window, SteppedWaker& waker) {
     if (!waker.AwaitWake()) {
         return false;
     }
-    const std::shared_ptr<TDownloadThread> job = window.DownloadThread;
+    const std::shared_ptr<TDownloadThread> job = window.Control.Job();
     {
         const std::lock_guard lock(job->StateLock);
-        if (!waker.ServeUntil([&] { return window.Downloading; })) {
+        if (!waker.ServeUntil([&] { return window.Control.Downloading(); })) {
             return false;
         }
     }
-    return waker.AwaitWake() && window.JobLive() && !job->Finished();
+    return waker.AwaitWake() && window.Control.JobLive() && !job->Finished();
 }
 
 enum class Stopper { NextFile, Pause, DownloadChosen, DownloadCancelled };
@@ -59,7 +59,7 @@ private slots:
             f.Enqueue(name);
         }
         QVERIFY(HoldCompletedJob(f.Window, f.Waker));
-        const std::shared_ptr<TDownloadThread> completing = f.Window.DownloadThread;
+        const std::shared_ptr<TDownloadThread> completing = f.Window.Control.Job();
         switch (stopper) {
         case Stopper::NextFile:
             f.Window.NextFileButton->click();
@@ -79,10 +79,10 @@ private slots:
         QVERIFY(completing->Finished());
         QCOMPARE(static_cast<TransferOutcome>(completing->Outcome()), TransferOutcome::Completed);
         QVERIFY(f.Copied("a.bin"));
-        QCOMPARE(f.Window.CurrentSource, f.Path(next.toStdString()));
+        QCOMPARE(f.Window.Control.CurrentSource(), f.Path(next.toStdString()));
         QCOMPARE(f.Rows(), rowsLeft);
-        QVERIFY(f.Window.JobLive());
-        QVERIFY(f.Window.DownloadThread != completing);
+        QVERIFY(f.Window.Control.JobLive());
+        QVERIFY(f.Window.Control.Job() != completing);
         QVERIFY(f.ServeUntilTransferring());
         QVERIFY_STATE(f.Window, TransferState::Transferring);
         QVERIFY(f.Prompts.Messages.empty());
@@ -95,7 +95,7 @@ private slots:
         f.Enqueue("a.bin");
         QVERIFY(HoldCompletedJob(f.Window, f.Waker));
         f.Window.PauseButton->click();
-        QVERIFY(!f.Window.JobLive());
+        QVERIFY(!f.Window.Control.JobLive());
         QVERIFY(f.Copied("a.bin"));
         QVERIFY_STATE(f.Window, TransferState::AllDone);
         QCOMPARE(f.Prompts.Messages.size(), std::size_t(1));
@@ -116,7 +116,7 @@ private slots:
                                false);
         }
         QVERIFY(HoldCompletedJob(*window, waker));
-        const std::shared_ptr<TDownloadThread> completing = window->DownloadThread;
+        const std::shared_ptr<TDownloadThread> completing = window->Control.Job();
         window.reset();
         QVERIFY(completing->Finished());
         QVERIFY(QFileInfo::exists(QString::fromStdString(dir.File("copy-a.bin"))));

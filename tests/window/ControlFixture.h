@@ -64,15 +64,15 @@ struct ControlFixture {
             return false;
         }
         Window.PauseButton->click();
-        return !Window.JobLive();
+        return !Window.Control.JobLive();
     }
 
     template <typename Done> bool Serve(Done done) { return Waker.ServeUntil(done); }
     bool ServeUntilTransferring() {
-        return Serve([this] { return Window.Downloading; });
+        return Serve([this] { return Window.Control.Downloading(); });
     }
     bool ServeUntilNoJob() {
-        return Serve([this] { return !Window.JobLive(); });
+        return Serve([this] { return !Window.Control.JobLive(); });
     }
 
     static QByteArray Contents(const QString& path) {

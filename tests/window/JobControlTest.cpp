@@ -8,9 +8,9 @@ private slots:
     void NoJobIsNotLive() {
         ScriptedPrompts prompts;
         TMainWndForm window(prompts);
-        QVERIFY(!window.JobLive());
-        window.StopLiveJob();
-        QVERIFY(window.DownloadThread == nullptr);
+        QVERIFY(!window.Control.JobLive());
+        window.Control.StopLiveJob();
+        QVERIFY(window.Control.Job() == nullptr);
     }
 
     // A job is live until its outcome has arrived; the stop returns only after that, and the
@@ -19,20 +19,20 @@ private slots:
     void StopWaitsForTheOutcome() {
         JobFixture f;
         TDownloadThread& first = f.Start();
-        QVERIFY(f.Window.JobLive());
-        f.Window.StopLiveJob();
+        QVERIFY(f.Window.Control.JobLive());
+        f.Window.Control.StopLiveJob();
         QVERIFY(first.Finished());
         QVERIFY(first.StopRequested());
-        QVERIFY(!f.Window.JobLive());
-        QVERIFY(f.Window.DownloadThread == nullptr);
+        QVERIFY(!f.Window.Control.JobLive());
+        QVERIFY(f.Window.Control.Job() == nullptr);
 
         TDownloadThread& second = f.Start();
-        QVERIFY(f.Window.JobLive());
+        QVERIFY(f.Window.Control.JobLive());
         second.WaitFor();
-        QVERIFY(!f.Window.JobLive());
-        f.Window.DownloadThread = f.Job; // reported already: not live
-        QVERIFY(!f.Window.JobLive());
-        f.Window.StopLiveJob();
+        QVERIFY(!f.Window.Control.JobLive());
+        f.SetDownloading(false); // reported already: not live
+        QVERIFY(!f.Window.Control.JobLive());
+        f.Window.Control.StopLiveJob();
         QVERIFY(!second.StopRequested());
     }
 };

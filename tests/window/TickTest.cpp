@@ -40,11 +40,11 @@ private slots:
     void SpeedAndElapsedTime() {
         JobFixture f;
         SetJob(f.Finished(), 0, 10, 512 * 1024);
-        f.Window.ElapsedSeconds = 3599;
+        f.Window.Control.SetElapsedSeconds(3599);
         f.Window.UpdateValues(f.Window.Timer1);
         QCOMPARE(f.Window.SpeedLabel->text(), QString("Скорость:512Кб/с"));
         QCOMPARE(f.Window.TimeLabel->text(), QString("Прошло времени: 1:00:00"));
-        QCOMPARE(f.Window.ElapsedSeconds, 3600);
+        QCOMPARE(f.Window.Control.ElapsedSeconds(), 3600);
     }
 
     // From 20 bytes a second on the remaining time is worked out every tick; below, the label
@@ -81,7 +81,7 @@ private slots:
     void LastTickAfterACompletedJob() {
         JobFixture f;
         f.Finished();
-        f.Window.CurrentSource.clear();
+        f.SetDownloading(true, "");
         f.Window.TitleProgress = true;
         f.Window.UpdateValues(f.Window.Timer1);
         QCOMPARE(f.Window.SizeLabel->text(), QString("0б из 0б"));
@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(frames, (QList<int>{1, 2, 3, 1, 2, 3, 1}));
         QVERIFY(f.Window.Timer1->Enabled());
         const QString size = f.Window.SizeLabel->text();
-        f.Window.Downloading = false;
+        f.SetDownloading(false);
         f.Window.UpdateValues(f.Window.Timer1);
         QCOMPARE(f.Window.ServerIcon->pixmap().toImage(), f.Window.IconList[0].toImage());
         QVERIFY(!f.Window.Timer1->Enabled());
@@ -143,7 +143,7 @@ private slots:
     void TicksDuringARealCopy() {
         JobFixture f(4 << 20);
         TDownloadThread& job = f.Start(65536);
-        f.Window.Downloading = true;
+        f.SetDownloading(true);
         int ticks = 0;
         QElapsedTimer sinceTick;
         while (!job.Finished()) {

@@ -30,7 +30,7 @@ private slots:
         f.Enqueue("a.bin");
         f.Enqueue("b.bin");
         f.StartQueue();
-        QCOMPARE(f.Window.CurrentSource, f.Path("a.bin"));
+        QCOMPARE(f.Window.Control.CurrentSource(), f.Path("a.bin"));
         QVERIFY(f.Window.NextFileButton->isEnabled()); // b waits
         QVERIFY(f.ServeUntilTransferring());
         QVERIFY_STATE(f.Window, TransferState::Transferring);
@@ -42,12 +42,12 @@ private slots:
         QVERIFY(f.Window.Timer1->Enabled());
         f.Window.UpdateValues(f.Window.Timer1);
 
-        QVERIFY(f.Serve([&] { return f.Window.CurrentSource == f.Path("b.bin"); }));
+        QVERIFY(f.Serve([&] { return f.Window.Control.CurrentSource() == f.Path("b.bin"); }));
         QVERIFY(f.Copied("a.bin"));
         QVERIFY(f.Prompts.Messages.empty());
         QCOMPARE(f.Rows(), 0);
         QVERIFY(!f.Window.NextFileButton->isEnabled());
-        QCOMPARE(f.Window.ElapsedSeconds, 0); // counted anew for the next file
+        QCOMPARE(f.Window.Control.ElapsedSeconds(), 0); // counted anew for the next file
         QVERIFY(f.ServeUntilTransferring());
         QVERIFY_STATE(f.Window, TransferState::Transferring);
 
@@ -63,8 +63,8 @@ private slots:
         QCOMPARE(f.Window.SizeLabel->text(), QString("0б из 0б"));
         QCOMPARE(f.Window.ProgressBar->Position(), 0);
         QCOMPARE(f.Window.FromFileLabel->text(), QString());
-        QVERIFY(f.Window.CurrentSource.isEmpty());
-        QVERIFY(f.Window.CurrentTarget.isEmpty());
+        QVERIFY(f.Window.Control.CurrentSource().isEmpty());
+        QVERIFY(f.Window.Control.CurrentTarget().isEmpty());
     }
 
     // With AutoCloseWindow the end of the queue saves the queue and closes the window, silently.
@@ -97,20 +97,20 @@ private slots:
         QVERIFY(f.Serve([&] { return f.Window.ProgressBar->Position() >= 4 * Block; }));
 
         f.Window.PauseButton->click();
-        QVERIFY(!f.Window.JobLive());
+        QVERIFY(!f.Window.Control.JobLive());
         QVERIFY_STATE(f.Window, TransferState::Paused);
         const std::int64_t copied = QFileInfo(f.Target("a.bin")).size();
         QVERIFY(copied >= 4 * Block && copied < 16 * Block);
-        QCOMPARE(f.Window.ElapsedSeconds, 3);
-        QCOMPARE(f.Window.CurrentSource, f.Path("a.bin"));
+        QCOMPARE(f.Window.Control.ElapsedSeconds(), 3);
+        QCOMPARE(f.Window.Control.CurrentSource(), f.Path("a.bin"));
 
         f.Window.PauseButton->click(); // now "Продолжить"
         QVERIFY(f.ServeUntilTransferring());
         QVERIFY_STATE(f.Window, TransferState::Transferring);
         QCOMPARE(f.Window.ProgressBar->Position(), copied - Block);
-        QCOMPARE(f.Window.ElapsedSeconds, 3);
+        QCOMPARE(f.Window.Control.ElapsedSeconds(), 3);
         f.Window.UpdateValues(f.Window.Timer1);
-        QCOMPARE(f.Window.ElapsedSeconds, 4);
+        QCOMPARE(f.Window.Control.ElapsedSeconds(), 4);
         QVERIFY(f.ServeUntilNoJob());
         QVERIFY(f.Copied("a.bin"));
         QVERIFY_STATE(f.Window, TransferState::AllDone);
@@ -124,12 +124,12 @@ private slots:
         QVERIFY_STATE(f.Window, TransferState::Paused);
 
         f.Window.MFileResume->trigger();
-        const std::shared_ptr<TDownloadThread> first = f.Window.DownloadThread;
+        const std::shared_ptr<TDownloadThread> first = f.Window.Control.Job();
         QVERIFY(first != nullptr);
         f.Window.MFileResume->trigger(); // the first job has not even reported its start
-        QCOMPARE(f.Window.DownloadThread, first);
+        QCOMPARE(f.Window.Control.Job(), first);
         f.Window.PauseButton->click();
-        QVERIFY(!f.Window.JobLive());
+        QVERIFY(!f.Window.Control.JobLive());
         QVERIFY(first->Finished());
         QCOMPARE(static_cast<TransferOutcome>(first->Outcome()), TransferOutcome::Paused);
         QVERIFY_STATE(f.Window, TransferState::Paused);
@@ -149,7 +149,7 @@ private slots:
         QVERIFY(f.ServeUntilTransferring());
         f.Window.NextFileButton->click();
         QCOMPARE(f.Window.StatusBar->PanelText(1), QString("Состояние: пауза"));
-        QCOMPARE(f.Window.CurrentSource, f.Path("b.bin"));
+        QCOMPARE(f.Window.Control.CurrentSource(), f.Path("b.bin"));
         QCOMPARE(f.Rows(), 1);
         QVERIFY(f.Window.NextFileButton->isEnabled());
         QCOMPARE(f.StoredSources(), (QStringList{f.Path("b.bin"), f.Path("c.bin")}));
@@ -190,13 +190,13 @@ private slots:
         // reach as well.
         f.Window.DownloadButtonClick(f.Window.DownloadButton);
         if (answered < 2) {
-            QVERIFY(!f.Window.JobLive());
+            QVERIFY(!f.Window.Control.JobLive());
             QVERIFY_STATE(f.Window, TransferState::Paused);
-            QCOMPARE(f.Window.CurrentSource, f.Path("a.bin"));
+            QCOMPARE(f.Window.Control.CurrentSource(), f.Path("a.bin"));
             QCOMPARE(f.Rows(), 1);
             return;
         }
-        QCOMPARE(f.Window.CurrentSource, f.Path("c.bin"));
+        QCOMPARE(f.Window.Control.CurrentSource(), f.Path("c.bin"));
         QCOMPARE(f.Rows(), 1); // d; b went with the old queue
         QVERIFY(f.ServeUntilTransferring());
         QVERIFY_STATE(f.Window, TransferState::Transferring);
@@ -217,8 +217,8 @@ private slots:
         QCOMPARE(f.Window.FromFileLabel->text(), QString());
         QCOMPARE(f.Window.ToFileLabel->toolTip(), QString());
         QCOMPARE(f.Window.Caption(), QString("Netcarry"));
-        QCOMPARE(f.Window.CurrentSource, f.Path("a.bin"));
-        QVERIFY(!f.Window.JobLive());
+        QCOMPARE(f.Window.Control.CurrentSource(), f.Path("a.bin"));
+        QVERIFY(!f.Window.Control.JobLive());
         f.Window.PauseButton->click();
         QVERIFY(f.ServeUntilTransferring());
         QCOMPARE(f.Window.FromFileLabel->text(), f.Path("a.bin"));
@@ -235,11 +235,11 @@ private slots:
         {
             TMainWndForm window(prompts);
             std::ofstream(dir.File("a.bin"), std::ios::binary) << std::string(8 * Block, 'a');
-            window.CurrentSource = QString::fromStdString(dir.File("a.bin"));
-            window.CurrentTarget = QString::fromStdString(dir.File("copy.bin"));
+            window.Control.Stage(nullptr, QString::fromStdString(dir.File("a.bin")),
+                                 QString::fromStdString(dir.File("copy.bin")), TransferPhase::Idle);
             window.ResumeButtonClick(&window);
-            job = window.DownloadThread;
-            QVERIFY(waker.ServeUntil([&] { return window.Downloading; }));
+            job = window.Control.Job();
+            QVERIFY(waker.ServeUntil([&] { return window.Control.Downloading(); }));
         }
         QVERIFY(job->Finished());
         QCOMPARE(static_cast<TransferOutcome>(job->Outcome()), TransferOutcome::Paused);

@@ -73,10 +73,10 @@ private slots:
         } else {
             emit f.Window.ResumeTimer->Fired();
         }
-        QVERIFY(f.Window.JobLive());
+        QVERIFY(f.Window.Control.JobLive());
         QVERIFY(!f.Window.ResumeTimer->Enabled());
         QVERIFY(!f.Window.ResumeTimer->Running());
-        QCOMPARE(f.Window.CurrentSource, f.Path("late.bin"));
+        QCOMPARE(f.Window.Control.CurrentSource(), f.Path("late.bin"));
         QVERIFY(f.ServeUntilTransferring());
         QVERIFY_STATE(f.Window, TransferState::Transferring);
         QVERIFY(f.ServeUntilNoJob());
@@ -99,7 +99,7 @@ private slots:
         QCOMPARE(f.Prompts.Messages[0].Caption, QString());
         QCOMPARE(f.Prompts.Messages[0].Icon, MessageIcon::None);
         QCOMPARE(f.Prompts.Alerts, 0);
-        QCOMPARE(f.Window.CurrentTarget, QString("/dev/full"));
+        QCOMPARE(f.Window.Control.CurrentTarget(), QString("/dev/full"));
     }
 };
 

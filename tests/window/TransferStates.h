@@ -73,7 +73,7 @@ inline QString StateMismatch(const TMainWndForm& w, TransferState state) {
     if (c.Timer) {
         expect("ResumeTimer interval", w.ResumeTimer->Interval(), w.Settings.ResumeTime * 1000);
     }
-    expect("Downloading", w.Downloading, c.Downloading);
+    expect("Downloading", w.Control.Downloading(), c.Downloading);
     if (!c.Status.isEmpty()) {
         expect("status", w.StatusBar->PanelText(1), QStringLiteral("Состояние: ") + c.Status);
     }

@@ -72,23 +72,20 @@ bool ShootCopy(TMainWndForm& window, const QDir& folder) {
     window.PauseButton->setEnabled(true);
     window.NextFileButton->setEnabled(true);
     window.Settings.SpeedLimit = 100 * 1024;
-    window.CurrentSource = source;
     window.SetStatus(QStringLiteral("закачка"));
 
-    window.DownloadThread = TDownloadThread::Create(
-        QFile::encodeName(source).toStdString(), QFile::encodeName(target).toStdString(),
-        window.Settings.BlockSize, window.Settings.SpeedLimit, window.Settings.SpeedCompensation,
-        window);
-    window.Downloading = true;
+    window.Control.Stage(TDownloadThread::Create(QFile::encodeName(source).toStdString(),
+                                                 QFile::encodeName(target).toStdString(),
+                                                 window.Settings.BlockSize,
+                                                 window.Settings.SpeedLimit,
+                                                 window.Settings.SpeedCompensation, window.Control),
+                         source, target, TransferPhase::Copying);
     window.Timer1->SetEnabled(true);
     RunEventLoop(3300);
     const bool ok = Save(window, folder, "main-copy.png");
 
     window.Timer1->SetEnabled(false);
-    window.DownloadThread->RequestStop();
-    window.DownloadThread->WaitFor();
-    window.DownloadThread.reset();
-    window.Downloading = false;
+    window.Control.StopLiveJob();
     return ok;
 }
 

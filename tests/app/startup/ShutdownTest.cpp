@@ -20,7 +20,7 @@ private slots:
         const QString next = f.MakeFile("next.avi");
         f.StoreQueue({{film, f.Folder() + "film-copy.avi"}, {next, f.Folder() + "next-copy.avi"}});
         TMainWndForm& window = f.Create({"-continue"});
-        QTRY_VERIFY(window.Downloading);
+        QTRY_VERIFY(window.Control.Downloading());
         f.Close();
         QCOMPARE(f.StoredSources(), (QStringList{film, next}));
         QVERIFY(f.Prompts.Errors.isEmpty());

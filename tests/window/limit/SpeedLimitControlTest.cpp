@@ -248,17 +248,17 @@ private slots:
         w.Settings.SpeedLimit = 100 * Kilobyte;
         w.ShowSpeedLimit();
         // Paced to 100 KB/s, the copy runs for seconds: far longer than this test.
-        w.DownloadThread = TDownloadThread::Create(source, dir.File("copy.avi"), 65536,
-                                                   w.Settings.SpeedLimit, 0, w);
-        w.Downloading = true;
+        w.Control.Stage(TDownloadThread::Create(source, dir.File("copy.avi"), 65536,
+                                                w.Settings.SpeedLimit, 0, w.Control),
+                        QString::fromStdString(source), QString(), TransferPhase::Copying);
         w.SpeedLimitEdit->setFocus();
         w.SpeedLimitEdit->selectAll();
         std::vector<std::int32_t> posted;
         for (QChar key : QString("150")) {
             QTest::keyClicks(w.SpeedLimitEdit, QString(key));
             w.UpdateValues(w.Timer1);
-            const std::lock_guard lock(w.DownloadThread->StateLock);
-            posted.push_back(w.DownloadThread->RequestedLimit);
+            const std::lock_guard lock(w.Control.Job()->StateLock);
+            posted.push_back(w.Control.Job()->RequestedLimit);
         }
         QCOMPARE(posted, (std::vector<std::int32_t>{Kilobyte, 15 * Kilobyte, 150 * Kilobyte}));
     }

@@ -67,12 +67,12 @@ private slots:
         QFETCH(QStringList, rows);
         QueueFixture f;
         f.AddRows({"/s/old"});
-        f.Window.CurrentSource = "/s/now";
+        f.Window.Control.Stage(nullptr, "/s/now", QString(), TransferPhase::Idle);
         f.Prompts.AnswerFiles(QStringList{"/s/new"});
         f.Prompts.AnswerFiles(QStringList{"/in/new"});
         QVERIFY(f.Window.ChooseFiles(replace));
         QCOMPARE(f.Rows(), rows);
-        QCOMPARE(f.Window.CurrentSource, QString("/s/now"));
+        QCOMPARE(f.Window.Control.CurrentSource(), QString("/s/now"));
     }
 
     // Cancelling either dialog changes no row; only a confirmed open dialog moves SourcePath.

@@ -28,8 +28,7 @@ private slots:
     void CurrentTransferIsEntryZero() {
         QueueFixture f;
         f.AddRows({"/s/a", "/s/b"});
-        f.Window.CurrentSource = "/s/now";
-        f.Window.CurrentTarget = "/in/now";
+        f.Window.Control.Stage(nullptr, "/s/now", "/in/now", TransferPhase::Idle);
         f.Window.ProgressBar->SetMax(qint64(5) << 30);
         f.Window.SaveQueue();
         const QStringList stored = {"/s/now|/in/now|5120Мб", "/s/a|/in//s/a|-1б",
@@ -38,8 +37,8 @@ private slots:
 
         f.Window.LoadQueue();
         QCOMPARE(f.Rows(), stored);
-        QCOMPARE(f.Window.CurrentSource, QString());
-        QCOMPARE(f.Window.CurrentTarget, QString());
+        QCOMPARE(f.Window.Control.CurrentSource(), QString());
+        QCOMPARE(f.Window.Control.CurrentTarget(), QString());
         QVERIFY(f.Window.NextFileButton->isEnabled());
         // Written back, the former current transfer is an ordinary first entry.
         f.Window.SaveQueue();
@@ -59,18 +58,16 @@ private slots:
         QFETCH(QString, sizeFile);
         QueueFixture f;
         f.StartLiveJob(sourceOpens);
-        const QString source = f.Window.CurrentSource;
-        const QString target = f.Window.CurrentTarget;
+        const QString source = f.Window.Control.CurrentSource();
+        const QString target = f.Window.Control.CurrentTarget();
         f.Job->WaitFor();
-        // Its outcome handled, the window has let the job go: put the copy back as it stood.
-        f.Window.DownloadThread = f.Job;
-        f.Window.CurrentSource = source;
-        f.Window.CurrentTarget = target;
+        // Its outcome handled, the controller has let the job go: put the copy back as it stood.
         f.Job->TotalSize = qint64(3) << 30; // as while it copied
-        f.Window.Downloading = sourceOpens;
+        f.Window.Control.Stage(f.Job, source, target,
+                               sourceOpens ? TransferPhase::Copying : TransferPhase::ReadError);
         f.Window.SaveQueue();
-        QCOMPARE(f.StoredEntries(), QStringList{f.Window.CurrentSource + '|' +
-                                                f.Window.CurrentTarget + '|' + sizeFile});
+        QCOMPARE(f.StoredEntries(), QStringList{f.Window.Control.CurrentSource() + '|' +
+                                                f.Window.Control.CurrentTarget() + '|' + sizeFile});
     }
 
     void MissingKeyIsCreated() {
@@ -86,16 +83,17 @@ private slots:
         QueueFixture f;
         f.StoreEntry(0, "/s/0", "/in/0", "1б");
         f.StartLiveJob();
-        f.Window.Downloading = true;
+        f.Window.Control.Stage(f.Job, f.Window.Control.CurrentSource(),
+                               f.Window.Control.CurrentTarget(), TransferPhase::Copying);
         f.Window.PauseButton->setEnabled(true);
         f.Window.PauseButton->setText("Продолжить");
-        const std::shared_ptr<TDownloadThread> job = f.Window.DownloadThread;
+        const std::shared_ptr<TDownloadThread> job = f.Window.Control.Job();
         f.Window.MLoadQueue->trigger();
         QVERIFY(job->Finished());
-        QVERIFY(!f.Window.JobLive());
-        QCOMPARE(f.Window.CurrentSource, QString());
-        QCOMPARE(f.Window.CurrentTarget, QString());
-        QVERIFY(!f.Window.Downloading);
+        QVERIFY(!f.Window.Control.JobLive());
+        QCOMPARE(f.Window.Control.CurrentSource(), QString());
+        QCOMPARE(f.Window.Control.CurrentTarget(), QString());
+        QVERIFY(!f.Window.Control.Downloading());
         QVERIFY(!f.Window.PauseButton->isEnabled());
         QCOMPARE(f.Window.PauseButton->text(), QString("Пауза"));
         QCOMPARE(f.Rows(), QStringList{"/s/0|/in/0|1б"});
@@ -129,12 +127,12 @@ private slots:
         f.Window.Registry =
             withStore ? std::make_unique<TRegistry>("/dev/null/registry.sqlite3") : nullptr;
         f.AddRows({"/s/a"});
-        f.Window.CurrentSource = "/s/now";
+        f.Window.Control.Stage(nullptr, "/s/now", QString(), TransferPhase::Idle);
         f.Window.MSaveQueue->trigger();
         f.Window.MLoadQueue->trigger();
         QCOMPARE(f.Prompts.Errors, QStringList{});
         QCOMPARE(f.Rows(), QStringList{"/s/a|/in//s/a|-1б"});
-        QCOMPARE(f.Window.CurrentSource, QString("/s/now"));
+        QCOMPARE(f.Window.Control.CurrentSource(), QString("/s/now"));
     }
 };
 

@@ -22,7 +22,7 @@ struct QueueFixture {
         Window.Registry = std::make_unique<TRegistry>(StorePath());
         Window.Settings.AutoSave = false;
     }
-    ~QueueFixture() { Window.StopLiveJob(); }
+    ~QueueFixture() { Window.Control.StopLiveJob(); }
 
     std::string StorePath() const { return Dir.File("registry.sqlite3"); }
     QString Path(const QString& name) const {
@@ -101,11 +101,10 @@ struct QueueFixture {
     // serves it: without a waker its notifications wait for WaitFor.
     void StartLiveJob(bool sourceOpens = true) {
         const QString source = sourceOpens ? MakeFile("current.bin", 5000) : Path("missing.bin");
-        Window.CurrentSource = source;
-        Window.CurrentTarget = Path("current.copy");
-        Job = TDownloadThread::Create(source.toStdString(), Window.CurrentTarget.toStdString(),
-                                      65536, 0, 5, Window);
-        Window.DownloadThread = Job;
+        const QString target = Path("current.copy");
+        Job = TDownloadThread::Create(source.toStdString(), target.toStdString(), 65536, 0, 5,
+                                      Window.Control);
+        Window.Control.Stage(Job, source, target, TransferPhase::Opening);
     }
 
     TempDir Dir;

@@ -240,9 +240,9 @@ private slots:
             f.Window.ClearQueueButton->click();
         }
         QCOMPARE(f.Rows(), QStringList{});
-        QVERIFY(f.Window.JobLive());
-        QCOMPARE(f.StoredEntries(),
-                 QStringList{f.Window.CurrentSource + '|' + f.Window.CurrentTarget + "|100б"});
+        QVERIFY(f.Window.Control.JobLive());
+        QCOMPARE(f.StoredEntries(), QStringList{f.Window.Control.CurrentSource() + '|' +
+                                                f.Window.Control.CurrentTarget() + "|100б"});
     }
 };
 
