@@ -23,7 +23,10 @@ QString PathText(const std::string& path) {
 
 TransferController::TransferController(Settings& settings, QueueModel& queue, Prompts& prompts,
                                        TransferDisplay& display)
-    : Values(settings), Queue(queue), Prompter(prompts), Display(display) {}
+    : Values(settings), Queue(queue), Prompter(prompts), Display(display) {
+    QObject::connect(&ResumeTimer, &TTimer::Fired,
+                     [this] { Guarded(Prompter, [this] { Resume(); }); });
+}
 
 TransferController::~TransferController() {
     EndJobs();

@@ -51,8 +51,7 @@ public:
     // Ticks since the current file was started.
     std::int32_t ElapsedSeconds() const { return Elapsed; }
     void SetElapsedSeconds(std::int32_t seconds) { Elapsed = seconds; }
-    // Fires once after a read error when automatic resumption is on; its owner binds it to the
-    // resume command.
+    // Fires once after a read error when automatic resumption is on, and resumes.
     TTimer ResumeTimer;
 
     // The commands.

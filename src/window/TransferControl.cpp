@@ -13,7 +13,6 @@ void TMainWndForm::BindTransferControl() {
     Bind(PauseButton, &QPushButton::clicked, &TMainWndForm::PauseButtonClick);
     Bind(MFilePause, &QAction::triggered, &TMainWndForm::PauseButtonClick);
     Bind(MFileResume, &QAction::triggered, &TMainWndForm::ResumeButtonClick);
-    Bind(ResumeTimer, &TTimer::Fired, &TMainWndForm::ResumeButtonClick);
     Bind(NextFileButton, &QPushButton::clicked, &TMainWndForm::NextFileButtonClick);
     Bind(DownloadButton, &QPushButton::clicked, &TMainWndForm::DownloadButtonClick);
     Bind(MFileDownload, &QAction::triggered, &TMainWndForm::DownloadButtonClick);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "SteppedWaker.h"
 #include "platform/registry/Registry.h"
 #include "queue/QueueKey.h"
 #include "support/ScriptedPrompts.h"
+#include "support/SteppedWaker.h"
 #include "support/TempDir.h"
 #include "transfer/Downloadthread.h"
 #include "window/Mainwnd.h"

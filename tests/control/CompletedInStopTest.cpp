@@ -1,5 +1,4 @@
-#include "ControlFixture.h"
-#include "TransferStates.h"
+#include "ControllerFixture.h"
 #include "support/QtSuites.h"
 
 #include <memory>
@@ -7,23 +6,23 @@
 
 namespace {
 
-// Starts the window's first entry, an empty file, and leaves its job waiting to hand over
+// Starts the queue's first entry, an empty file, and leaves its job waiting to hand over
 // Completed: the copy is done, and a stop from now on comes too late for it. Holding the job's
 // lock while its start is served keeps the worker from running on into its outcome in the same
 // pass.
-bool HoldCompletedJob(TMainWndForm& window, SteppedWaker& waker) {
-    window.NextFileButtonClick(window.NextFileButton);
+bool HoldCompletedJob(TransferController& control, SteppedWaker& waker) {
+    control.NextFile();
     if (!waker.AwaitWake()) {
         return false;
     }
-    const std::shared_ptr<TDownloadThread> job = window.Control.Job();
+    const std::shared_ptr<TDownloadThread> job = control.Job();
     {
         const std::lock_guard lock(job->StateLock);
-        if (!waker.ServeUntil([&] { return window.Control.Downloading(); })) {
+        if (!waker.ServeUntil([&] { return control.Downloading(); })) {
             return false;
         }
     }
-    return waker.AwaitWake() && window.Control.JobLive() && !job->Finished();
+    return waker.AwaitWake() && control.JobLive() && !job->Finished();
 }
 
 enum class Stopper { NextFile, Pause, DownloadChosen, DownloadCancelled };
@@ -51,73 +50,79 @@ private slots:
         QFETCH(Stopper, stopper);
         QFETCH(QString, next);
         QFETCH(int, rowsLeft);
-        ControlFixture f;
+        ControllerFixture f;
         f.Source("a.bin", 0);
         f.Source("b.bin", 1000);
         f.Source("d.bin", 1000);
         for (const char* name : {"a.bin", "b.bin", "c.bin"}) {
             f.Enqueue(name);
         }
-        QVERIFY(HoldCompletedJob(f.Window, f.Waker));
-        const std::shared_ptr<TDownloadThread> completing = f.Window.Control.Job();
+        QVERIFY(HoldCompletedJob(f.Control, f.Waker));
+        const std::shared_ptr<TDownloadThread> completing = f.Control.Job();
         switch (stopper) {
         case Stopper::NextFile:
-            f.Window.NextFileButton->click();
+            f.Control.NextFile();
             break;
         case Stopper::Pause:
-            f.Window.PauseButton->click();
+            f.Control.Pause();
             break;
         case Stopper::DownloadChosen:
-            f.Prompts.AnswerFiles(QStringList{f.Path("d.bin")});
-            f.Prompts.AnswerFiles(QStringList{f.Target("d.bin")});
-            f.Window.DownloadButtonClick(f.Window.DownloadButton);
+            f.Control.ChooseAndDownload([&] {
+                f.Queue.Clear();
+                f.Enqueue("d.bin");
+                return true;
+            });
             break;
         case Stopper::DownloadCancelled:
-            f.Window.DownloadButtonClick(f.Window.DownloadButton);
+            f.Control.ChooseAndDownload([] { return false; });
             break;
         }
         QVERIFY(completing->Finished());
         QCOMPARE(static_cast<TransferOutcome>(completing->Outcome()), TransferOutcome::Completed);
         QVERIFY(f.Copied("a.bin"));
-        QCOMPARE(f.Window.Control.CurrentSource(), f.Path(next.toStdString()));
+        QCOMPARE(f.Control.CurrentSource(), f.Path(next.toStdString()));
         QCOMPARE(f.Rows(), rowsLeft);
-        QVERIFY(f.Window.Control.JobLive());
-        QVERIFY(f.Window.Control.Job() != completing);
+        QVERIFY(f.Control.JobLive());
+        QVERIFY(f.Control.Job() != completing);
         QVERIFY(f.ServeUntilTransferring());
-        QVERIFY_STATE(f.Window, TransferState::Transferring);
+        QVERIFY_PHASE(f, TransferPhase::Copying);
         QVERIFY(f.Prompts.Messages.empty());
     }
 
     // Paused on its last file, the queue is done: the usual end, with its message.
     void PauseOnTheLastFile() {
-        ControlFixture f;
+        ControllerFixture f;
         f.Source("a.bin", 0);
         f.Enqueue("a.bin");
-        QVERIFY(HoldCompletedJob(f.Window, f.Waker));
-        f.Window.PauseButton->click();
-        QVERIFY(!f.Window.Control.JobLive());
+        QVERIFY(HoldCompletedJob(f.Control, f.Waker));
+        f.Control.Pause();
+        QVERIFY(!f.Control.JobLive());
         QVERIFY(f.Copied("a.bin"));
-        QVERIFY_STATE(f.Window, TransferState::AllDone);
+        QVERIFY_PHASE(f, TransferPhase::AllDone);
         QCOMPARE(f.Prompts.Messages.size(), std::size_t(1));
     }
 
-    // A window destroyed meanwhile starts nothing more and says nothing.
-    void WindowDestroyed() {
+    // A controller destroyed meanwhile starts nothing more and says nothing.
+    void ControllerDestroyed() {
         SteppedWaker waker;
         TempDir dir;
-        ScriptedPrompts prompts;
+        RecordedPrompts prompts;
+        Settings values;
+        values.AutoSave = false;
+        QueueModel queue;
+        RecordingDisplay display;
         std::fclose(std::fopen(dir.File("a.bin").c_str(), "wb"));
         std::ofstream(dir.File("b.bin"), std::ios::binary) << std::string(1000, 'b');
-        auto window = std::make_unique<TMainWndForm>(prompts);
-        window->Settings.AutoSave = false;
+        auto control = std::make_unique<TransferController>(values, queue, prompts, display);
+        display.Control = control.get();
         for (const char* name : {"a.bin", "b.bin"}) {
-            window->AddToQueue(QString::fromStdString(dir.File(name)),
-                               QString::fromStdString(dir.File(std::string("copy-") + name)),
-                               false);
+            queue.Add(NewQueueEntry(QString::fromStdString(dir.File(name)),
+                                    QString::fromStdString(dir.File(std::string("copy-") + name)),
+                                    false));
         }
-        QVERIFY(HoldCompletedJob(*window, waker));
-        const std::shared_ptr<TDownloadThread> completing = window->Control.Job();
-        window.reset();
+        QVERIFY(HoldCompletedJob(*control, waker));
+        const std::shared_ptr<TDownloadThread> completing = control->Job();
+        control.reset();
         QVERIFY(completing->Finished());
         QVERIFY(QFileInfo::exists(QString::fromStdString(dir.File("copy-a.bin"))));
         QVERIFY(!QFileInfo::exists(QString::fromStdString(dir.File("copy-b.bin"))));

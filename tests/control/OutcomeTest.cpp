@@ -1,10 +1,9 @@
-#include "ControlFixture.h"
-#include "TransferStates.h"
+#include "ControllerFixture.h"
 #include "support/QtSuites.h"
 
 // The outcomes that stop a transfer: read errors with and without the automatic resume, and
 // write errors.
-class TransferOutcomeTest final : public QObject {
+class OutcomeTest final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -21,14 +20,14 @@ private slots:
         QFETCH(bool, autoResume);
         QFETCH(int, resumeTime);
         QFETCH(bool, sound);
-        ControlFixture f;
-        f.Window.Settings.AutoResume = autoResume;
-        f.Window.Settings.ResumeTime = resumeTime;
-        f.Window.Settings.PlayErrorSound = sound;
+        ControllerFixture f;
+        f.Values.AutoResume = autoResume;
+        f.Values.ResumeTime = resumeTime;
+        f.Values.PlayErrorSound = sound;
         QString statusBehindTheBox;
         int alertsBeforeTheBox = -1;
         f.Prompts.WhileMessageShows = [&] {
-            statusBehindTheBox = f.Window.StatusBar->PanelText(1);
+            statusBehindTheBox = f.Display.Status;
             alertsBeforeTheBox = f.Prompts.Alerts;
         };
         f.Enqueue("missing.bin"); // the source does not open
@@ -36,12 +35,12 @@ private slots:
         QVERIFY(f.ServeUntilNoJob());
         QCOMPARE(f.Prompts.Alerts, sound ? 1 : 0);
         if (autoResume) {
-            QVERIFY_STATE(f.Window, TransferState::ResumePending);
-            QCOMPARE(f.Window.ResumeTimer->Running(), resumeTime > 0);
+            QVERIFY_PHASE(f, TransferPhase::ResumePending);
+            QCOMPARE(f.Control.ResumeTimer.Running(), resumeTime > 0);
             QVERIFY(f.Prompts.Messages.empty());
             return;
         }
-        QVERIFY_STATE(f.Window, TransferState::ReadError);
+        QVERIFY_PHASE(f, TransferPhase::ReadError);
         QCOMPARE(f.Prompts.Messages.size(), std::size_t(1));
         QCOMPARE(f.Prompts.Messages[0].Text,
                  QString("Ошибка при чтении файла, попробуйте нажать кнопку \"Продолжить\""));
@@ -60,48 +59,48 @@ private slots:
     }
     void ResumeAfterAReadError() {
         QFETCH(bool, userFirst);
-        ControlFixture f;
-        f.Window.Settings.AutoResume = true;
-        f.Window.Settings.ResumeTime = 10;
+        ControllerFixture f;
+        f.Values.AutoResume = true;
+        f.Values.ResumeTime = 10;
         f.Enqueue("late.bin");
         f.StartQueue();
         QVERIFY(f.ServeUntilNoJob());
-        QVERIFY_STATE(f.Window, TransferState::ResumePending);
+        QVERIFY_PHASE(f, TransferPhase::ResumePending);
         f.Source("late.bin", 1000); // the share is back
         if (userFirst) {
-            f.Window.PauseButton->click();
+            f.Control.Pause();
         } else {
-            emit f.Window.ResumeTimer->Fired();
+            emit f.Control.ResumeTimer.Fired();
         }
-        QVERIFY(f.Window.Control.JobLive());
-        QVERIFY(!f.Window.ResumeTimer->Enabled());
-        QVERIFY(!f.Window.ResumeTimer->Running());
-        QCOMPARE(f.Window.Control.CurrentSource(), f.Path("late.bin"));
+        QVERIFY(f.Control.JobLive());
+        QVERIFY(!f.Control.ResumeTimer.Enabled());
+        QVERIFY(!f.Control.ResumeTimer.Running());
+        QCOMPARE(f.Control.CurrentSource(), f.Path("late.bin"));
         QVERIFY(f.ServeUntilTransferring());
-        QVERIFY_STATE(f.Window, TransferState::Transferring);
+        QVERIFY_PHASE(f, TransferPhase::Copying);
         QVERIFY(f.ServeUntilNoJob());
         QVERIFY(f.Copied("late.bin"));
-        QVERIFY_STATE(f.Window, TransferState::AllDone);
+        QVERIFY_PHASE(f, TransferPhase::AllDone);
     }
 
     // A full disk: the message, no sound and no automatic resume whatever the settings say.
     void WriteError() {
-        ControlFixture f;
-        f.Window.Settings.AutoResume = true;
-        f.Window.Settings.PlayErrorSound = true;
+        ControllerFixture f;
+        f.Values.AutoResume = true;
+        f.Values.PlayErrorSound = true;
         f.Source("a.bin", 300000);
-        f.Window.AddToQueue(f.Path("a.bin"), "/dev/full", false);
+        f.Enqueue("a.bin", "/dev/full");
         f.StartQueue();
         QVERIFY(f.ServeUntilNoJob());
-        QVERIFY_STATE(f.Window, TransferState::WriteError);
+        QVERIFY_PHASE(f, TransferPhase::WriteError);
         QCOMPARE(f.Prompts.Messages.size(), std::size_t(1));
         QCOMPARE(f.Prompts.Messages[0].Text, QString("Ошибка записи файла"));
         QCOMPARE(f.Prompts.Messages[0].Caption, QString());
         QCOMPARE(f.Prompts.Messages[0].Icon, MessageIcon::None);
         QCOMPARE(f.Prompts.Alerts, 0);
-        QCOMPARE(f.Window.Control.CurrentTarget(), QString("/dev/full"));
+        QCOMPARE(f.Control.CurrentTarget(), QString("/dev/full"));
     }
 };
 
-NETCARRY_QT_SUITE(TransferOutcomeTest);
-#include "TransferOutcomeTest.moc"
+NETCARRY_QT_SUITE(OutcomeTest);
+#include "OutcomeTest.moc"
