@@ -10,8 +10,6 @@
 #include <QPushButton>
 #include <QScreen>
 
-TAboutBox* AboutBox = nullptr;
-
 namespace {
 
 QLabel* PanelLabel(QWidget* panel, const char* name, const QString& text, QPoint position) {

@@ -12,8 +12,10 @@
 #include <QWindow>
 #include <algorithm>
 
-TMainWndForm::TMainWndForm(Prompts& prompts, QWidget* parent)
-    : QMainWindow(parent), Prompter(prompts) {
+const ModalWindows TMainWndForm::NoModalWindows;
+
+TMainWndForm::TMainWndForm(Prompts& prompts, const ModalWindows& modals, QWidget* parent)
+    : QMainWindow(parent), Prompter(prompts), Modals(modals) {
     setObjectName(QStringLiteral("MainWndForm"));
     BuildLayout();
     BuildMenu();
@@ -80,7 +82,7 @@ void TMainWndForm::BindEvents() {
 }
 
 void TMainWndForm::MAboutClick(QObject*) {
-    if (AboutBox != nullptr) {
-        Prompter.ExecDialog(*AboutBox);
+    if (Modals.About != nullptr) {
+        Prompter.ExecDialog(*Modals.About);
     }
 }

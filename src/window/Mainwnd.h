@@ -27,7 +27,9 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class TListView;
+class TAboutBox;
 class TRegistry;
+class TSetupDialog;
 class TProgressBar;
 class TStatusBar;
 class TTimer;
@@ -35,13 +37,23 @@ class TTimer;
 // The main window. Its controls carry the names of the form's layout; its handlers hand over to
 // the transfer controller, the queue's model and the settings, and it shows what the controller
 // tells it (TransferDisplay).
+// The modal windows the main window opens from its menu. The program entry makes them after the
+// window's start-up; until then, and in a window without them, their commands do nothing.
+struct ModalWindows {
+    TSetupDialog* Setup = nullptr;
+    TAboutBox* About = nullptr;
+};
+
 class TMainWndForm final : public QMainWindow, private TransferDisplay {
     Q_OBJECT
 
     Prompts& Prompter; // first: the controller below is made with it
+    const ModalWindows& Modals;
+    static const ModalWindows NoModalWindows;
 
 public:
-    explicit TMainWndForm(Prompts& prompts, QWidget* parent = nullptr);
+    explicit TMainWndForm(Prompts& prompts, const ModalWindows& modals = NoModalWindows,
+                          QWidget* parent = nullptr);
     ~TMainWndForm() override;
     TMainWndForm(const TMainWndForm&) = delete;
     TMainWndForm& operator=(const TMainWndForm&) = delete;
@@ -244,6 +256,3 @@ private:
     bool ShutDown = false; // OnDestroy has run
     bool EndIsRequested = false;
 };
-
-// The program-wide instance, made by the program entry (src/window/Startup.cpp).
-extern TMainWndForm* MainWndForm;

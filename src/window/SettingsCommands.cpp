@@ -8,8 +8,6 @@
 
 #include <stdexcept>
 
-TSetupDialog* SetupDialog = nullptr;
-
 bool TMainWndForm::WriteSettings() {
     if (Registry == nullptr) {
         throw std::runtime_error("Хранилище настроек не открыто");
@@ -23,7 +21,7 @@ void TMainWndForm::SaveConfig(QObject*) {
 }
 
 void TMainWndForm::RunSetup(QObject*) {
-    if (SetupDialog == nullptr) {
+    if (Modals.Setup == nullptr) {
         return;
     }
     const SetupPrompts prompts{
@@ -33,7 +31,7 @@ void TMainWndForm::RunSetup(QObject*) {
         },
         [this](const QString& message) { Prompter.ShowError(message); },
     };
-    const SetupOutcome outcome = RunSetupDialog(*SetupDialog, Settings, prompts);
+    const SetupOutcome outcome = RunSetupDialog(*Modals.Setup, Settings, prompts);
     if (outcome == SetupOutcome::Cancelled) {
         return;
     }

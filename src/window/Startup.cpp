@@ -10,8 +10,6 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 
-TMainWndForm* MainWndForm = nullptr;
-
 void TMainWndForm::BindLifetimeEvents() {
     Bind(MFileExit, &QAction::triggered, &TMainWndForm::MFileExitClick);
     Bind(MFileNewWindow, &QAction::triggered, &TMainWndForm::MFileNewWindowClick);

@@ -194,7 +194,8 @@ inline QString PhaseMismatch(const ControllerFixture& f, TransferPhase phase) {
     const bool pending = phase == TransferPhase::ResumePending;
     expect("ResumeTimer enabled", f.Control.ResumeTimer.Enabled(), pending);
     if (pending) {
-        expect("ResumeTimer interval", f.Control.ResumeTimer.Interval(), f.Values.ResumeTime * 1000);
+        expect("ResumeTimer interval", f.Control.ResumeTimer.Interval(),
+               f.Values.ResumeTime * 1000);
     }
     expect("Downloading", f.Control.Downloading(), phase == TransferPhase::Copying);
     if (!status.isEmpty()) {

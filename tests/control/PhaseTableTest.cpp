@@ -35,7 +35,8 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(bool, filePause);
         QFETCH(bool, fileResume);
-        QCOMPARE(ControlsOf(phase), (PhaseControls{download, pause, caption, filePause, fileResume}));
+        QCOMPARE(ControlsOf(phase),
+                 (PhaseControls{download, pause, caption, filePause, fileResume}));
     }
 
     void OpeningKeepsWhatWasShown() { QVERIFY(!ControlsOf(TransferPhase::Opening)); }

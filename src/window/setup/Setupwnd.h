@@ -67,6 +67,3 @@ private:
     void ConnectHandlers();
     void SetTabOrder();
 };
-
-// The program-wide instance, made by the program entry (src/settings/SettingsCommands.cpp).
-extern TSetupDialog* SetupDialog;

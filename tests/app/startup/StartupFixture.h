@@ -37,7 +37,7 @@ public:
 
     // The window's construction and OnCreate, with the error box as the program's boundary.
     TMainWndForm& Create(const QStringList& arguments = {}) {
-        Window = std::make_unique<TMainWndForm>(Prompts);
+        Window = std::make_unique<TMainWndForm>(Prompts, Modals);
         Window->CommandLine = arguments;
         Guarded(Prompts, [&] { Window->OnCreate(Window.get()); });
         return *Window;
@@ -96,6 +96,7 @@ public:
 
     TempDir Dir;
     ScriptedPrompts Prompts;
+    ModalWindows Modals; // none unless a test puts its own in
     std::unique_ptr<TMainWndForm> Window;
 
 private:
