@@ -1,6 +1,7 @@
 // The program entry of netcarry.
 #include "app/Program.h"
 #include "app/StartOptions.h"
+#include "desktop/QtTranslation.h"
 #include "platform/qt/Guarded.h"
 #include "platform/qt/QtPrompts.h"
 
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("netcarry"));
     QCoreApplication::setApplicationVersion(QStringLiteral(NETCARRY_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("netcarry"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Netcarry"));
+    LoadQtTranslation();
     // The application title, "Netcarry", is the main window's from its start (TMainWndForm).
 
     QtPrompts prompts(QtPrompts::OutputForPlatform());
