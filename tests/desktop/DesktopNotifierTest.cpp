@@ -1,28 +1,22 @@
 #include "desktop/DesktopNotifier.h"
 
-#include "NotificationServer.h"
-#include "PrivateBus.h"
+#include "DesktopOnPrivateBus.h"
 #include "support/QtSuites.h"
 
 #include <memory>
-
-using namespace std::chrono_literals;
 
 class DesktopNotifierTest final : public QObject {
     Q_OBJECT
 
 private slots:
     void InTheBackgroundTheServerGetsTitleIconAndText() {
-        PrivateBus bus;
-        NotificationServer server(bus.Connect(QStringLiteral("server")));
-        QVERIFY(server.Register());
-        const auto desktop = std::make_shared<DesktopBus>(bus.Address);
-        QVERIFY(desktop->WaitConnected(5s));
-        const DesktopNotifier notifier(desktop);
+        DesktopOnPrivateBus desktop;
+        QVERIFY(desktop.Ready());
+        const DesktopNotifier notifier(desktop.Bus);
 
         QVERIFY(notifier.Notify(QStringLiteral("Все файлы скачаны"), false));
-        QTRY_COMPARE(server.Calls.size(), 1);
-        const NotificationServer::Call& call = server.Calls[0];
+        QTRY_COMPARE(desktop.Server.Calls.size(), 1);
+        const NotificationServer::Call& call = desktop.Server.Calls[0];
         QCOMPARE(call.Summary, QStringLiteral("Netcarry"));
         QCOMPARE(call.Body, QStringLiteral("Все файлы скачаны"));
         QCOMPARE(call.Icon, QStringLiteral("netcarry"));
@@ -34,30 +28,25 @@ private slots:
 
     // Notification servers read the body as markup; a file name is text.
     void AFileNameReachesTheServerAsText() {
-        PrivateBus bus;
-        NotificationServer server(bus.Connect(QStringLiteral("server")));
-        QVERIFY(server.Register());
-        const auto desktop = std::make_shared<DesktopBus>(bus.Address);
-        QVERIFY(desktop->WaitConnected(5s));
+        DesktopOnPrivateBus desktop;
+        QVERIFY(desktop.Ready());
 
-        QVERIFY(DesktopNotifier(desktop).Notify(QStringLiteral("Ошибка чтения <a&b>.bin"), false));
-        QTRY_COMPARE(server.Calls.size(), 1);
-        QCOMPARE(server.Calls[0].Body, QStringLiteral("Ошибка чтения &lt;a&amp;b&gt;.bin"));
+        QVERIFY(
+            DesktopNotifier(desktop.Bus).Notify(QStringLiteral("Ошибка чтения <a&b>.bin"), false));
+        QTRY_COMPARE(desktop.Server.Calls.size(), 1);
+        QCOMPARE(desktop.Server.Calls[0].Body, QStringLiteral("Ошибка чтения &lt;a&amp;b&gt;.bin"));
     }
 
     // The active window has its message box; only what follows it in the background arrives.
     void InTheForegroundNothingIsSent() {
-        PrivateBus bus;
-        NotificationServer server(bus.Connect(QStringLiteral("server")));
-        QVERIFY(server.Register());
-        const auto desktop = std::make_shared<DesktopBus>(bus.Address);
-        QVERIFY(desktop->WaitConnected(5s));
-        const DesktopNotifier notifier(desktop);
+        DesktopOnPrivateBus desktop;
+        QVERIFY(desktop.Ready());
+        const DesktopNotifier notifier(desktop.Bus);
 
         QVERIFY(!notifier.Notify(QStringLiteral("в окне"), true));
         QVERIFY(notifier.Notify(QStringLiteral("в фоне"), false));
-        QTRY_COMPARE(server.Calls.size(), 1);
-        QCOMPARE(server.Calls[0].Body, QStringLiteral("в фоне"));
+        QTRY_COMPARE(desktop.Server.Calls.size(), 1);
+        QCOMPARE(desktop.Server.Calls[0].Body, QStringLiteral("в фоне"));
     }
 };
 
