@@ -20,10 +20,11 @@ int main(int argc, char** argv) {
     }
 
     QApplication application(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("netcarry"));
+    // X names a window without a title of its own (the message boxes) after the application. A
+    // display name would instead be added to every title, the progress title in the taskbar too.
+    QCoreApplication::setApplicationName(QStringLiteral("Netcarry"));
     QCoreApplication::setApplicationVersion(QStringLiteral(NETCARRY_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("netcarry"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Netcarry"));
     LoadQtTranslation();
     // The application title, "Netcarry", is the main window's from its start (TMainWndForm).
 
