@@ -62,3 +62,6 @@ echo "the main window and the untitled box are both named Netcarry"
 
 kill -TERM "$program"
 poll 100 eval '! kill -0 "$program" 2>/dev/null' || fail "a SIGTERM did not end the program"
+status=0
+wait "$program" || status=$?
+[ "$status" -eq 0 ] || fail "exit status $status"
