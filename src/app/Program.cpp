@@ -25,7 +25,7 @@ private:
 
 } // namespace
 
-void RunProgram(Prompts& prompts) {
+void RunProgram(Prompts& prompts, const QStringList& commandLine) {
     InstallQtUiWaker();
 
     // Made first and ended last, so that a signal during the shutdown waits in the pipe
@@ -37,7 +37,7 @@ void RunProgram(Prompts& prompts) {
     });
     TMainWndForm mainWindow(prompts);
     const Instance mainInstance(MainWndForm, mainWindow);
-    mainWindow.CommandLine = QCoreApplication::arguments().mid(1);
+    mainWindow.CommandLine = commandLine;
     Guarded(prompts, [&] { mainWindow.OnCreate(&mainWindow); });
 
     TSetupDialog setupDialog;
