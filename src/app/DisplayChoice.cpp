@@ -79,9 +79,11 @@ std::optional<DisplayChoice> ChooseDisplay(const std::vector<std::string>& argum
         choice.Platforms = "offscreen";
         return choice;
     }
-    // The platforms Qt itself would try, then the way out.
-    const bool wayland =
-        !environment.WaylandDisplay.empty() || environment.SessionType == "wayland";
+    // The platforms Qt itself would try, then the way out. Wayland comes first in a Wayland
+    // session, as Qt has it, and where X is not named at all.
+    const bool wayland = environment.SessionType == "wayland" ||
+                         (!environment.WaylandDisplay.empty() && environment.Display.empty() &&
+                          displayArgument.empty());
     choice.Platforms = wayland ? "wayland;xcb;offscreen" : "xcb;offscreen";
     choice.OffscreenIsFallback = true;
     return choice;
