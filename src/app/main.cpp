@@ -44,6 +44,6 @@ int main(int argc, char** argv) {
 
     QtPrompts prompts(QtPrompts::OutputForPlatform());
     // An exception that escapes goes to the standard error box, and the run ends as usual.
-    Guarded(prompts, [&] { RunProgram(prompts, options.WindowArguments); });
+    Guarded(prompts, [&] { RunProgram(prompts, options); });
     return 0;
 }
