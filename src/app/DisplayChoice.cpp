@@ -91,10 +91,10 @@ std::optional<DisplayChoice> ChooseDisplay(const std::vector<std::string>& argum
 
 bool DisplayReached(const DisplayChoice& choice, bool continueMode, const QString& platform,
                     std::ostream& err) {
-    if (!choice.OffscreenIsFallback || continueMode || platform != QLatin1String("offscreen")) {
+    if (!choice.OffscreenIsFallback || platform != QLatin1String("offscreen")) {
         return true;
     }
-    err << "netcarry: no display (" << choice.DisplayNamed
-        << " cannot be reached); only netcarry -continue runs without one\n";
-    return false;
+    err << "netcarry: no display (" << choice.DisplayNamed << " cannot be reached); "
+        << (continueMode ? "running unattended\n" : "only netcarry -continue runs without one\n");
+    return continueMode;
 }

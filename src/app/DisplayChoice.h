@@ -37,6 +37,6 @@ std::optional<DisplayChoice> ChooseDisplay(const std::vector<std::string>& argum
                                            std::ostream& err);
 
 // Once the application runs on `platform`: false, with the reason on `err`, when it landed on the
-// way out in a mode other than "-continue".
+// way out in a mode other than "-continue"; "-continue" says there that it runs unattended.
 bool DisplayReached(const DisplayChoice& choice, bool continueMode, const QString& platform,
                     std::ostream& err);

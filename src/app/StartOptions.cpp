@@ -124,6 +124,10 @@ StartOptions ReadStartOptions(const std::vector<QByteArray>& arguments,
         options.Files.push_back(path);
         options.WindowArguments.append(QFile::decodeName(path));
     }
+    options.NothingToDo = !arguments.empty() && !options.Continue && options.Files.empty();
+    if (options.NothingToDo) {
+        err << "netcarry: no file to copy; nothing done\n";
+    }
     return options;
 }
 

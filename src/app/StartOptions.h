@@ -25,12 +25,14 @@ struct StartOptions {
     // The arguments as the window reads them: each switch as it stands, each file as in `Files`
     // (decoded, so a name that is not UTF-8 shows replacement characters here).
     QStringList WindowArguments;
+    // Arguments were given, but neither "-continue" nor a file that can be queued: a slip (`-h`,
+    // `--continue`) that must not be taken for a run, so the program ends before its window.
+    bool NothingToDo = false;
 };
 
-// Reads the arguments left in argv. Every switch but "-continue" is named on `err` as ignored
-// (it still counts as an argument, so the run is not taken for one without any). A relative path
-// is joined to `workingFolder`; when that is empty (the folder could not be read) the path is
-// named on `err` and left out.
+// Reads the arguments left in argv. Every switch but "-continue" is named on `err` as ignored. A
+// relative path is joined to `workingFolder`; when that is empty (the folder could not be read)
+// the path is named on `err` and left out. A run with nothing to do says so on `err`.
 StartOptions ReadStartOptions(const std::vector<QByteArray>& arguments,
                               const QByteArray& workingFolder, std::ostream& err);
 

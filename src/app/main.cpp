@@ -34,6 +34,9 @@ int main(int argc, char** argv) {
     // Qt has taken its own options out of argv; the rest is the program's.
     const StartOptions options = ReadStartOptions(std::vector<QByteArray>(argv + 1, argv + argc),
                                                   WorkingFolder(), std::cerr);
+    if (options.NothingToDo) {
+        return 1; // before the window, whose end would save over the stored queue
+    }
     if (!DisplayReached(*display, options.Continue, QGuiApplication::platformName(), std::cerr)) {
         return 1;
     }

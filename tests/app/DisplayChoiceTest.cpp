@@ -92,13 +92,17 @@ TEST(DisplayChoiceTest, WhatCannotStartSaysWhy) {
 TEST(DisplayChoiceTest, OnlyContinueMayLandOnTheWayOut) {
     const DisplayChoice fallback{"xcb;offscreen", true, "DISPLAY=:99"};
     std::ostringstream err;
-    EXPECT_TRUE(DisplayReached(fallback, true, "offscreen", err));
     EXPECT_TRUE(DisplayReached(fallback, false, "xcb", err));
     EXPECT_TRUE(DisplayReached(DisplayChoice{}, false, "offscreen", err)) << "the user's choice";
     EXPECT_EQ(err.str(), "");
     EXPECT_FALSE(DisplayReached(fallback, false, "offscreen", err));
     EXPECT_EQ(err.str(), "netcarry: no display (DISPLAY=:99 cannot be reached); only netcarry "
                          "-continue runs without one\n");
+
+    std::ostringstream unattended;
+    EXPECT_TRUE(DisplayReached(fallback, true, "offscreen", unattended));
+    EXPECT_EQ(unattended.str(),
+              "netcarry: no display (DISPLAY=:99 cannot be reached); running unattended\n");
 }
 
 } // namespace

@@ -62,9 +62,30 @@ TEST(StartOptionsTest, EverySwitchButContinueIsNamedAndIgnored) {
                         "netcarry: unknown option '-continue\\n', ignored (the switch is "
                         "-continue)\n"
                         "netcarry: unknown option '-x\\x01', ignored (netcarry --help lists the "
-                        "options)\n");
-    // Still arguments for the window: a run with nothing but mistyped switches is no idle run.
-    EXPECT_EQ(read.Options.WindowArguments.size(), 6);
+                        "options)\n"
+                        "netcarry: no file to copy; nothing done\n");
+    EXPECT_TRUE(read.Options.NothingToDo);
+}
+
+TEST(StartOptionsTest, NothingToDoIsARunWithArgumentsButNoFileAndNoSwitch) {
+    struct Case {
+        const char* Name;
+        std::vector<QByteArray> Arguments;
+        QByteArray Folder;
+        bool NothingToDo;
+    };
+    for (const Case& c : {
+             Case{"idle", {}, "/home/u", false},
+             Case{"the switch with a slip", {"-continue", "--bogus"}, "/home/u", false},
+             Case{"a file with a slip", {"--bogus", "film.avi"}, "/home/u", false},
+             Case{"a slip alone", {"-h"}, "/home/u", true},
+             Case{"a file that cannot be made absolute", {"film.avi"}, "", true},
+         }) {
+        SCOPED_TRACE(c.Name);
+        const Read read = ReadFrom(c.Arguments, c.Folder);
+        EXPECT_EQ(read.Options.NothingToDo, c.NothingToDo);
+        EXPECT_EQ(read.Err.find("nothing done") != std::string::npos, c.NothingToDo) << read.Err;
+    }
 }
 
 TEST(StartOptionsTest, TheSwitchInAnyCaseAndAtAnyPlace) {

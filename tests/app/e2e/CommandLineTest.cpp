@@ -114,15 +114,18 @@ TEST_F(CommandLineTest, ContinueWithAnUnreachableDisplayRunsUnattended) {
     RunWithUnreachableDisplay({"-continue"});
     EXPECT_EQ(ExitCode, 0) << Err;
     EXPECT_TRUE(Contents(target) == Contents(source));
-    // Qt's own account of the failed connection is passed on.
-    EXPECT_NE(Err.find("could not connect to display " + UnusedDisplay.toStdString()),
+    const std::string display = UnusedDisplay.toStdString();
+    EXPECT_NE(Err.find("netcarry: no display (DISPLAY=" + display +
+                       " cannot be reached); running unattended"),
               std::string::npos)
         << Err;
+    // Qt's own account of the failed connection is passed on.
+    EXPECT_NE(Err.find("could not connect to display " + display), std::string::npos) << Err;
 }
 
 TEST_F(CommandLineTest, OtherModesWithAnUnreachableDisplayEndWithStatus1) {
     const QString film = QString::fromStdString(MakeSource("film.avi", 10));
-    for (const QStringList& arguments : {QStringList{}, QStringList{film}, QStringList{"-x"}}) {
+    for (const QStringList& arguments : {QStringList{}, QStringList{film}}) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         RunWithUnreachableDisplay(arguments);
         EXPECT_EQ(ExitCode, 1) << Err;
@@ -133,7 +136,9 @@ TEST_F(CommandLineTest, OtherModesWithAnUnreachableDisplayEndWithStatus1) {
     }
 }
 
-TEST_F(CommandLineTest, MistypedSwitchesAreNamed) {
+TEST_F(CommandLineTest, MistypedSwitchesAreNamedAndAloneDoNothing) {
+    SetSetting("AutoSave", 1);
+    StoreQueue({{"/src/film.avi", "/copies/film.avi"}});
     struct Case {
         QString Argument;
         std::string Named;
@@ -143,10 +148,23 @@ TEST_F(CommandLineTest, MistypedSwitchesAreNamed) {
           Case{"-version", "'-version'"}, Case{"-continue\n", "'-continue\\n'"}}) {
         SCOPED_TRACE(c.Argument.toStdString());
         Run({c.Argument});
-        EXPECT_EQ(ExitCode, 0) << Err;
+        EXPECT_EQ(ExitCode, 1) << Err;
         EXPECT_NE(Err.find("netcarry: unknown option " + c.Named + ", ignored"), std::string::npos)
             << Err;
+        EXPECT_NE(Err.find("netcarry: no file to copy; nothing done"), std::string::npos) << Err;
+        EXPECT_EQ(RegGet(QueueKey, "InFile0"), "/src/film.avi") << "the stored queue stays";
     }
+}
+
+TEST_F(CommandLineTest, ASwitchBesideContinueIsNamedAndTheQueueRuns) {
+    SetSetting("AutoCloseWindow", 1);
+    const std::string source = MakeSource("film.avi", 1000);
+    const std::string target = Dir.File("film-copy.avi");
+    StoreQueue({{source, target}});
+    Run({"-continue", "--bogus"});
+    EXPECT_EQ(ExitCode, 0) << Err;
+    EXPECT_NE(Err.find("netcarry: unknown option '--bogus', ignored"), std::string::npos) << Err;
+    EXPECT_TRUE(Contents(target) == Contents(source));
 }
 
 TEST_F(CommandLineTest, QtsOwnOptionsAreNotNamed) {
