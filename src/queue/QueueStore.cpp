@@ -12,7 +12,6 @@
 
 #include <QPushButton>
 #include <QTreeWidget>
-#include <mutex>
 
 namespace {
 
@@ -92,8 +91,7 @@ void TMainWndForm::SaveQueue() {
         // A job that ended before it reported its start leaves the bar as the job before it set it.
         std::int64_t size = ProgressBar->Max();
         if (Downloading && DownloadThread) {
-            std::lock_guard lock(DownloadThread->StateLock);
-            size = DownloadThread->TotalSize;
+            size = DownloadThread->Sample().TotalSize;
         }
         WriteEntry(*Registry, n++, CurrentSource, CurrentTarget, FormatSize(size));
     }

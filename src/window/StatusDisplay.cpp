@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <algorithm>
 #include <limits>
-#include <mutex>
 
 namespace {
 
@@ -43,13 +42,9 @@ void TMainWndForm::UpdateValues(QObject*) {
     ServerIcon->setPixmap(IconList[IconFrame]);
     ++ElapsedSeconds;
 
-    TDownloadThread& job = *DownloadThread;
-    const std::lock_guard lock(job.StateLock);
-    if (Settings.SpeedLimit != job.ActiveLimit) {
-        job.RequestedLimit = Settings.SpeedLimit; // the worker takes it over before its next block
-    }
-    const std::int64_t speed = job.MeasureSpeed(); // bytes per tick, that is per second
-    Settings.BlockSize = job.BlockSize;            // the next job starts with the tuned values
+    const TTransferSample job = DownloadThread->Exchange(Settings.SpeedLimit);
+    const std::int64_t speed = job.AverageSpeed; // bytes per tick, that is per second
+    Settings.BlockSize = job.BlockSize;          // the next job starts with the tuned values
     Settings.SpeedCompensation = job.Compensation;
     ShowText(SizeLabel,
              FormatSize(job.Position) + QStringLiteral(" из ") + FormatSize(job.TotalSize));

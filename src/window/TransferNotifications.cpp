@@ -1,7 +1,6 @@
 // The window's side of a transfer job's three notifications. Each runs on the UI thread while the
-// job's worker waits for it, so the job's fields may be read without its lock. Like any handler,
-// a notification shows what it throws in the standard error box instead of handing it back to
-// the worker.
+// job's worker waits for it. Like any handler, a notification shows what it throws in the
+// standard error box instead of handing it back to the worker.
 #include "platform/qt/TTimer.h"
 #include "transfer/Downloadthread.h"
 #include "window/Mainwnd.h"
@@ -29,8 +28,9 @@ void TMainWndForm::TransferStarted(TDownloadThread& job) {
         ShowPath(FromFileLabel, job.SourceName);
         ShowPath(ToFileLabel, job.TargetName);
         // The bar spans the whole file and starts where the copy resumes.
-        ProgressBar->SetMax(job.TotalSize);
-        ProgressBar->SetPosition(job.Position);
+        const TTransferSample counters = job.Sample();
+        ProgressBar->SetMax(counters.TotalSize);
+        ProgressBar->SetPosition(counters.Position);
         IconFrame = 0;
         Downloading = true;
         Timer1->SetEnabled(true);
@@ -45,7 +45,7 @@ void TMainWndForm::TransferStarted(TDownloadThread& job) {
 }
 
 void TMainWndForm::TransferProgress(TDownloadThread& job) {
-    Guarded(Prompter, [&] { ProgressBar->SetPosition(job.Position); });
+    Guarded(Prompter, [&] { ProgressBar->SetPosition(job.Sample().Position); });
 }
 
 void TMainWndForm::TransferFinished(TransferOutcome outcome) {

@@ -100,7 +100,9 @@ private slots:
         f.Window.DownloadThread = f.Job;
         f.Window.CurrentSource = source;
         f.Window.CurrentTarget = target;
-        f.Job->TotalSize = qint64(3) << 30; // as while it copied
+        TTransferSample copying = f.Job->Sample();
+        copying.TotalSize = qint64(3) << 30; // as while it copied
+        f.Job->Preset(copying);
         f.Window.Downloading = sourceOpens;
         f.Window.SaveQueue();
         QCOMPARE(f.StoredEntries(), QStringList{f.Window.CurrentSource + '|' +

@@ -3,14 +3,12 @@
 #include "support/QtSuites.h"
 
 #include <memory>
-#include <mutex>
 
 namespace {
 
 // Starts the window's first entry, an empty file, and leaves its job waiting to hand over
-// Completed: the copy is done, and a stop from now on comes too late for it. Holding the job's
-// lock while its start is served keeps the worker from running on into its outcome in the same
-// pass.
+// Completed: the copy is done, and a stop from now on comes too late for it. Holding the
+// worker while its start is served keeps it from running on into its outcome in the same pass.
 bool HoldCompletedJob(TMainWndForm& window, SteppedWaker& waker) {
     window.NextFileButtonClick(window.NextFileButton);
     if (!waker.AwaitWake()) {
@@ -18,7 +16,7 @@ bool HoldCompletedJob(TMainWndForm& window, SteppedWaker& waker) {
     }
     const std::shared_ptr<TDownloadThread> job = window.DownloadThread;
     {
-        const std::lock_guard lock(job->StateLock);
+        const auto held = job->HoldWorker();
         if (!waker.ServeUntil([&] { return window.Downloading; })) {
             return false;
         }

@@ -257,8 +257,7 @@ private slots:
         for (QChar key : QString("150")) {
             QTest::keyClicks(w.SpeedLimitEdit, QString(key));
             w.UpdateValues(w.Timer1);
-            const std::lock_guard lock(w.DownloadThread->StateLock);
-            posted.push_back(w.DownloadThread->RequestedLimit);
+            posted.push_back(w.DownloadThread->Sample().RequestedLimit);
         }
         QCOMPARE(posted, (std::vector<std::int32_t>{Kilobyte, 15 * Kilobyte, 150 * Kilobyte}));
     }
