@@ -33,8 +33,9 @@ std::string HomeFolder() {
 
 } // namespace
 
-TRegistry::TRegistry(const std::string& filePath) : Path(filePath) {
-    OpenedStore opened = OpenStoreFile(filePath);
+TRegistry::TRegistry(const std::string& filePath, const StoreOptions& options) : Path(filePath) {
+    OpenedStore opened = OpenStoreFile(filePath, options);
+    State = opened.Status;
     Notice = opened.Notice;
     Failure = opened.Failure;
     if (opened.Db != nullptr) {
@@ -43,6 +44,7 @@ TRegistry::TRegistry(const std::string& filePath) : Path(filePath) {
             Current = OpenKeyInfo{StoreDatabase::RootId, "", ""};
         } catch (const SqliteFailure& error) {
             sqlite3_close_v2(opened.Db);
+            State = StoreStatus::Unavailable;
             Failure = "cannot open '" + filePath + "': " + error.what();
         }
     }
