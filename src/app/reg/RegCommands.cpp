@@ -5,6 +5,7 @@
 #include "app/reg/RegFileText.h"
 #include "app/reg/ToolError.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/RegistrySnapshot.h"
 #include "platform/registry/RegistryTransaction.h"
 
 #include <ostream>
@@ -31,8 +32,8 @@ std::string ChildPath(const std::string& parent, const std::string& name) {
     return (parent == "\\" ? parent : parent + "\\") + name;
 }
 
-// The current key's values; called inside a group, so that no other copy changes the key
-// between the names and the values.
+// The current key's values; called inside a snapshot, so that what another copy saves meanwhile
+// comes between no name and its value.
 std::vector<std::pair<std::string, RegValue>> CurrentValues(TRegistry& registry) {
     std::vector<std::pair<std::string, RegValue>> values;
     for (const std::string& name : registry.GetValueNames()) {
@@ -59,7 +60,7 @@ void ExportTree(TRegistry& registry, const std::string& path, std::ostream& out)
 } // namespace
 
 void ListKey(TRegistry& registry, const std::string& key, std::ostream& out) {
-    RegistryTransaction snapshot(registry);
+    RegistrySnapshot snapshot(registry);
     OpenExisting(registry, key);
     for (const auto& [name, value] : CurrentValues(registry)) {
         out << name << '\t' << RegDataTypeName(value.Type) << '\t' << ListedData(value) << '\n';
@@ -132,7 +133,7 @@ void DeleteEntry(TRegistry& registry, const std::string& key,
 }
 
 void ExportKey(TRegistry& registry, const std::string& key, std::ostream& out) {
-    RegistryTransaction snapshot(registry);
+    RegistrySnapshot snapshot(registry);
     OpenExisting(registry, key);
     const std::string path = registry.CurrentPath();
     out << RegFileHeader << "\n\n";

@@ -20,7 +20,8 @@ class StoreDatabase;
 // to letter case and keep the case they were written with. Values are typed bytes (REG_SZ,
 // REG_EXPAND_SZ, REG_DWORD, REG_BINARY).
 //
-// Each operation is atomic by itself; RegistryTransaction makes a group of them one. Several
+// Each operation is atomic by itself; RegistryTransaction makes a group of them one, and
+// RegistrySnapshot a group of reads that sees one state of the file. Several
 // copies of the program may use the file at once: a write waits for another copy's group to end,
 // and what another copy committed is seen by the next operation.
 //
@@ -90,8 +91,10 @@ public:
 
 private:
     friend class RegistryTransaction;
-    void BeginGroup();
+    friend class RegistrySnapshot;
+    void BeginGroup(bool readOnly);
     void EndGroup(bool unwinding);
+    void RequireWritable(const std::string& context) const;
 
     struct OpenKeyInfo {
         int64_t Id = 0;
@@ -122,6 +125,7 @@ private:
     std::unordered_map<int64_t, KeyValues> Images;
     int64_t KnownVersion = -1;
     int GroupDepth = 0;
+    bool ReadOnlyGroup = false;
     bool SqlOpen = false;
     std::string GroupFailure;
     std::string LastChange;

@@ -119,6 +119,7 @@ void TRegistry::WriteValue(const std::string& name, RegValue value) {
     if (!Current) {
         throw RegistryError(context + ": " + NoKeyReason());
     }
+    RequireWritable(context);
     RegistryTransaction own(*this);
     try {
         Prepare();
@@ -165,6 +166,7 @@ bool TRegistry::DeleteValue(const std::string& name) {
     if (Blocker() != nullptr || !Current || !IsValidName(name)) {
         return false;
     }
+    RequireWritable("Failed to delete '" + name + "'");
     RegistryTransaction own(*this);
     try {
         Prepare();
