@@ -32,16 +32,18 @@ Keys are written as in the registry: \Software\Quellvane\Netcarry; a key without
 \ is taken from the root as well.
 
 Texts are bytes, usually UTF-8; a file name from an old share may be in another encoding. list
-shows such a text readably, each byte that is not UTF-8 as U+FFFD, and a text with a line break
-in export notation (hex(1):...). export writes a text that is not UTF-8, holds a line break or a
-zero byte, or lacks its terminating zero as hex(1): (hex(2): for REG_EXPAND_SZ) followed by the
-stored bytes themselves, terminating zero included (not UTF-16 as regedit's), and import gives
-those bytes back unchanged.
+shows such a text readably, with U+FFFD in place of what is not UTF-8, and a text with a line
+break in export notation (hex(1):...). export writes a REG_SZ text that is not UTF-8, holds a
+line break or a zero byte, or lacks its terminating zero as hex(1): followed by the stored bytes
+themselves, terminating zero included (not UTF-16 as regedit's), and every REG_EXPAND_SZ as
+hex(2): the same way; import gives those bytes back unchanged.
+
 --file names the store; without it: $XDG_CONFIG_HOME/netcarry/registry.sqlite3
 (~/.config/netcarry/registry.sqlite3 when XDG_CONFIG_HOME is not set). A file named with --file
-that is not a Netcarry store is refused and left as it is; the program's own store is moved
-aside when it is damaged, and a new one is made. A store folder or file of another user is
-refused; one open to other users is closed to them (0700 and 0600).
+that is not a Netcarry store is refused and left as it is. The program's own store is refused
+when its folder or file belongs to another user (or the folder is a link into one of theirs), is
+closed to other users where it is open to them (0700 and 0600), and is moved aside when it is
+damaged, a new one being made.
 Exit status: 0 done, 1 a missing key or value or a failure of the store, 2 bad usage or text.
 )";
 
@@ -146,10 +148,11 @@ int RunRegTool(const std::vector<std::string>& arguments, std::istream& in, std:
         args.erase(args.begin());
         CheckArguments(command, args);
 
-        // Only the program's own store is moved aside when it is damaged; a file named here may be
-        // anything the user has, and is refused instead.
+        // A file named here may be anything the user has: it is used as the user keeps it, and
+        // refused when it is not a store. Only the program's own store is checked for its owner
+        // and moved aside when it is damaged.
         StoreOptions options;
-        options.MoveDamagedAside = path.empty();
+        options.OwnStore = path.empty();
         TRegistry registry(path.empty() ? TRegistry::DefaultPath() : path, options);
         if (!registry.RecoveryNotice().empty()) {
             err << "netcarry-reg: " << registry.RecoveryNotice() << '\n';

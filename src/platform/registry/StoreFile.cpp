@@ -85,14 +85,18 @@ Attempt TryOpen(const std::string& path, const StoreOptions& options) {
     if (!MakeFolder(folder, failure)) {
         return Attempt{nullptr, Verdict::Failed, failure};
     }
-    if (const OwnershipCheck check = CheckStoreFolder(folder.string()); !check.Reason.empty()) {
-        return Checked(check);
+    if (options.OwnStore) {
+        if (const OwnershipCheck check = CheckStoreFolder(folder.string()); !check.Reason.empty()) {
+            return Checked(check);
+        }
     }
     if (!MakeFile(path, failure)) {
         return Attempt{nullptr, Verdict::Failed, failure};
     }
-    if (const OwnershipCheck check = CheckStoreFiles(path); !check.Reason.empty()) {
-        return Checked(check);
+    if (options.OwnStore) {
+        if (const OwnershipCheck check = CheckStoreFiles(path); !check.Reason.empty()) {
+            return Checked(check);
+        }
     }
     sqlite3* db = nullptr;
     const int result =
@@ -163,7 +167,7 @@ OpenedStore OpenStoreFile(const std::string& path, const StoreOptions& options) 
     case Verdict::Damaged:
         break;
     }
-    if (!options.MoveDamagedAside) {
+    if (!options.OwnStore) {
         return OpenedStore{nullptr, StoreStatus::Refused, "",
                            "the file " + Quoted(path) + " is not a Netcarry store (" +
                                first.Reason + "); it was left as it is"};

@@ -15,8 +15,9 @@ struct OpenedStore {
 };
 
 // Opens the store at path, making its folder (0700) and its file (0600) when they are missing.
-// The folder and the file must be the user's own (see StoreOwnership.h). A database of another
-// program is left alone and the store stays closed. A file that is not a database, or a damaged
-// store, is never written to: with options.MoveDamagedAside it is renamed next to itself with a
-// suffix naming the time and a new store is made in its place, otherwise it is refused.
+// For the program's own store (options.OwnStore) the folder and the files must be the user's own
+// (see StoreOwnership.h). A database of another program is left alone and the store stays
+// closed. A file that is not a database, or a damaged store, is never written to: the program's
+// own is renamed next to itself with a suffix naming the time and a new store is made in its
+// place; a file the user named is refused.
 OpenedStore OpenStoreFile(const std::string& path, const StoreOptions& options);

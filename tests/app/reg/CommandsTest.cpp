@@ -224,3 +224,14 @@ TEST_F(ToolTest, TheProgramsOwnDamagedStoreIsMovedAside) {
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_NE(run.Err.find("moved"), std::string::npos) << run.Err;
 }
+
+// Only the program's own folder is closed to others: the folder of a file named with --file
+// (the working folder, /tmp) keeps its mode.
+TEST_F(ToolTest, ANamedStoreLeavesItsFolderAsItIs) {
+    const std::filesystem::path shared = Dir.Path() / "shared";
+    std::filesystem::create_directory(shared);
+    std::filesystem::permissions(shared, std::filesystem::perms(0755));
+    StorePath = (shared / "copy.sqlite3").string();
+    Ok({"set", Key, "AutoSave", "REG_DWORD", "1"});
+    EXPECT_EQ(std::filesystem::status(shared).permissions(), std::filesystem::perms(0755));
+}

@@ -129,7 +129,7 @@ TEST_F(StoreTest, WithoutMovingAsideANonStoreIsRefusedAndKept) {
     for (const std::string& content : {std::string("; my notes\n[x]\n"), std::string(5000, 'z')}) {
         std::ofstream(StorePath, std::ios::binary | std::ios::trunc) << content;
         StoreOptions named;
-        named.MoveDamagedAside = false;
+        named.OwnStore = false;
         TRegistry registry(StorePath, named);
         EXPECT_EQ(registry.Status(), StoreStatus::Refused);
         EXPECT_NE(registry.OpenFailure().find("'" + StorePath + "'"), std::string::npos)
