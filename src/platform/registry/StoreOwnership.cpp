@@ -108,7 +108,8 @@ OwnershipCheck CheckStoreFolder(const std::string& folder) {
 }
 
 OwnershipCheck CheckStoreFiles(const std::string& path) {
-    for (const std::string& file : {path, path + "-wal", path + "-shm"}) {
+    // A rollback journal left from before the write-ahead log would be played back on open.
+    for (const std::string& file : {path, path + "-wal", path + "-shm", path + "-journal"}) {
         OwnershipCheck check = CheckFile(file, file == path);
         if (!check.Reason.empty()) {
             return check;

@@ -15,6 +15,6 @@ struct OwnershipCheck {
 // belong to the user; group and other permissions are taken away.
 OwnershipCheck CheckStoreFolder(const std::string& folder);
 
-// The store's file and its companions (the write-ahead log, the shared-memory index) where they
-// exist: each must be a regular file of the user's; group and other permissions are taken away.
+// The store's file and its companions (the write-ahead log, the shared-memory index, a rollback
+// journal) where they exist: each must be a regular file of the user's; group and other permissions are taken away.
 OwnershipCheck CheckStoreFiles(const std::string& path);

@@ -67,8 +67,9 @@ struct FailureCase {
     const char* Name;
     // Makes the failure; it lasts while the returned object lives.
     std::shared_ptr<void> (*Cause)(const std::string& path);
-    // A part of the first error's message: the value it names.
+    // Parts of the first error's message: the value it names, and the reason.
     const char* Names;
+    const char* Reason;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) {
@@ -104,6 +105,7 @@ TEST_P(GroupFailureTest, LeavesTheStoreAsBeforeAndTheNextGroupWorks) {
         }
     }
     EXPECT_NE(error.find(c.Names), std::string::npos) << error;
+    EXPECT_NE(error.find(c.Reason), std::string::npos) << error;
 
     auto other = Open();
     ASSERT_TRUE(other->OpenKey("\\Q", false));
@@ -128,13 +130,13 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const std::string& path) -> std::shared_ptr<void> {
                         return std::make_shared<HeldWriteLock>(path);
                     },
-                    "'InFile0'"},
+                    "'InFile0'", "locked"},
         // The values are written at the group's end: the commit meets the full disk.
         FailureCase{"TheDiskIsFull",
                     [](const std::string& path) -> std::shared_ptr<void> {
                         return std::make_shared<FullDisk>(path);
                     },
-                    "'InFile"}),
+                    "'InFile", "disk"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // The timeout is the store's own: a write lock held longer makes an operation fail, not hang.
