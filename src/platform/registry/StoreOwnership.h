@@ -16,5 +16,6 @@ struct OwnershipCheck {
 OwnershipCheck CheckStoreFolder(const std::string& folder);
 
 // The store's file and its companions (the write-ahead log, the shared-memory index, a rollback
-// journal) where they exist: each must be a regular file of the user's; group and other permissions are taken away.
+// journal) where they exist: each must be a regular file of the user's; group and other
+// permissions are taken away.
 OwnershipCheck CheckStoreFiles(const std::string& path);
