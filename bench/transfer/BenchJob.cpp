@@ -13,10 +13,10 @@ public:
     bool Finished = false;
 
     void TransferStarted(TDownloadThread& job) override {
-        StartPosition = job.Position;
-        LastPosition = job.Position;
+        StartPosition = job.Sample().Position;
+        LastPosition = StartPosition;
     }
-    void TransferProgress(TDownloadThread& job) override { LastPosition = job.Position; }
+    void TransferProgress(TDownloadThread& job) override { LastPosition = job.Sample().Position; }
     void TransferFinished(TransferOutcome) override { Finished = true; }
 };
 
@@ -32,15 +32,11 @@ TJobRun RunJob(const TJobSpec& spec) {
     auto job = TDownloadThread::Create(spec.Source, spec.Target, spec.BlockSize, spec.SpeedLimit,
                                        spec.Compensation, form);
     const auto tick = [&] {
-        std::lock_guard lock(job->StateLock);
-        if (spec.SpeedLimit != job->ActiveLimit) {
-            job->RequestedLimit = spec.SpeedLimit;
-        }
-        job->MeasureSpeed();
-        run.BlockSize = job->BlockSize;
-        run.Compensation = job->Compensation;
+        const TTransferSample now = job->Exchange(spec.SpeedLimit);
+        run.BlockSize = now.BlockSize;
+        run.Compensation = now.Compensation;
         const double seconds = SecondsSince(start);
-        run.Ticks.push_back({seconds, job->Position});
+        run.Ticks.push_back({seconds, now.Position});
         if (spec.StopAfterSeconds > 0 && seconds >= spec.StopAfterSeconds) {
             job->RequestStop();
         }

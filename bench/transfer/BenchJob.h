@@ -7,7 +7,7 @@
 #include <vector>
 
 // One transfer job run the way the window runs it: the calling thread plays the UI thread, serves
-// every notification, and once a second posts the limit and calls MeasureSpeed under StateLock.
+// every notification, and once a second runs the tick's Exchange.
 struct TJobSpec {
     std::string Source;
     std::string Target;

@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/StartOptions.h"
 #include "platform/qtcore/Guarded.h"
 #include "platform/qtcore/QtUiWaker.h"
 #include "platform/qtcore/TerminationSignals.h"
@@ -10,7 +11,7 @@
 #include <QApplication>
 #include <QScopeGuard>
 
-void RunProgram(Prompts& prompts) {
+void RunProgram(Prompts& prompts, const StartOptions& options) {
     InstallQtUiWaker();
 
     // Made first and ended last, so that a signal during the shutdown waits in the pipe
@@ -27,7 +28,7 @@ void RunProgram(Prompts& prompts) {
     TMainWndForm mainWindow(prompts, modals);
     closing = &mainWindow;
     const auto windowGone = qScopeGuard([&closing] { closing = nullptr; });
-    mainWindow.CommandLine = QCoreApplication::arguments().mid(1);
+    mainWindow.CommandLine = options.WindowArguments;
     Guarded(prompts, [&] { mainWindow.OnCreate(&mainWindow); });
 
     TSetupDialog setupDialog;

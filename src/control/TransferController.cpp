@@ -147,16 +147,16 @@ void TransferController::Stage(std::shared_ptr<TDownloadThread> job, const QStri
 
 void TransferController::TransferStarted(TDownloadThread& job) {
     Guarded(Prompter, [&] {
-        // Inside the notification the worker waits: its sizes need no lock.
-        Display.ShowStarted(PathText(job.SourceName), PathText(job.TargetName), job.TotalSize,
-                            job.Position);
+        const TTransferSample counters = job.Sample();
+        Display.ShowStarted(PathText(job.SourceName), PathText(job.TargetName), counters.TotalSize,
+                            counters.Position);
         Enter(TransferPhase::Copying);
         Display.ShowStatus(QStringLiteral("закачка"));
     });
 }
 
 void TransferController::TransferProgress(TDownloadThread& job) {
-    Guarded(Prompter, [&] { Display.ShowProgress(job.Position); });
+    Guarded(Prompter, [&] { Display.ShowProgress(job.Sample().Position); });
 }
 
 void TransferController::TransferFinished(TransferOutcome outcome) {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "control/TransferPhase.h"
-#include "control/TransferSample.h"
 #include "platform/qtcore/TTimer.h"
 #include "transfer/TransferForm.h"
+#include "transfer/TransferState.h"
 
 #include <QString>
 #include <cstdint>
@@ -73,8 +73,9 @@ public:
     void EndJobs();
 
     // The once-a-second tick, while Downloading(): a changed speed limit posted to the job, its
-    // speed measured, the tuned block size and compensation taken back into the settings.
-    TransferSample Tick();
+    // speed measured (the sample's AverageSpeed), the tuned block size and compensation taken back
+    // into the settings.
+    TTransferSample Tick();
     // The job's size while it copies; nothing when no job has reported its start.
     std::optional<std::int64_t> RunningTotalSize() const;
 

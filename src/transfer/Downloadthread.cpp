@@ -1,10 +1,6 @@
 #include "transfer/Downloadthread.h"
 
 #include "transfer/BlockSize.h"
-#include "transfer/Pacing.h"
-
-#include <algorithm>
-#include <limits>
 
 std::shared_ptr<TDownloadThread>
 TDownloadThread::Create(std::string sourceName, std::string targetName, std::int32_t blockSize,
@@ -20,14 +16,9 @@ TDownloadThread::Create(std::string sourceName, std::string targetName, std::int
 TDownloadThread::TDownloadThread(std::string sourceName, std::string targetName,
                                  std::int32_t blockSize, std::int32_t speedLimit,
                                  std::int32_t compensation, TTransferForm& form, TClock& clock)
-    : SourceName(std::move(sourceName)), TargetName(std::move(targetName)), Form(form),
-      Clock(clock) {
-    ActiveLimit = speedLimit;
-    Compensation = compensation;
-    BlockSize = InitialBlockSize(blockSize, speedLimit);
-    RequestedLimit = ActiveLimit;
-    Buffer = AllocateBlock(BlockSize);
-}
+    : TTransferState(InitialBlockSize(blockSize, speedLimit), speedLimit, compensation),
+      SourceName(std::move(sourceName)), TargetName(std::move(targetName)), Form(form),
+      Clock(clock), Buffer(AllocateBlock(Sample().BlockSize)) {}
 
 TDownloadThread::~TDownloadThread() = default;
 
@@ -79,13 +70,7 @@ bool TDownloadThread::OpenFiles() {
         CloseFiles(TransferOutcome::ReadError);
         return false;
     }
-    {
-        std::lock_guard lock(StateLock);
-        TotalSize = totalSize;
-        Position = position;
-        TickBytes = 0;
-        AverageSpeed = 0;
-    }
+    StartCounting(totalSize, position);
     NotifyStarted();
     return true;
 }
@@ -97,16 +82,12 @@ TransferOutcome TDownloadThread::CopyBlocks() {
         }
         const bool paced = TakeOverLimit();
         const std::int64_t startMs = paced ? Clock.NowMs() : 0;
-        const std::int32_t blockSize = SwapPendingBuffer();
+        const std::int32_t blockSize = SwapPendingBuffer(Buffer);
         const std::size_t read = SourceFile.Read(Buffer.get(), static_cast<std::size_t>(blockSize));
         if (read == 0) {
             return EndOfData();
         }
-        {
-            std::lock_guard lock(StateLock);
-            Position += static_cast<std::int64_t>(read);
-            TickBytes += static_cast<std::int64_t>(read);
-        }
+        CountCopied(static_cast<std::int64_t>(read));
         if (TargetFile.Write(Buffer.get(), read) < read) {
             return CloseFiles(TransferOutcome::WriteError);
         }
@@ -117,39 +98,9 @@ TransferOutcome TDownloadThread::CopyBlocks() {
     }
 }
 
-// Takes over a limit that the tick has posted; answers whether a limit is in force.
-bool TDownloadThread::TakeOverLimit() {
-    std::lock_guard lock(StateLock);
-    if (RequestedLimit != ActiveLimit) {
-        ActiveLimit = RequestedLimit;
-        AverageSpeed = 0;
-        if (ActiveLimit > 0 && BlockSize > ActiveLimit / 2) {
-            PreparePendingBlock(ActiveLimit / 6);
-        }
-    }
-    return ActiveLimit > 0;
-}
-
-// Puts a waiting block in place of the old one; answers the block size in force.
-std::int32_t TDownloadThread::SwapPendingBuffer() {
-    std::lock_guard lock(StateLock);
-    if (PendingBuffer) {
-        Buffer = std::move(PendingBuffer);
-        BlockSize = PendingSize;
-    }
-    return BlockSize;
-}
-
 void TDownloadThread::Pace(std::int64_t startMs) {
     const std::int64_t elapsedMs = Clock.NowMs() - startMs;
-    std::int64_t delay = 0;
-    {
-        std::lock_guard lock(StateLock);
-        delay = PacingDelay(BlockSize, ActiveLimit, Compensation, elapsedMs);
-        using TLimits = std::numeric_limits<std::int32_t>;
-        LastDelay = static_cast<std::int32_t>(
-            std::clamp<std::int64_t>(delay, TLimits::min(), TLimits::max()));
-    }
+    const std::int64_t delay = NextDelay(elapsedMs);
     if (delay > 0) {
         Clock.SleepMs(delay);
     }
@@ -159,15 +110,7 @@ TransferOutcome TDownloadThread::EndOfData() {
     if (CloseFiles(TransferOutcome::Completed) != TransferOutcome::Completed) {
         return TransferOutcome::WriteError;
     }
-    std::lock_guard lock(StateLock);
-    if (Position != TotalSize) {
-        return TransferOutcome::ReadError;
-    }
-    TotalSize = 0;
-    Position = 0;
-    TickBytes = 0;
-    AverageSpeed = 0;
-    return TransferOutcome::Completed;
+    return FinishCounting() ? TransferOutcome::Completed : TransferOutcome::ReadError;
 }
 
 // Closes both files. The target's buffered tail must reach the disk: if it does not, the outcome

@@ -20,8 +20,8 @@
 // TransferFinished. To stop it: RequestStop(), then WaitFor() on the UI thread, which runs this
 // job's notifications meanwhile and answers the outcome.
 //
-// The fields shared with the window's tick (TTransferState) are guarded by StateLock; see there
-// for the tick. The outcome is Outcome() (a TransferOutcome) once the job has reported.
+// The counters shared with the window's tick are TTransferState's; see there for the tick. The
+// outcome is Outcome() (a TransferOutcome) once the job has reported.
 class TDownloadThread final : public TThread, public TTransferState {
 public:
     // Sets the job up (initial block size, buffer) and only then starts its worker. blockSize,
@@ -49,8 +49,6 @@ private:
     void RunTransfer();
     bool OpenFiles();
     TransferOutcome CopyBlocks();
-    bool TakeOverLimit();
-    std::int32_t SwapPendingBuffer();
     void Pace(std::int64_t startMs);
     TransferOutcome EndOfData();
     TransferOutcome CloseFiles(TransferOutcome outcome);

@@ -1,6 +1,7 @@
 #include "transfer/TransferState.h"
 
 #include "transfer/BlockSize.h"
+#include "transfer/Pacing.h"
 
 #include <algorithm>
 #include <limits>
@@ -8,10 +9,15 @@
 
 namespace {
 
+using TLimits = std::numeric_limits<std::int32_t>;
+
+std::int32_t Saturated(std::int64_t value) {
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(value, TLimits::min(), TLimits::max()));
+}
+
 std::int32_t Nudged(std::int32_t compensation, int step) {
-    using TLimits = std::numeric_limits<std::int32_t>;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{compensation} + step,
-                                                              TLimits::min(), TLimits::max()));
+    return Saturated(std::int64_t{compensation} + step);
 }
 
 } // namespace
@@ -20,7 +26,59 @@ TBlockBuffer AllocateBlock(std::int32_t size) {
     return std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size));
 }
 
+TTransferState::TTransferState(std::int32_t blockSize, std::int32_t speedLimit,
+                               std::int32_t compensation)
+    : RequestedLimit(speedLimit), ActiveLimit(speedLimit), BlockSize(blockSize),
+      Compensation(compensation) {}
+
+TTransferSample TTransferState::Sample() const {
+    std::lock_guard lock(StateLock);
+    return SampleLocked();
+}
+
+TTransferSample TTransferState::SampleLocked() const {
+    TTransferSample sample;
+    sample.Position = Position;
+    sample.TotalSize = TotalSize;
+    sample.TickBytes = TickBytes;
+    sample.AverageSpeed = AverageSpeed;
+    sample.BlockSize = BlockSize;
+    sample.PendingSize = PendingBuffer ? PendingSize : 0;
+    sample.ActiveLimit = ActiveLimit;
+    sample.RequestedLimit = RequestedLimit;
+    sample.Compensation = Compensation;
+    sample.LastDelay = LastDelay;
+    return sample;
+}
+
+void TTransferState::Preset(const TTransferSample& values) {
+    std::lock_guard lock(StateLock);
+    Position = values.Position;
+    TotalSize = values.TotalSize;
+    TickBytes = values.TickBytes;
+    AverageSpeed = values.AverageSpeed;
+    History.fill(values.AverageSpeed);
+    BlockSize = values.BlockSize;
+    ActiveLimit = values.ActiveLimit;
+    RequestedLimit = values.RequestedLimit;
+    Compensation = values.Compensation;
+    LastDelay = values.LastDelay;
+    PendingBuffer.reset();
+    if (values.PendingSize != 0) {
+        PreparePendingBlockLocked(values.PendingSize);
+    }
+}
+
+std::unique_lock<std::mutex> TTransferState::HoldWorker() {
+    return std::unique_lock(WorkerGate);
+}
+
 void TTransferState::PreparePendingBlock(std::int64_t size) {
+    std::lock_guard lock(StateLock);
+    PreparePendingBlockLocked(size);
+}
+
+void TTransferState::PreparePendingBlockLocked(std::int64_t size) {
     const std::int32_t pendingSize = ClampBlockSize(size);
     PendingBuffer.reset();
     if (pendingSize == BlockSize) {
@@ -30,13 +88,17 @@ void TTransferState::PreparePendingBlock(std::int64_t size) {
     PendingSize = pendingSize;
 }
 
-std::int64_t TTransferState::MeasureSpeed() {
+TTransferSample TTransferState::Exchange(std::int32_t speedLimit) {
+    std::lock_guard lock(StateLock);
+    if (speedLimit != ActiveLimit) {
+        RequestedLimit = speedLimit;
+    }
     const std::int64_t wholeBlocks = TickBytes / BlockSize;
     if (wholeBlocks != 0 && !PendingBuffer) {
         if (wholeBlocks < 4) {
-            PreparePendingBlock(BlockSize / 2);
+            PreparePendingBlockLocked(BlockSize / 2);
         } else if (wholeBlocks > 8) {
-            PreparePendingBlock(std::int64_t{BlockSize} * 2);
+            PreparePendingBlockLocked(std::int64_t{BlockSize} * 2);
         }
     }
     if (AverageSpeed == 0) {
@@ -54,5 +116,60 @@ std::int64_t TTransferState::MeasureSpeed() {
     }
     TickBytes = 0;
     AverageSpeed = std::accumulate(History.begin(), History.end(), std::int64_t{0}) / HistorySlots;
-    return AverageSpeed;
+    return SampleLocked();
+}
+
+void TTransferState::StartCounting(std::int64_t totalSize, std::int64_t position) {
+    std::lock_guard lock(StateLock);
+    TotalSize = totalSize;
+    Position = position;
+    TickBytes = 0;
+    AverageSpeed = 0;
+}
+
+bool TTransferState::TakeOverLimit() {
+    { const std::lock_guard gate(WorkerGate); }
+    std::lock_guard lock(StateLock);
+    if (RequestedLimit != ActiveLimit) {
+        ActiveLimit = RequestedLimit;
+        AverageSpeed = 0;
+        if (ActiveLimit > 0 && BlockSize > ActiveLimit / 2) {
+            PreparePendingBlockLocked(ActiveLimit / 6);
+        }
+    }
+    return ActiveLimit > 0;
+}
+
+std::int32_t TTransferState::SwapPendingBuffer(TBlockBuffer& buffer) {
+    std::lock_guard lock(StateLock);
+    if (PendingBuffer) {
+        buffer = std::move(PendingBuffer);
+        BlockSize = PendingSize;
+    }
+    return BlockSize;
+}
+
+void TTransferState::CountCopied(std::int64_t bytes) {
+    std::lock_guard lock(StateLock);
+    Position += bytes;
+    TickBytes += bytes;
+}
+
+std::int64_t TTransferState::NextDelay(std::int64_t elapsedMs) {
+    std::lock_guard lock(StateLock);
+    const std::int64_t delay = PacingDelay(BlockSize, ActiveLimit, Compensation, elapsedMs);
+    LastDelay = Saturated(delay);
+    return delay;
+}
+
+bool TTransferState::FinishCounting() {
+    std::lock_guard lock(StateLock);
+    if (Position != TotalSize) {
+        return false;
+    }
+    TotalSize = 0;
+    Position = 0;
+    TickBytes = 0;
+    AverageSpeed = 0;
+    return true;
 }

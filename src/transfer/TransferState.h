@@ -11,52 +11,95 @@
 using TBlockBuffer = std::unique_ptr<char[]>;
 TBlockBuffer AllocateBlock(std::int32_t size);
 
+// The shared counters of a transfer job, as one consistent copy.
+//
+// Counts of bytes are 64-bit: a local copy moves more than 2 GiB in one tick.
+struct TTransferSample {
+    std::int64_t Position = 0;     // next byte to copy, in both files
+    std::int64_t TotalSize = 0;    // the source's size, taken when it is opened
+    std::int64_t TickBytes = 0;    // bytes copied since the last tick
+    std::int64_t AverageSpeed = 0; // bytes per tick (per second); 0: the next tick refills it
+    std::int32_t BlockSize = DefaultBlockSize; // bytes asked for in each read
+    std::int32_t PendingSize = 0;    // a block of another size waiting for the next read; 0: none
+    std::int32_t ActiveLimit = 0;    // the limit in force for the worker; bytes per second
+    std::int32_t RequestedLimit = 0; // posted by the tick; 0 or less: no limit
+    std::int32_t Compensation = 0;   // milliseconds taken off every pacing delay
+    std::int32_t LastDelay = 0;      // the last pacing delay computed, in milliseconds
+};
+
 // What a transfer job's worker and the window's once-a-second tick share, and the speed meter that
-// the tick runs on it. Every field below is read and written with StateLock held, by both sides.
-// Two exceptions, both safe because the worker then waits for the window: the window may read
-// TotalSize and Position without the lock inside the job's notifications.
+// the tick runs on it. Every member takes the state's lock itself; no caller ever holds it.
 //
-// The tick, on the UI thread, while the window's Downloading is set:
+// The tick, on the UI thread, while a copy runs:
 //
-//     std::lock_guard lock(job.StateLock);
-//     if (SpeedLimit != job.ActiveLimit)
-//         job.RequestedLimit = SpeedLimit;        // the worker takes it over before its next block
-//     const std::int64_t speed = job.MeasureSpeed();
-//     BlockSize = job.BlockSize;                  // keep the tuned values for the next job
-//     SpeedCompensation = job.Compensation;
-//     ... show job.Position, job.TotalSize, speed ...
+//     const TTransferSample now = job.Exchange(SpeedLimit);
+//     BlockSize = now.BlockSize;                  // keep the tuned values for the next job
+//     SpeedCompensation = now.Compensation;
+//     ... show now.Position, now.TotalSize, now.AverageSpeed ...
 //
-// Counts of bytes (TickBytes, History, AverageSpeed) are 64-bit: a local copy moves more than
-// 2 GiB in one tick.
+// Anything else that only shows the counters (a notification, the queue's save) takes Sample().
 class TTransferState {
 public:
     static constexpr int HistorySlots = 20;
 
     TTransferState() = default;
+    TTransferState(std::int32_t blockSize, std::int32_t speedLimit, std::int32_t compensation);
     TTransferState(const TTransferState&) = delete;
     TTransferState& operator=(const TTransferState&) = delete;
 
-    std::mutex StateLock;
+    // The counters as they stand, without measuring.
+    TTransferSample Sample() const;
 
-    std::int32_t RequestedLimit = 0; // posted by the tick; bytes per second, 0 or less: none
-    std::int32_t ActiveLimit = 0;    // the limit in force for the worker
-    TBlockBuffer PendingBuffer;      // a block of another size, swapped in before the next read
-    std::int32_t PendingSize = 0;    // the size of PendingBuffer
-    std::int32_t BlockSize = DefaultBlockSize;        // bytes asked for in each read
-    std::int64_t TickBytes = 0;                       // bytes copied since the last tick
-    std::int64_t Position = 0;                        // next byte to copy, in both files
-    std::int64_t TotalSize = 0;                       // the source's size, taken when it is opened
-    std::array<std::int64_t, HistorySlots> History{}; // bytes per tick, the newest first
-    std::int64_t AverageSpeed = 0; // mean of History; 0: refill History at the next tick
-    std::int32_t Compensation = 0; // milliseconds taken off every pacing delay
-    std::int32_t LastDelay = 0;    // the last pacing delay computed, in milliseconds
-
-    // The tick's measurement, StateLock held: moves TickBytes into History, retunes the block so
-    // that a tick carries 4 to 8 blocks, nudges Compensation toward the limit in force, and
-    // answers the new AverageSpeed (bytes per tick, that is per second).
-    std::int64_t MeasureSpeed();
+    // The tick's exchange: posts `speedLimit` when it is not the limit in force (the worker takes
+    // it over before its next block), then measures: moves the tick's bytes into the history,
+    // retunes the block so that a tick carries 4 to 8 blocks, nudges the compensation toward the
+    // limit in force. Answers the counters after it; AverageSpeed is the speed to show.
+    TTransferSample Exchange(std::int32_t speedLimit);
 
     // Replaces any waiting block by one of `size` bytes, brought within the block's floor and
-    // ceiling; prepares none when that is the block in force. StateLock held.
+    // ceiling; prepares none when that is the block in force.
     void PreparePendingBlock(std::int64_t size);
+
+    // For tests: sets every counter as a running copy would have left it between two ticks. An
+    // AverageSpeed other than 0 fills the history with it; a PendingSize other than 0 prepares
+    // that block.
+    void Preset(const TTransferSample& values);
+
+    // For tests: while the lock answered is held, the worker stops at its next take-over of the
+    // limit, before its next block. Sample() and Exchange() go on meanwhile.
+    [[nodiscard]] std::unique_lock<std::mutex> HoldWorker();
+
+protected:
+    // The worker's side.
+    void StartCounting(std::int64_t totalSize, std::int64_t position);
+    // Takes over a limit that the tick has posted; answers whether a limit is in force.
+    bool TakeOverLimit();
+    // Puts a waiting block in place of `buffer`; answers the block size in force.
+    std::int32_t SwapPendingBuffer(TBlockBuffer& buffer);
+    void CountCopied(std::int64_t bytes);
+    // The sleep after a block that took `elapsedMs`, recorded as LastDelay.
+    std::int64_t NextDelay(std::int64_t elapsedMs);
+    // At the end of the data: true when the position reached the size, and then the counters go
+    // back to 0 for the last sampling.
+    bool FinishCounting();
+
+private:
+    void PreparePendingBlockLocked(std::int64_t size);
+    TTransferSample SampleLocked() const;
+
+    mutable std::mutex StateLock;
+    std::mutex WorkerGate; // passed by the worker before each block; see HoldWorker
+
+    std::int32_t RequestedLimit = 0;
+    std::int32_t ActiveLimit = 0;
+    TBlockBuffer PendingBuffer;
+    std::int32_t PendingSize = 0;
+    std::int32_t BlockSize = DefaultBlockSize;
+    std::int64_t TickBytes = 0;
+    std::int64_t Position = 0;
+    std::int64_t TotalSize = 0;
+    std::array<std::int64_t, HistorySlots> History{}; // bytes per tick, the newest first
+    std::int64_t AverageSpeed = 0;
+    std::int32_t Compensation = 0;
+    std::int32_t LastDelay = 0;
 };

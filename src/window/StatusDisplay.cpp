@@ -40,8 +40,8 @@ void TMainWndForm::UpdateValues(QObject*) {
     }
     ServerIcon->setPixmap(IconList[IconFrame]);
 
-    const TransferSample sample = Control.Tick();
-    const std::int64_t speed = sample.Speed;
+    const TTransferSample sample = Control.Tick();
+    const std::int64_t speed = sample.AverageSpeed; // bytes per tick, that is per second
     ShowText(SizeLabel,
              FormatSize(sample.Position) + QStringLiteral(" из ") + FormatSize(sample.TotalSize));
     if (TitleProgress) {

@@ -2,14 +2,12 @@
 #include "support/QtSuites.h"
 
 #include <memory>
-#include <mutex>
 
 namespace {
 
 // Starts the queue's first entry, an empty file, and leaves its job waiting to hand over
-// Completed: the copy is done, and a stop from now on comes too late for it. Holding the job's
-// lock while its start is served keeps the worker from running on into its outcome in the same
-// pass.
+// Completed: the copy is done, and a stop from now on comes too late for it. Holding the
+// worker while its start is served keeps it from running on into its outcome in the same pass.
 bool HoldCompletedJob(TransferController& control, SteppedWaker& waker) {
     control.NextFile();
     if (!waker.AwaitWake()) {
@@ -17,7 +15,7 @@ bool HoldCompletedJob(TransferController& control, SteppedWaker& waker) {
     }
     const std::shared_ptr<TDownloadThread> job = control.Job();
     {
-        const std::lock_guard lock(job->StateLock);
+        const auto held = job->HoldWorker();
         if (!waker.ServeUntil([&] { return control.Downloading(); })) {
             return false;
         }

@@ -33,7 +33,7 @@ struct RecordingDisplay final : TransferDisplay {
     std::int64_t Total = 100; // the bar's range and position
     std::int64_t Position = 0;
     bool Ticking = false;
-    std::optional<TransferSample> LastTick; // the last tick shown outside the timer
+    std::optional<TTransferSample> LastTick; // the last tick shown outside the timer
     int QueueEmptyShown = 0;
     std::optional<bool> NextFileAvailable;
     int Closed = 0;

@@ -8,15 +8,15 @@ TEST_F(TransferTest, ACompletedJobZeroesItsCountersBeforeTheWindowHears) {
     WriteFile(Source(), Pattern(300000, 0));
     std::int64_t positionSeen = -1;
     std::shared_ptr<TDownloadThread> job;
-    Form.OnFinished = [&] { positionSeen = job->Position; };
+    Form.OnFinished = [&] { positionSeen = job->Sample().Position; };
     job = TDownloadThread::Create(Source(), Target(), 131072, 0, 5, Form);
     EXPECT_EQ(Finish(job), TransferOutcome::Completed);
     EXPECT_EQ(Form.BlockSizes(), (std::vector<std::int64_t>{131072, 131072, 37856}));
     EXPECT_EQ(positionSeen, 0);
-    std::lock_guard lock(job->StateLock);
-    EXPECT_EQ(job->TotalSize, 0);
-    EXPECT_EQ(job->TickBytes, 0);
-    EXPECT_EQ(job->AverageSpeed, 0);
+    const TTransferSample counters = job->Sample();
+    EXPECT_EQ(counters.TotalSize, 0);
+    EXPECT_EQ(counters.TickBytes, 0);
+    EXPECT_EQ(counters.AverageSpeed, 0);
     EXPECT_TRUE(ReadFile(Target()) == Pattern(300000, 0));
 }
 

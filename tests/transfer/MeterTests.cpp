@@ -24,17 +24,13 @@ class MeterTuningTest : public testing::TestWithParam<TTuningCase> {};
 TEST_P(MeterTuningTest, KeepsFourToEightBlocksPerTick) {
     const auto& c = GetParam();
     TTransferState state;
-    std::lock_guard lock(state.StateLock);
-    state.BlockSize = c.BlockSize;
-    state.TickBytes = c.TickBytes;
-    state.MeasureSpeed();
-    EXPECT_EQ(state.BlockSize, c.BlockSize) << "the worker swaps the block, not the meter";
-    if (c.Prepared) {
-        ASSERT_TRUE(state.PendingBuffer);
-        EXPECT_EQ(state.PendingSize, *c.Prepared);
-    } else {
-        EXPECT_FALSE(state.PendingBuffer);
-    }
+    TTransferSample values;
+    values.BlockSize = c.BlockSize;
+    values.TickBytes = c.TickBytes;
+    state.Preset(values);
+    const TTransferSample after = state.Exchange(0);
+    EXPECT_EQ(after.BlockSize, c.BlockSize) << "the worker swaps the block, not the meter";
+    EXPECT_EQ(after.PendingSize, c.Prepared.value_or(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -52,46 +48,53 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MeterTest, AWaitingBlockStopsFurtherTuning) {
     TTransferState state;
-    std::lock_guard lock(state.StateLock);
-    state.BlockSize = 131072;
-    state.PreparePendingBlock(65536);
-    state.TickBytes = 9 * 131072;
-    state.MeasureSpeed();
-    EXPECT_EQ(state.PendingSize, 65536);
+    TTransferSample values;
+    values.BlockSize = 131072;
+    values.PendingSize = 65536;
+    values.TickBytes = 9 * 131072;
+    state.Preset(values);
+    EXPECT_EQ(state.Exchange(0).PendingSize, 65536);
 }
 
+// The history is the last twenty ticks: after the first fills it, each tick replaces the oldest.
 TEST(MeterTest, TheFirstTickFillsTheHistoryAndLaterTicksAverageIt) {
     TTransferState state;
-    std::lock_guard lock(state.StateLock);
-    state.TickBytes = 500 * KB;
-    EXPECT_EQ(state.MeasureSpeed(), 500 * KB);
-    for (const std::int64_t slot : state.History) {
-        EXPECT_EQ(slot, 500 * KB);
+    TTransferSample values;
+    values.TickBytes = 500 * KB;
+    state.Preset(values);
+    const TTransferSample first = state.Exchange(0);
+    EXPECT_EQ(first.AverageSpeed, 500 * KB);
+    EXPECT_EQ(first.TickBytes, 0);
+    values = first;
+    values.TickBytes = 700 * KB;
+    state.Preset(values);
+    EXPECT_EQ(state.Exchange(0).AverageSpeed, 510 * KB);
+    for (int tick = 1; tick < TTransferState::HistorySlots; ++tick) {
+        state.Exchange(0); // nothing copied
     }
-    EXPECT_EQ(state.TickBytes, 0);
-    state.TickBytes = 700 * KB;
-    EXPECT_EQ(state.MeasureSpeed(), 510 * KB);
-    EXPECT_EQ(state.History[0], 700 * KB);
-    EXPECT_EQ(state.History[1], 500 * KB);
+    EXPECT_EQ(state.Sample().AverageSpeed, 700 * KB / TTransferState::HistorySlots)
+        << "only the tick of 700 KB is left";
 }
 
 TEST(MeterTest, AnAverageOfZeroRefillsTheHistoryAtTheNextTick) {
     TTransferState state;
-    std::lock_guard lock(state.StateLock);
     for (int tick = 0; tick < TTransferState::HistorySlots; ++tick) {
-        state.MeasureSpeed(); // a stall: nothing copied
+        state.Exchange(0); // a stall: nothing copied
     }
-    EXPECT_EQ(state.AverageSpeed, 0);
-    state.TickBytes = 300 * KB;
-    EXPECT_EQ(state.MeasureSpeed(), 300 * KB);
+    TTransferSample values = state.Sample();
+    EXPECT_EQ(values.AverageSpeed, 0);
+    values.TickBytes = 300 * KB;
+    state.Preset(values);
+    EXPECT_EQ(state.Exchange(0).AverageSpeed, 300 * KB);
 }
 
 TEST(MeterTest, ATickOfMoreThanTwoGigabytesIsCountedWhole) {
     TTransferState state;
-    std::lock_guard lock(state.StateLock);
-    state.BlockSize = MaxBlockSize;
-    state.TickBytes = std::int64_t{3} << 30;
-    EXPECT_EQ(state.MeasureSpeed(), std::int64_t{3} << 30);
+    TTransferSample values;
+    values.BlockSize = MaxBlockSize;
+    values.TickBytes = std::int64_t{3} << 30;
+    state.Preset(values);
+    EXPECT_EQ(state.Exchange(0).AverageSpeed, std::int64_t{3} << 30);
 }
 
 struct TCompensationCase {
@@ -110,14 +113,15 @@ class MeterCompensationTest : public testing::TestWithParam<TCompensationCase> {
 TEST_P(MeterCompensationTest, MovesOneMillisecondTowardTheLimit) {
     const auto& c = GetParam();
     TTransferState state;
-    std::lock_guard lock(state.StateLock);
-    state.BlockSize = 17066;
-    state.ActiveLimit = c.Limit;
-    state.LastDelay = c.LastDelay;
-    state.Compensation = 5;
-    state.TickBytes = c.TickBytes;
-    state.MeasureSpeed();
-    EXPECT_EQ(state.Compensation, 5 + c.Change);
+    TTransferSample values;
+    values.BlockSize = 17066;
+    values.ActiveLimit = c.Limit;
+    values.RequestedLimit = c.Limit;
+    values.LastDelay = c.LastDelay;
+    values.Compensation = 5;
+    values.TickBytes = c.TickBytes;
+    state.Preset(values);
+    EXPECT_EQ(state.Exchange(c.Limit).Compensation, 5 + c.Change);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -133,12 +137,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MeterTest, CompensationSaturatesInsteadOfOverflowing) {
     TTransferState state;
-    std::lock_guard lock(state.StateLock);
-    state.ActiveLimit = 100;
-    state.TickBytes = 1000;
-    state.Compensation = std::numeric_limits<std::int32_t>::min();
-    state.MeasureSpeed();
-    EXPECT_EQ(state.Compensation, std::numeric_limits<std::int32_t>::min());
+    TTransferSample values;
+    values.ActiveLimit = 100;
+    values.RequestedLimit = 100;
+    values.TickBytes = 1000;
+    values.Compensation = std::numeric_limits<std::int32_t>::min();
+    state.Preset(values);
+    EXPECT_EQ(state.Exchange(100).Compensation, std::numeric_limits<std::int32_t>::min());
 }
 
 } // namespace

@@ -22,8 +22,7 @@ TEST_F(TransferTest, ABlockThatTookItsTimeDoesNotSleepAndKeepsItsDelay) {
     auto job = TDownloadThread::Create(Source(), Target(), 131072, 100 * KB, 5, Form, clock);
     EXPECT_EQ(Finish(job), TransferOutcome::Completed);
     EXPECT_TRUE(clock.Sleeps.empty());
-    std::lock_guard lock(job->StateLock);
-    EXPECT_EQ(job->LastDelay, 166 - 5 - 200);
+    EXPECT_EQ(job->Sample().LastDelay, 166 - 5 - 200);
 }
 
 TEST_F(TransferTest, WithoutALimitTheClockIsNeverRead) {
@@ -71,12 +70,13 @@ TEST_P(LimitPickUpTest, TakesEffectAtTheNextBlock) {
     int block = 0;
     std::int64_t averageAfter = -1;
     Form.OnProgress = [&](TDownloadThread& job) {
-        std::lock_guard lock(job.StateLock);
         if (++block == 1) {
-            job.AverageSpeed = 999;
-            job.RequestedLimit = c.Limit;
+            TTransferSample values = job.Sample();
+            values.AverageSpeed = 999;
+            values.RequestedLimit = c.Limit;
+            job.Preset(values);
         } else if (block == 2) {
-            averageAfter = job.AverageSpeed;
+            averageAfter = job.Sample().AverageSpeed;
             job.RequestStop();
         }
     };
@@ -97,8 +97,9 @@ TEST_F(TransferTest, SwitchingTheLimitOffStopsPacingAndKeepsTheBlock) {
     TScriptedClock clock;
     Form.OnProgress = [&](TDownloadThread& job) {
         if (Form.Progress.size() == 1) {
-            std::lock_guard lock(job.StateLock);
-            job.RequestedLimit = -100 * KB;
+            TTransferSample values = job.Sample();
+            values.RequestedLimit = -100 * KB;
+            job.Preset(values);
         }
     };
     EXPECT_EQ(Run(131072, 100 * KB, 5, clock), TransferOutcome::Completed);
@@ -111,8 +112,7 @@ TEST_F(TransferTest, ABlockTheMeterPreparesIsUsedByTheNextRead) {
     WriteFile(Source(), Pattern(131072 * 3, 0));
     Form.OnProgress = [&](TDownloadThread& job) {
         if (Form.Progress.size() == 1) {
-            std::lock_guard lock(job.StateLock);
-            job.MeasureSpeed(); // one block in the tick: halve it
+            job.Exchange(0); // one block in the tick: halve it
         }
     };
     EXPECT_EQ(Run(), TransferOutcome::Completed);

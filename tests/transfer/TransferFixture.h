@@ -32,13 +32,14 @@ public:
     std::function<void()> OnFinished;
 
     void TransferStarted(TDownloadThread& job) override {
-        Starts.push_back({job.SourceName, job.TargetName, job.TotalSize, job.Position});
+        const TTransferSample counters = job.Sample();
+        Starts.push_back({job.SourceName, job.TargetName, counters.TotalSize, counters.Position});
         if (OnStarted) {
             OnStarted(job);
         }
     }
     void TransferProgress(TDownloadThread& job) override {
-        Progress.push_back(job.Position);
+        Progress.push_back(job.Sample().Position);
         if (OnProgress) {
             OnProgress(job);
         }

@@ -8,18 +8,18 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
-#include <mutex>
 
 namespace {
 
 // The job's fields as the worker would leave them between two ticks.
 void SetJob(TDownloadThread& job, std::int64_t position, std::int64_t total,
             std::int64_t tickBytes = 0) {
-    const std::lock_guard lock(job.StateLock);
-    job.Position = position;
-    job.TotalSize = total;
-    job.TickBytes = tickBytes;
-    job.AverageSpeed = 0; // the history is refilled with this tick's bytes
+    TTransferSample values = job.Sample();
+    values.Position = position;
+    values.TotalSize = total;
+    values.TickBytes = tickBytes;
+    values.AverageSpeed = 0; // the history is refilled with this tick's bytes
+    job.Preset(values);
 }
 
 } // namespace
@@ -93,21 +93,27 @@ private slots:
         JobFixture f;
         TDownloadThread& job = f.Finished();
         f.Window.Settings.SpeedLimit = 204800;
-        job.ActiveLimit = 102400;
-        job.RequestedLimit = 102400;
+        TTransferSample values = job.Sample();
+        values.ActiveLimit = 102400;
+        values.RequestedLimit = 102400;
+        job.Preset(values);
         f.Window.UpdateValues(f.Window.Timer1);
-        QCOMPARE(job.RequestedLimit, 204800);
-        job.ActiveLimit = 204800;
-        job.RequestedLimit = 7; // a value the tick has no business to touch
+        QCOMPARE(job.Sample().RequestedLimit, 204800);
+        values = job.Sample();
+        values.ActiveLimit = 204800;
+        values.RequestedLimit = 7; // a value the tick has no business to touch
+        job.Preset(values);
         f.Window.UpdateValues(f.Window.Timer1);
-        QCOMPARE(job.RequestedLimit, 7);
+        QCOMPARE(job.Sample().RequestedLimit, 7);
     }
 
     void TunedValuesComeBackIntoTheSettings() {
         JobFixture f;
         TDownloadThread& job = f.Finished();
-        job.BlockSize = 65536;
-        job.Compensation = -3;
+        TTransferSample values = job.Sample();
+        values.BlockSize = 65536;
+        values.Compensation = -3;
+        job.Preset(values);
         f.Window.UpdateValues(f.Window.Timer1);
         QCOMPARE(f.Window.Settings.BlockSize, 65536);
         QCOMPARE(f.Window.Settings.SpeedCompensation, -3);
@@ -137,7 +143,7 @@ private slots:
         QCOMPARE(f.Window.SizeLabel->text(), size); // the labels keep their last texts
     }
 
-    // Ticks taken while the worker copies hold the job's lock against a running worker. They
+    // Ticks taken while the worker copies exchange with a running worker. They
     // come every few milliseconds rather than once a second: each tick with less than four
     // blocks in it halves the block, and a block of 16 bytes would make the copy crawl.
     void TicksDuringARealCopy() {

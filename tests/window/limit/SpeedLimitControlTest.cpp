@@ -257,8 +257,7 @@ private slots:
         for (QChar key : QString("150")) {
             QTest::keyClicks(w.SpeedLimitEdit, QString(key));
             w.UpdateValues(w.Timer1);
-            const std::lock_guard lock(w.Control.Job()->StateLock);
-            posted.push_back(w.Control.Job()->RequestedLimit);
+            posted.push_back(w.Control.Job()->Sample().RequestedLimit);
         }
         QCOMPARE(posted, (std::vector<std::int32_t>{Kilobyte, 15 * Kilobyte, 150 * Kilobyte}));
     }

@@ -62,7 +62,9 @@ private slots:
         const QString target = f.Window.Control.CurrentTarget();
         f.Job->WaitFor();
         // Its outcome handled, the controller has let the job go: put the copy back as it stood.
-        f.Job->TotalSize = qint64(3) << 30; // as while it copied
+        TTransferSample copying = f.Job->Sample();
+        copying.TotalSize = qint64(3) << 30; // as while it copied
+        f.Job->Preset(copying);
         f.Window.Control.Stage(f.Job, source, target,
                                sourceOpens ? TransferPhase::Copying : TransferPhase::ReadError);
         f.Window.SaveQueue();
