@@ -2,16 +2,16 @@
 
 namespace {
 
-constexpr int64_t KilobyteFrom = 10240;
-constexpr int64_t MegabyteFrom = 10485760;
+constexpr std::int64_t KilobyteFrom = 10240;
+constexpr std::int64_t MegabyteFrom = 10485760;
 
-QString TwoDigits(int32_t value) {
+QString TwoDigits(std::int32_t value) {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace
 
-QString FormatSize(int64_t bytes) {
+QString FormatSize(std::int64_t bytes) {
     if (bytes < KilobyteFrom) {
         return QString::number(bytes) + QStringLiteral("б");
     }
@@ -21,7 +21,7 @@ QString FormatSize(int64_t bytes) {
     return QString::number(bytes / 1024 / 1024) + QStringLiteral("Мб");
 }
 
-QString FormatTime(int32_t seconds) {
+QString FormatTime(std::int32_t seconds) {
     if (seconds < 0) {
         seconds = 0;
     }

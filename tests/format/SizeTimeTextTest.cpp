@@ -6,7 +6,7 @@
 #include <vector>
 
 TEST(SizeTimeText, FormatSize) {
-    const std::vector<std::pair<int64_t, const char*>> table{
+    const std::vector<std::pair<std::int64_t, const char*>> table{
         {-1, "-1б"},
         {INT64_MIN, "-9223372036854775808б"},
         {0, "0б"},
@@ -16,7 +16,7 @@ TEST(SizeTimeText, FormatSize) {
         {131072, "128Кб"},
         {10485759, "10239Кб"},
         {10485760, "10Мб"},
-        {int64_t(1) << 32, "4096Мб"},
+        {std::int64_t(1) << 32, "4096Мб"},
         {INT64_MAX, "8796093022207Мб"},
     };
     for (const auto& [count, text] : table) {
@@ -25,7 +25,7 @@ TEST(SizeTimeText, FormatSize) {
 }
 
 TEST(SizeTimeText, FormatTime) {
-    const std::vector<std::pair<int32_t, const char*>> table{
+    const std::vector<std::pair<std::int32_t, const char*>> table{
         {0, "00:00"},
         {59, "00:59"},
         {61, "01:01"},
