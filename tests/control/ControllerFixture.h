@@ -9,6 +9,7 @@
 #include "queue/QueueStore.h"
 #include "settings/Settings.h"
 #include "support/RecordedPrompts.h"
+#include "support/SourceFile.h"
 #include "support/SteppedWaker.h"
 #include "support/TempDir.h"
 #include "transfer/Downloadthread.h"
@@ -85,12 +86,7 @@ struct ControllerFixture {
 
     // A source file of `size` bytes, each file with bytes of its own.
     QString Source(const std::string& name, std::int64_t size) {
-        std::vector<char> bytes(static_cast<std::size_t>(size));
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            bytes[i] = static_cast<char>((i * 7 + name.size() * 13 + name[0]) % 251);
-        }
-        std::ofstream(Dir.File(name), std::ios::binary)
-            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        WriteSourceFile(Dir.File(name), name, size);
         return Path(name);
     }
     QString Path(const std::string& name) const { return QString::fromStdString(Dir.File(name)); }

@@ -4,6 +4,7 @@
 #include "queue/QueueEntry.h"
 #include "queue/QueueKey.h"
 #include "support/ScriptedPrompts.h"
+#include "support/StoredQueue.h"
 #include "support/TempDir.h"
 #include "transfer/Downloadthread.h"
 #include "window/Mainwnd.h"
@@ -53,48 +54,14 @@ struct QueueFixture {
         Window.Settings.AutoSave = autoSave;
     }
 
-    // The stored queue as another copy of the program reads it: entries from 0 up to the first
-    // one that lacks a value.
-    QStringList StoredEntries() const {
-        TRegistry other(StorePath());
-        QStringList entries;
-        if (!other.OpenKey(QueueKey, false)) {
-            return entries;
-        }
-        for (int n = 0;; ++n) {
-            const std::string i = std::to_string(n);
-            if (!other.ValueExists("InFile" + i) || !other.ValueExists("OutFile" + i) ||
-                !other.ValueExists("SizeFile" + i)) {
-                return entries;
-            }
-            entries << QString::fromStdString(other.ReadString("InFile" + i) + '|' +
-                                              other.ReadString("OutFile" + i) + '|' +
-                                              other.ReadString("SizeFile" + i));
-        }
-    }
-    // Every value name in the queue's key, in the store's order.
-    QStringList StoredNames() const {
-        TRegistry other(StorePath());
-        QStringList names;
-        if (other.OpenKey(QueueKey, false)) {
-            for (const std::string& name : other.GetValueNames()) {
-                names << QString::fromStdString(name);
-            }
-        }
-        return names;
-    }
-    // Writes values into the queue's key as another copy of the program would.
+    QStringList StoredEntries() const { return StoredQueue{StorePath()}.Entries(); }
+    QStringList StoredNames() const { return StoredQueue{StorePath()}.Names(); }
     void Store(const std::vector<std::pair<std::string, std::string>>& values) const {
-        TRegistry other(StorePath());
-        other.OpenKey(QueueKey, true);
-        for (const auto& [name, text] : values) {
-            other.WriteString(name, text);
-        }
+        StoredQueue{StorePath()}.Store(values);
     }
     void StoreEntry(int n, const std::string& in, const std::string& out,
                     const std::string& size) const {
-        const std::string i = std::to_string(n);
-        Store({{"InFile" + i, in}, {"OutFile" + i, out}, {"SizeFile" + i, size}});
+        StoredQueue{StorePath()}.StoreEntry(n, in, out, size);
     }
 
     // A job for a small file (or for a source that does not open) that stays live until the test
