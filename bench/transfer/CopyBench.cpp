@@ -72,8 +72,9 @@ std::int32_t Report(const TBenchOptions& options, const std::string& source, std
 } // namespace
 
 void RunCopyBench(const TBenchOptions& options, const std::string& source) {
-    std::printf("\n== copy of %lld MiB from the page cache to %s ==\n",
-                static_cast<long long>(FileSize(source) >> 20), options.TargetDir.c_str());
+    std::printf("\n== copy of %lld MiB, page-cached, from %s to %s ==\n",
+                static_cast<long long>(FileSize(source) >> 20), source.c_str(),
+                options.TargetDir.c_str());
     const std::int32_t settled = Report(options, source, DefaultBlockSize, 1);
     Report(options, source, settled, 2);
 }

@@ -28,7 +28,7 @@ TCopyHash::TDigest TCopyHash::Digest() const {
 }
 
 int HashRangeWith(int fd, std::int64_t offset, std::int64_t size, TCopyHash& hash,
-                  void (*progress)(void*, std::int64_t), void* context) {
+                  bool (*progress)(void*, std::int64_t), void* context) {
     const auto piece = std::make_unique_for_overwrite<char[]>(TBlockCopier::PieceSize);
     std::int64_t done = 0;
     while (done < size) {
@@ -43,7 +43,9 @@ int HashRangeWith(int fd, std::int64_t offset, std::int64_t size, TCopyHash& has
         }
         hash.Observe(piece.get(), static_cast<std::size_t>(got));
         done += got;
-        progress(context, done);
+        if (!progress(context, done)) {
+            return ECANCELED;
+        }
     }
     return 0;
 }

@@ -29,18 +29,18 @@ private:
 };
 
 // Hashes `size` bytes of the descriptor from `offset` on into `hash`, reporting the bytes done
-// after each piece through `progress`. Answers 0, or the error number of a read that failed (or
-// ENODATA for a file that ended early).
+// after each piece through `progress`, which answers whether to go on. Answers 0, the error number
+// of a read that failed, ENODATA for a file that ended early, or ECANCELED when told to stop.
 template <typename TProgress>
 int HashRange(int fd, std::int64_t offset, std::int64_t size, TCopyHash& hash, TProgress progress);
 
 int HashRangeWith(int fd, std::int64_t offset, std::int64_t size, TCopyHash& hash,
-                  void (*progress)(void*, std::int64_t), void* context);
+                  bool (*progress)(void*, std::int64_t), void* context);
 
 template <typename TProgress>
 int HashRange(int fd, std::int64_t offset, std::int64_t size, TCopyHash& hash, TProgress progress) {
     return HashRangeWith(
         fd, offset, size, hash,
-        [](void* context, std::int64_t done) { (*static_cast<TProgress*>(context))(done); },
+        [](void* context, std::int64_t done) { return (*static_cast<TProgress*>(context))(done); },
         &progress);
 }

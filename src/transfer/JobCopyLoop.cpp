@@ -10,7 +10,7 @@ TransferOutcome TDownloadThread::CopyBlocks() {
     TTransferSample counters = Sample();
     std::int64_t position = counters.Position;
     if (SourceHash && !HashEarlierPart(position)) {
-        return CloseFiles(TransferOutcome::ReadError);
+        return CloseFiles(StopRequested() ? TransferOutcome::Paused : TransferOutcome::ReadError);
     }
     for (;;) {
         if (StopRequested()) {
@@ -91,8 +91,11 @@ TransferOutcome TDownloadThread::CloseFiles(TransferOutcome outcome) {
 // The copy's earlier part came from another run: hash it again from the source, so that verify
 // compares the whole file.
 bool TDownloadThread::HashEarlierPart(std::int64_t position) {
-    const int error =
-        HashRange(SourceFile.Descriptor(), 0, position, *SourceHash, [](std::int64_t) {});
+    const int error = HashRange(SourceFile.Descriptor(), 0, position, *SourceHash,
+                                [this](std::int64_t) { return !StopRequested(); });
+    if (error == ECANCELED) {
+        return false;
+    }
     if (error != 0) {
         JobDetail.Reason = TransferReason::Read;
         JobDetail.Error = error;
@@ -112,8 +115,13 @@ bool TDownloadThread::VerifyTarget(std::int64_t totalSize) {
     }
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
     TCopyHash target;
-    const int error =
-        HashRange(fd, 0, totalSize, target, [this](std::int64_t done) { CountVerified(done); });
+    const int error = HashRange(fd, 0, totalSize, target, [this](std::int64_t done) {
+        CountVerified(done);
+        return !StopRequested();
+    });
+    if (error == ECANCELED) {
+        return false;
+    }
     if (error != 0 && error != ENODATA) {
         return Fail(TransferReason::Read, error, TargetName);
     }

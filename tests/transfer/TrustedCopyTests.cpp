@@ -65,6 +65,20 @@ INSTANTIATE_TEST_SUITE_P(
                     TVerifyCase{"ResumedOverADamagedStart", 600000, 3, TransferOutcome::ReadError}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// A stop while the earlier part of a resumed copy is hashed again pauses the job, leaving the
+// target as it was, to be verified again by the next attempt.
+TEST_F(TransferTest, AStopWhileHashingTheEarlierPartPauses) {
+    const auto source = Pattern(1 << 20, 0);
+    WriteFile(Source(), source);
+    const std::vector<char> partial(source.begin(), source.begin() + 900000);
+    WriteFile(Target(), partial);
+    Options.Verify = true;
+    Form.OnStarted = [](TDownloadThread& job) { job.RequestStop(); };
+    EXPECT_EQ(Run(), TransferOutcome::Paused);
+    EXPECT_EQ(Form.Starts.at(0).Position, 900000 - 65536);
+    EXPECT_TRUE(ReadFile(Target()) == partial);
+}
+
 // A finished copy keeps the source's modification time; a paused one does not need to.
 TEST_F(TransferTest, ACompletedCopyKeepsTheSourcesTime) {
     WriteFile(Source(), Pattern(300000, 0));
