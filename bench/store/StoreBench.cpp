@@ -2,6 +2,7 @@
 // one transaction (the deletion pass, then every entry written), and a load that tests and reads
 // entry by entry until the first missing one.
 #include "platform/registry/Registry.h"
+#include "platform/registry/RegistrySnapshot.h"
 #include "platform/registry/RegistryTransaction.h"
 #include "support/TempDir.h"
 
@@ -56,7 +57,7 @@ void SaveQueue(TRegistry& registry, const std::vector<Entry>& queue) {
 
 size_t LoadQueue(TRegistry& registry) {
     std::vector<Entry> queue;
-    registry.OpenKey(QueueKey, true);
+    registry.OpenKey(QueueKey, false);
     for (int n = 0;; ++n) {
         const std::string index = std::to_string(n);
         Entry entry;
@@ -113,6 +114,10 @@ int main() {
                Seconds([&] { loaded = LoadQueue(registry); }));
         Report("load again, inside one transaction", Seconds([&] {
                    RegistryTransaction group(registry);
+                   loaded = LoadQueue(registry);
+               }));
+        Report("load again, inside one read snapshot", Seconds([&] {
+                   RegistrySnapshot snapshot(registry);
                    loaded = LoadQueue(registry);
                }));
         TRegistry other(path);

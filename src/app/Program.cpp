@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/StartOptions.h"
 #include "platform/qt/Guarded.h"
 #include "platform/qt/QtUiWaker.h"
 #include "platform/qt/TerminationSignals.h"
@@ -25,7 +26,7 @@ private:
 
 } // namespace
 
-void RunProgram(Prompts& prompts) {
+void RunProgram(Prompts& prompts, const StartOptions& options) {
     InstallQtUiWaker();
 
     // Made first and ended last, so that a signal during the shutdown waits in the pipe
@@ -37,7 +38,7 @@ void RunProgram(Prompts& prompts) {
     });
     TMainWndForm mainWindow(prompts);
     const Instance mainInstance(MainWndForm, mainWindow);
-    mainWindow.CommandLine = QCoreApplication::arguments().mid(1);
+    mainWindow.CommandLine = options.WindowArguments;
     Guarded(prompts, [&] { mainWindow.OnCreate(&mainWindow); });
 
     TSetupDialog setupDialog;

@@ -1,8 +1,10 @@
 #pragma once
 
 class Prompts;
+struct StartOptions;
 
 // The run of the program once the application object exists: the main window with its start-up,
 // the setup dialog, the about box and the message loop. The termination signals close the main
-// window as "Выход" does. Returns when the program has ended.
-void RunProgram(Prompts& prompts);
+// window as "Выход" does. `options` are what the command line asks for. Returns when the program
+// has ended.
+void RunProgram(Prompts& prompts, const StartOptions& options);

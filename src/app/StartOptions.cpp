@@ -2,10 +2,13 @@
 
 #include "window/CommandLine.h"
 
+#include <QFile>
 #include <QString>
 #include <algorithm>
-#include <cstdlib>
+#include <cerrno>
+#include <cstdio>
 #include <ostream>
+#include <unistd.h>
 
 namespace {
 
@@ -32,9 +35,52 @@ bool Has(const std::vector<std::string>& arguments, const char* option) {
     return std::find(arguments.begin(), arguments.end(), option) != arguments.end();
 }
 
-bool Set(const char* variable) {
-    const char* value = std::getenv(variable);
-    return value != nullptr && value[0] != '\0';
+// An argument as a message quotes it: a control character (a line break pasted with the
+// argument) is written as an escape, so that the quote shows where the argument really ends.
+std::string Quoted(const QByteArray& argument) {
+    std::string text = "'";
+    for (const char c : argument) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            text += "\\n";
+        } else if (c == '\t') {
+            text += "\\t";
+        } else if (c == '\r') {
+            text += "\\r";
+        } else if (byte < 0x20 || byte == 0x7f) {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+            text += escape;
+        } else {
+            text += c;
+        }
+    }
+    return text + "'";
+}
+
+// What a mistyped switch most likely meant.
+std::string Hint(const QByteArray& option) {
+    const QString word = QString::fromLocal8Bit(option).remove(QLatin1Char('-')).trimmed();
+    if (word.compare(QLatin1String("continue"), Qt::CaseInsensitive) == 0) {
+        return "the switch is -continue";
+    }
+    return "netcarry --help lists the options";
+}
+
+// `path` joined to `folder`; "." steps and doubled slashes of the relative part are dropped,
+// ".." is kept, since a folder reached through a symbolic link has another parent.
+QByteArray Absolute(const QByteArray& path, const QByteArray& folder) {
+    QByteArray joined = folder;
+    for (const QByteArray& step : path.split('/')) {
+        if (step.isEmpty() || step == ".") {
+            continue;
+        }
+        if (!joined.endsWith('/')) {
+            joined += '/';
+        }
+        joined += step;
+    }
+    return joined;
 }
 
 } // namespace
@@ -51,20 +97,47 @@ std::optional<int> AnswerInfoOption(const std::vector<std::string>& arguments, s
     return std::nullopt;
 }
 
-bool PrepareDisplay(const std::vector<std::string>& arguments, std::ostream& err) {
-    const bool platformNamed =
-        Set("QT_QPA_PLATFORM") || Has(arguments, "-platform") || Has(arguments, "--platform");
-    if (platformNamed || Set("DISPLAY") || Set("WAYLAND_DISPLAY")) {
-        return true;
+StartOptions ReadStartOptions(const std::vector<QByteArray>& arguments,
+                              const QByteArray& workingFolder, std::ostream& err) {
+    StartOptions options;
+    for (const QByteArray& argument : arguments) {
+        if (argument.startsWith('-')) {
+            if (IsContinueSwitch(QString::fromLocal8Bit(argument))) {
+                options.Continue = true;
+            } else {
+                err << "netcarry: unknown option " << Quoted(argument) << ", ignored ("
+                    << Hint(argument) << ")\n";
+            }
+            options.WindowArguments.append(QString::fromLocal8Bit(argument));
+            continue;
+        }
+        QByteArray path = argument;
+        if (!path.isEmpty() && !path.startsWith('/')) {
+            if (workingFolder.isEmpty()) {
+                err << "netcarry: " << Quoted(argument)
+                    << " is left out: the current folder cannot be read, so the path cannot be "
+                       "made absolute\n";
+                continue;
+            }
+            path = Absolute(path, workingFolder);
+        }
+        options.Files.push_back(path);
+        options.WindowArguments.append(QFile::decodeName(path));
     }
-    const bool continueMode = std::any_of(arguments.begin(), arguments.end(), [](auto& argument) {
-        return IsContinueSwitch(QString::fromLocal8Bit(argument));
-    });
-    if (continueMode) {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        return true;
+    options.NothingToDo = !arguments.empty() && !options.Continue && options.Files.empty();
+    if (options.NothingToDo) {
+        err << "netcarry: no file to copy; nothing done\n";
     }
-    err << "netcarry: no display (DISPLAY and WAYLAND_DISPLAY are not set); only netcarry "
-           "-continue runs without one\n";
-    return false;
+    return options;
+}
+
+QByteArray WorkingFolder() {
+    std::vector<char> buffer(4096);
+    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE) {
+            return {};
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    return QByteArray(buffer.data());
 }

@@ -1,20 +1,41 @@
 #pragma once
 
+#include <QByteArray>
+#include <QStringList>
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
 
-// What the command line asks for before the application object exists. `arguments` are the
-// program's arguments without its own path.
+// What the command line asks of the program. `arguments` are the program's arguments without its
+// own path.
 
 // --help and --version, anywhere on the command line, are answered on `out` before any window,
 // as Linux programs do; the result is then the exit status. Every other argument is the
 // program's own (files and "-continue") or Qt's (-platform, -display, ...).
 std::optional<int> AnswerInfoOption(const std::vector<std::string>& arguments, std::ostream& out);
 
-// Makes sure the program has somewhere to show its windows. A display (DISPLAY or
-// WAYLAND_DISPLAY) or a platform named by QT_QPA_PLATFORM or -platform is used as it is. Without
-// either, "-continue" runs on the offscreen platform, unattended, and any other mode cannot run:
-// false, with the reason on `err`.
-bool PrepareDisplay(const std::vector<std::string>& arguments, std::ostream& err);
+// The program's own arguments, read once Qt has taken its options out of argv.
+struct StartOptions {
+    bool Continue = false; // "-continue" in any letter case, anywhere
+    // The files named, in their order, as the bytes argv gave them (a name need not be valid
+    // UTF-8), each made absolute against the working folder, so that a later "-continue" from
+    // another folder finds the same file.
+    std::vector<QByteArray> Files;
+    // The arguments as the window reads them: each switch as it stands, each file as in `Files`
+    // (decoded, so a name that is not UTF-8 shows replacement characters here).
+    QStringList WindowArguments;
+    // Arguments were given, but neither "-continue" nor a file that can be queued: a slip (`-h`,
+    // `--continue`) that must not be taken for a run, so the program ends before its window.
+    bool NothingToDo = false;
+};
+
+// Reads the arguments left in argv. Every switch but "-continue" is named on `err` as ignored. A
+// relative path is joined to `workingFolder`; when that is empty (the folder could not be read)
+// the path is named on `err` and left out. A run with nothing to do says so on `err`.
+StartOptions ReadStartOptions(const std::vector<QByteArray>& arguments,
+                              const QByteArray& workingFolder, std::ostream& err);
+
+// The folder the program was started in, as its bytes; empty when it cannot be read (it was
+// removed, or a folder above it may not be searched).
+QByteArray WorkingFolder();

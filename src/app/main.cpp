@@ -1,6 +1,9 @@
 // The program entry of netcarry.
+#include "app/DisplayChoice.h"
 #include "app/Program.h"
+#include "app/QtNoise.h"
 #include "app/StartOptions.h"
+#include "desktop/QtTranslation.h"
 #include "platform/qt/Guarded.h"
 #include "platform/qt/QtPrompts.h"
 
@@ -14,18 +17,40 @@ int main(int argc, char** argv) {
     if (const std::optional<int> status = AnswerInfoOption(arguments, std::cout)) {
         return *status;
     }
-    if (!PrepareDisplay(arguments, std::cerr)) {
+    const std::optional<DisplayChoice> display =
+        ChooseDisplay(arguments, DisplayEnvironment::OfProcess(), std::cerr);
+    if (!display) {
         return 1;
     }
+    if (display->Platforms) {
+        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*display->Platforms));
+    }
+    DropQtNoise();
 
     QApplication application(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("netcarry"));
+    if (display->Platforms) {
+        // Chosen for this run only: "Новое окно" chooses afresh for itself.
+        qunsetenv("QT_QPA_PLATFORM");
+    }
+    // Qt has taken its own options out of argv; the rest is the program's.
+    const StartOptions options = ReadStartOptions(std::vector<QByteArray>(argv + 1, argv + argc),
+                                                  WorkingFolder(), std::cerr);
+    if (options.NothingToDo) {
+        return 1; // before the window, whose end would save over the stored queue
+    }
+    if (!DisplayReached(*display, options.Continue, QGuiApplication::platformName(), std::cerr)) {
+        return 1;
+    }
+    // X names a window without a title of its own (the message boxes) after the application. A
+    // display name would instead be added to every title, the progress title in the taskbar too.
+    QCoreApplication::setApplicationName(QStringLiteral("Netcarry"));
     QCoreApplication::setApplicationVersion(QStringLiteral(NETCARRY_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("netcarry"));
+    LoadQtTranslation();
     // The application title, "Netcarry", is the main window's from its start (TMainWndForm).
 
     QtPrompts prompts(QtPrompts::OutputForPlatform());
     // An exception that escapes goes to the standard error box, and the run ends as usual.
-    Guarded(prompts, [&] { RunProgram(prompts); });
+    Guarded(prompts, [&] { RunProgram(prompts, options); });
     return 0;
 }

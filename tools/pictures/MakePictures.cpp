@@ -1,5 +1,6 @@
 // Renders the program's pictures into a folder (resources/): the main window's background and
-// the four server pictures, the first of which is also the program's icon.
+// the four server pictures, the first of which is also the program's 32-pixel icon, and the
+// program's icon at the larger sizes launchers use (icons/netcarry-<size>.png).
 #include "Background.h"
 #include "ServerIcons.h"
 
@@ -18,6 +19,12 @@ int main(int argc, char** argv) {
     for (int frame = 0; frame < 4; ++frame) {
         ok = DrawServerIcon(frame).save(
                  folder.filePath(QStringLiteral("server%1.png").arg(frame))) &&
+             ok;
+    }
+    folder.mkpath(QStringLiteral("icons"));
+    for (const int size : {48, 64, 96, 128, 256}) {
+        ok = DrawProgramIcon(size).save(
+                 folder.filePath(QStringLiteral("icons/netcarry-%1.png").arg(size))) &&
              ok;
     }
     if (!ok) {

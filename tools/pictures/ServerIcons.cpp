@@ -17,6 +17,16 @@ const QColor Black(0, 0, 0), Teal(0, 128, 128), Silver(192, 192, 192), Gray(128,
     Red(255, 0, 0), Lime(0, 255, 0), Green(0, 128, 0), Yellow(255, 255, 0), Navy(0, 0, 128),
     Blue(0, 0, 255), Aqua(0, 255, 255), White(255, 255, 255), Maroon(128, 0, 0);
 
+// A line through the middles of the pixels it names, as the 32-pixel picture draws it: scaled and
+// smoothed, a line between pixel corners would sit half a pixel off.
+void PixelLine(QPainter& p, int x1, int y1, int x2, int y2) {
+    if (p.testRenderHint(QPainter::Antialiasing)) {
+        p.drawLine(QLineF(x1 + 0.5, y1 + 0.5, x2 + 0.5, y2 + 0.5));
+    } else {
+        p.drawLine(x1, y1, x2, y2);
+    }
+}
+
 void Node(QPainter& p, int x, int y) {
     p.fillRect(x, y, 6, 5, Teal);
     p.fillRect(x + 1, y + 1, 4, 3, Aqua);
@@ -26,15 +36,15 @@ void Node(QPainter& p, int x, int y) {
 void Computer(QPainter& p) {
     // Green links from the computer to the nodes.
     p.setPen(Green);
-    p.drawLine(6, 5, 10, 8);
-    p.drawLine(25, 5, 21, 8);
-    p.drawLine(6, 16, 10, 13);
-    p.drawLine(25, 16, 21, 13);
+    PixelLine(p, 6, 5, 10, 8);
+    PixelLine(p, 25, 5, 21, 8);
+    PixelLine(p, 6, 16, 10, 13);
+    PixelLine(p, 25, 16, 21, 13);
     p.setPen(Lime);
-    p.drawLine(6, 4, 10, 7);
-    p.drawLine(25, 4, 21, 7);
-    p.drawLine(6, 15, 10, 12);
-    p.drawLine(25, 15, 21, 12);
+    PixelLine(p, 6, 4, 10, 7);
+    PixelLine(p, 25, 4, 21, 7);
+    PixelLine(p, 6, 15, 10, 12);
+    PixelLine(p, 25, 15, 21, 12);
     Node(p, 1, 1);
     Node(p, 25, 1);
     Node(p, 1, 13);
@@ -87,17 +97,32 @@ void Flames(QPainter& p, int level) {
     p.drawRect(5, base, 22, 1);
 }
 
+void Server(QPainter& p, int frame) {
+    Computer(p);
+    Arrows(p);
+    if (frame > 0) {
+        Flames(p, frame);
+    }
+}
+
 } // namespace
 
 QImage DrawServerIcon(int frame) {
     QImage image(32, 32, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    Computer(painter);
-    Arrows(painter);
-    if (frame > 0) {
-        Flames(painter, frame);
-    }
+    Server(painter, frame);
     painter.end();
     return image.convertToFormat(QImage::Format_Indexed8, Palette);
+}
+
+QImage DrawProgramIcon(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 32.0, size / 32.0);
+    Server(painter, 0);
+    painter.end();
+    return image.convertToFormat(QImage::Format_ARGB32);
 }

@@ -6,3 +6,7 @@
 // network nodes with a red arc of arrows below it, frames 1 to 3 the same computer engulfed
 // ever more in flames.
 QImage DrawServerIcon(int frame);
+
+// The program's icon at `size` pixels (a launcher's 48 to 256): the idle picture drawn again at
+// that size, smooth and in full colour instead of scaled up from 32 pixels.
+QImage DrawProgramIcon(int size);

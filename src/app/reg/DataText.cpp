@@ -1,5 +1,9 @@
 #include "app/reg/DataText.h"
 
+#include "platform/registry/NameFold.h"
+
+#include <QByteArray>
+#include <QString>
 #include <charconv>
 
 namespace {
@@ -85,4 +89,18 @@ std::string DisplayData(const RegValue& value) {
         break;
     }
     return HexBytes(value.Data, "");
+}
+
+std::string ListedData(const RegValue& value) {
+    if (value.Type != RegDataType::Sz && value.Type != RegDataType::ExpandSz) {
+        return DisplayData(value);
+    }
+    const std::string text = DisplayData(value);
+    if (text.find_first_of("\r\n") != std::string::npos) {
+        return (value.Type == RegDataType::Sz ? "hex(1):" : "hex(2):") + HexBytes(value.Data, ",");
+    }
+    if (IsValidUtf8(text)) {
+        return text;
+    }
+    return QString::fromUtf8(text.data(), qsizetype(text.size())).toUtf8().toStdString();
 }

@@ -5,6 +5,7 @@
 #include "app/reg/RegFileText.h"
 #include "app/reg/ToolError.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/RegistrySnapshot.h"
 #include "platform/registry/RegistryTransaction.h"
 
 #include <ostream>
@@ -31,12 +32,24 @@ std::string ChildPath(const std::string& parent, const std::string& name) {
     return (parent == "\\" ? parent : parent + "\\") + name;
 }
 
-void ExportTree(TRegistry& registry, const std::string& key, std::ostream& out) {
-    OpenExisting(registry, key);
-    const std::string path = registry.CurrentPath();
-    out << SectionLine(path) << '\n';
+// The current key's values; called inside a snapshot, so that what another copy saves meanwhile
+// comes between no name and its value.
+std::vector<std::pair<std::string, RegValue>> CurrentValues(TRegistry& registry) {
+    std::vector<std::pair<std::string, RegValue>> values;
     for (const std::string& name : registry.GetValueNames()) {
-        out << ValueLine(name, *registry.ReadValue(name)) << '\n';
+        if (auto value = registry.ReadValue(name)) {
+            values.emplace_back(name, std::move(*value));
+        }
+    }
+    return values;
+}
+
+// The key at path, which is absolute, with its subkeys.
+void ExportTree(TRegistry& registry, const std::string& path, std::ostream& out) {
+    OpenExisting(registry, path);
+    out << SectionLine(path) << '\n';
+    for (const auto& [name, value] : CurrentValues(registry)) {
+        out << ValueLine(name, value) << '\n';
     }
     out << '\n';
     for (const std::string& subkey : registry.GetKeyNames()) {
@@ -47,10 +60,10 @@ void ExportTree(TRegistry& registry, const std::string& key, std::ostream& out) 
 } // namespace
 
 void ListKey(TRegistry& registry, const std::string& key, std::ostream& out) {
+    RegistrySnapshot snapshot(registry);
     OpenExisting(registry, key);
-    for (const std::string& name : registry.GetValueNames()) {
-        const RegValue value = *registry.ReadValue(name);
-        out << name << '\t' << RegDataTypeName(value.Type) << '\t' << DisplayData(value) << '\n';
+    for (const auto& [name, value] : CurrentValues(registry)) {
+        out << name << '\t' << RegDataTypeName(value.Type) << '\t' << ListedData(value) << '\n';
     }
     for (const std::string& subkey : registry.GetKeyNames()) {
         out << subkey << "\\\n";
@@ -120,10 +133,11 @@ void DeleteEntry(TRegistry& registry, const std::string& key,
 }
 
 void ExportKey(TRegistry& registry, const std::string& key, std::ostream& out) {
-    RegistryTransaction snapshot(registry);
+    RegistrySnapshot snapshot(registry);
     OpenExisting(registry, key);
+    const std::string path = registry.CurrentPath();
     out << RegFileHeader << "\n\n";
-    ExportTree(registry, key, out);
+    ExportTree(registry, path, out);
 }
 
 void ImportText(TRegistry& registry, const std::string& text) {
@@ -131,8 +145,8 @@ void ImportText(TRegistry& registry, const std::string& text) {
     try {
         actions = ParseRegFile(text);
     } catch (const RegFileError& error) {
-        throw ToolError(ToolError::BadUsage, "line " + std::to_string(error.Line) + ": " +
-                                                 error.what() + "; nothing was imported");
+        const std::string where = error.Line > 0 ? "line " + std::to_string(error.Line) + ": " : "";
+        throw ToolError(ToolError::BadUsage, where + error.what() + "; nothing was imported");
     }
     RegistryTransaction group(registry);
     for (const RegFileAction& action : actions) {

@@ -25,7 +25,8 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
-// Physical lines joined where hex data goes on after a "\" at the end.
+// Physical lines joined where hex data goes on after a "\" at the end. A comment or a key line
+// never goes on: "; path C:\" is a whole line.
 std::vector<Line> LogicalLines(std::string_view text) {
     std::vector<Line> lines;
     bool continued = false;
@@ -35,7 +36,9 @@ std::vector<Line> LogicalLines(std::string_view text) {
         std::string_view line = Trimmed(text.substr(0, end));
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         ++number;
-        const bool goesOn = !line.empty() && line.back() == '\\' && line.front() != '[';
+        const bool starts = !continued;
+        const bool goesOn = !line.empty() && line.back() == '\\' &&
+                            !(starts && (line.front() == '[' || line.front() == ';'));
         if (goesOn) {
             line.remove_suffix(1);
         }
@@ -95,7 +98,9 @@ public:
             }
         }
         if (!headerSeen) {
-            Fail("the text must begin with \"" + std::string(RegFileHeader) + "\"");
+            // Nothing but empty lines and comments: there is no line to name.
+            Number = 0;
+            Fail("the text is empty (it must begin with \"" + std::string(RegFileHeader) + "\")");
         }
         return std::move(Actions);
     }

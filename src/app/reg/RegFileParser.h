@@ -16,7 +16,8 @@ struct RegFileAction {
     RegValue Value;
 };
 
-// A line the parser refuses, with its number (the first line of a continued one).
+// A line the parser refuses, with its number (the first line of a continued one); 0 for a text
+// without a line to name (an empty one).
 class RegFileError final : public std::runtime_error {
 public:
     RegFileError(int line, const std::string& message) : std::runtime_error(message), Line(line) {}

@@ -18,7 +18,8 @@ constexpr const char* Usage =
 Reads and changes Netcarry's per-user store, as regedit does the registry on Windows.
 
   list KEY                  one line per value: NAME<TAB>TYPE<TAB>DATA, then one per subkey: NAME\
-  get KEY NAME              the data alone (REG_DWORD as signed decimal, REG_BINARY as hex)
+  get KEY NAME              the data alone: a text as its bytes, REG_DWORD as signed decimal,
+                            REG_BINARY as hex
   type KEY NAME             REG_SZ, REG_EXPAND_SZ, REG_DWORD or REG_BINARY
   set KEY NAME TYPE DATA    creates the key when missing; REG_DWORD data in decimal (may be
                             negative) or 0x and hex digits; REG_BINARY data in hex
@@ -27,9 +28,22 @@ Reads and changes Netcarry's per-user store, as regedit does the registry on Win
   import FILE|-             applies such a text (- reads standard input) in one transaction
   --help                    this text
 
-Keys are written as in the registry: \Software\Quellvane\Netcarry.
+Keys are written as in the registry: \Software\Quellvane\Netcarry; a key without the leading
+\ is taken from the root as well.
+
+Texts are bytes, usually UTF-8; a file name from an old share may be in another encoding. list
+shows such a text readably, with U+FFFD in place of what is not UTF-8, and a text with a line
+break in export notation (hex(1):...). export writes a REG_SZ text that is not UTF-8, holds a
+line break or a zero byte, or lacks its terminating zero as hex(1): followed by the stored bytes
+themselves, terminating zero included (not UTF-16 as regedit's), and every REG_EXPAND_SZ as
+hex(2): the same way; import gives those bytes back unchanged.
+
 --file names the store; without it: $XDG_CONFIG_HOME/netcarry/registry.sqlite3
-(~/.config/netcarry/registry.sqlite3 when XDG_CONFIG_HOME is not set).
+(~/.config/netcarry/registry.sqlite3 when XDG_CONFIG_HOME is not set). A file named with --file
+that is not a Netcarry store is refused and left as it is. The program's own store is refused
+when its folder or file belongs to another user (or the folder is a link into one of theirs), is
+closed to other users where it is open to them (0700 and 0600), and is moved aside when it is
+damaged, a new one being made.
 Exit status: 0 done, 1 a missing key or value or a failure of the store, 2 bad usage or text.
 )";
 
@@ -134,7 +148,12 @@ int RunRegTool(const std::vector<std::string>& arguments, std::istream& in, std:
         args.erase(args.begin());
         CheckArguments(command, args);
 
-        TRegistry registry(path.empty() ? TRegistry::DefaultPath() : path);
+        // A file named here may be anything the user has: it is used as the user keeps it, and
+        // refused when it is not a store. Only the program's own store is checked for its owner
+        // and moved aside when it is damaged.
+        StoreOptions options;
+        options.OwnStore = path.empty();
+        TRegistry registry(path.empty() ? TRegistry::DefaultPath() : path, options);
         if (!registry.RecoveryNotice().empty()) {
             err << "netcarry-reg: " << registry.RecoveryNotice() << '\n';
         }

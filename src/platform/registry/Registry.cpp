@@ -33,8 +33,9 @@ std::string HomeFolder() {
 
 } // namespace
 
-TRegistry::TRegistry(const std::string& filePath) : Path(filePath) {
-    OpenedStore opened = OpenStoreFile(filePath);
+TRegistry::TRegistry(const std::string& filePath, const StoreOptions& options) : Path(filePath) {
+    OpenedStore opened = OpenStoreFile(filePath, options);
+    State = opened.Status;
     Notice = opened.Notice;
     Failure = opened.Failure;
     if (opened.Db != nullptr) {
@@ -43,6 +44,7 @@ TRegistry::TRegistry(const std::string& filePath) : Path(filePath) {
             Current = OpenKeyInfo{StoreDatabase::RootId, "", ""};
         } catch (const SqliteFailure& error) {
             sqlite3_close_v2(opened.Db);
+            State = StoreStatus::Unavailable;
             Failure = "cannot open '" + filePath + "': " + error.what();
         }
     }
@@ -80,7 +82,11 @@ void TRegistry::Prepare() {
     if (GroupDepth == 0) {
         Refresh();
     } else if (!SqlOpen) {
-        Db->Begin();
+        if (ReadOnlyGroup) {
+            Db->BeginRead();
+        } else {
+            Db->Begin();
+        }
         SqlOpen = true;
         Refresh();
     }
@@ -118,8 +124,10 @@ void TRegistry::Break(const std::string& reason) {
     }
 }
 
-void TRegistry::BeginGroup() {
-    ++GroupDepth;
+void TRegistry::BeginGroup(bool readOnly) {
+    if (GroupDepth++ == 0) {
+        ReadOnlyGroup = readOnly;
+    }
 }
 
 void TRegistry::EndGroup(bool unwinding) {
@@ -128,6 +136,12 @@ void TRegistry::EndGroup(bool unwinding) {
     }
     GroupFailure.clear();
     if (!SqlOpen) {
+        return;
+    }
+    if (ReadOnlyGroup) {
+        // Nothing to write: ending the read transaction lets the log be checkpointed.
+        Db->Rollback();
+        SqlOpen = false;
         return;
     }
     std::string subject = LastChange.empty() ? "Failed to commit the changes" : LastChange;
@@ -141,6 +155,12 @@ void TRegistry::EndGroup(bool unwinding) {
         if (!unwinding) {
             throw RegistryError(subject + ": " + error.what());
         }
+    }
+}
+
+void TRegistry::RequireWritable(const std::string& context) const {
+    if (GroupDepth > 0 && ReadOnlyGroup) {
+        throw RegistryError(context + ": the store is only being read here");
     }
 }
 
@@ -207,6 +227,7 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
     try {
         std::optional<OpenKeyInfo> found;
         if (canCreate) {
+            RequireWritable(context);
             RegistryTransaction own(*this);
             Prepare();
             found = CreateKey(segments);
@@ -259,6 +280,7 @@ bool TRegistry::DeleteKey(const std::string& key) {
         return false; // the hive's root is not deleted
     }
     const std::string context = "Failed to delete key '" + KeyText(segments) + "'";
+    RequireWritable(context);
     RegistryTransaction own(*this);
     try {
         Prepare();

@@ -3,7 +3,9 @@
 #include "platform/registry/KeyValues.h"
 #include "platform/registry/RegValue.h"
 #include "platform/registry/RegistryError.h"
+#include "platform/registry/StoreOptions.h"
 
+#include <QByteArray>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,15 +20,17 @@ class StoreDatabase;
 // to letter case and keep the case they were written with. Values are typed bytes (REG_SZ,
 // REG_EXPAND_SZ, REG_DWORD, REG_BINARY).
 //
-// Each operation is atomic by itself; RegistryTransaction makes a group of them one. Several
+// Each operation is atomic by itself; RegistryTransaction makes a group of them one, and
+// RegistrySnapshot a group of reads that sees one state of the file. Several
 // copies of the program may use the file at once: a write waits for another copy's group to end,
 // and what another copy committed is seen by the next operation.
 //
-// A store that cannot be opened (a folder that cannot be made, a file that cannot be written)
-// has no keys and no values, and every write raises RegistryError naming the value and the cause.
+// A store that cannot be opened (a folder that cannot be made, a file that cannot be written) or
+// that is refused (see StoreStatus) has no keys and no values, and every write raises
+// RegistryError naming the value and the cause.
 class TRegistry final {
 public:
-    explicit TRegistry(const std::string& filePath);
+    explicit TRegistry(const std::string& filePath, const StoreOptions& options = {});
     ~TRegistry();
     TRegistry(const TRegistry&) = delete;
     TRegistry& operator=(const TRegistry&) = delete;
@@ -36,7 +40,8 @@ public:
 
     const std::string& FilePath() const { return Path; }
     bool Available() const { return Db != nullptr; }
-    // Why the store could not be opened; empty when it is open.
+    StoreStatus Status() const { return State; }
+    // Why the store could not be opened or was refused, naming the path; empty when it is open.
     const std::string& OpenFailure() const { return Failure; }
     // Set when the file was damaged: where it was moved and that a new store was made.
     const std::string& RecoveryNotice() const { return Notice; }
@@ -62,6 +67,9 @@ public:
     std::optional<RegValue> ReadValue(const std::string& name);
     // REG_SZ or REG_EXPAND_SZ, verbatim up to the first zero byte.
     std::string ReadString(const std::string& name);
+    // The same as bytes, for a file name as the file system gave it, which need not be UTF-8
+    // ("lat\xe9.bin" from a latin-1 share): what WriteStringBytes wrote comes back byte for byte.
+    QByteArray ReadStringBytes(const std::string& name);
     // REG_DWORD of four bytes, signed.
     int32_t ReadInteger(const std::string& name);
     // An integer; anything but 0 is true.
@@ -71,6 +79,9 @@ public:
 
     void WriteValue(const std::string& name, RegValue value);
     void WriteString(const std::string& name, const std::string& text);
+    // A REG_SZ of exactly these bytes and its terminating zero; bytes holding a zero byte would
+    // not come back whole and are refused with RegistryError.
+    void WriteStringBytes(const std::string& name, const QByteArray& bytes);
     void WriteExpandString(const std::string& name, const std::string& text);
     void WriteInteger(const std::string& name, int32_t value);
     void WriteBool(const std::string& name, bool value);
@@ -80,8 +91,10 @@ public:
 
 private:
     friend class RegistryTransaction;
-    void BeginGroup();
+    friend class RegistrySnapshot;
+    void BeginGroup(bool readOnly);
     void EndGroup(bool unwinding);
+    void RequireWritable(const std::string& context) const;
 
     struct OpenKeyInfo {
         int64_t Id = 0;
@@ -103,6 +116,7 @@ private:
     OpenKeyInfo CreateKey(const std::vector<std::string>& segments);
 
     std::string Path;
+    StoreStatus State = StoreStatus::Unavailable;
     std::string Failure;
     std::string Notice;
     std::unique_ptr<StoreDatabase> Db;
@@ -111,6 +125,7 @@ private:
     std::unordered_map<int64_t, KeyValues> Images;
     int64_t KnownVersion = -1;
     int GroupDepth = 0;
+    bool ReadOnlyGroup = false;
     bool SqlOpen = false;
     std::string GroupFailure;
     std::string LastChange;

@@ -6,7 +6,7 @@
 
 RegistryTransaction::RegistryTransaction(TRegistry& registry)
     : Registry(registry), UncaughtAtStart(std::uncaught_exceptions()) {
-    Registry.BeginGroup();
+    Registry.BeginGroup(false);
 }
 
 RegistryTransaction::~RegistryTransaction() noexcept(false) {

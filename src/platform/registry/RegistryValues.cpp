@@ -73,6 +73,11 @@ std::string TRegistry::ReadString(const std::string& name) {
     return value.Data.substr(0, value.Data.find('\0'));
 }
 
+QByteArray TRegistry::ReadStringBytes(const std::string& name) {
+    const std::string text = ReadString(name);
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
 int32_t TRegistry::ReadInteger(const std::string& name) {
     const RegValue& value = RequireValue(name).Value;
     if (value.Type != RegDataType::Dword) {
@@ -114,6 +119,7 @@ void TRegistry::WriteValue(const std::string& name, RegValue value) {
     if (!Current) {
         throw RegistryError(context + ": " + NoKeyReason());
     }
+    RequireWritable(context);
     RegistryTransaction own(*this);
     try {
         Prepare();
@@ -130,6 +136,14 @@ void TRegistry::WriteValue(const std::string& name, RegValue value) {
 
 void TRegistry::WriteString(const std::string& name, const std::string& text) {
     WriteValue(name, RegValue{RegDataType::Sz, TextData(text)});
+}
+
+void TRegistry::WriteStringBytes(const std::string& name, const QByteArray& bytes) {
+    if (bytes.contains('\0')) {
+        throw RegistryError(SetContext(name) + ": the text holds a zero byte");
+    }
+    WriteValue(name, RegValue{RegDataType::Sz,
+                              TextData(std::string_view(bytes.constData(), size_t(bytes.size())))});
 }
 
 void TRegistry::WriteExpandString(const std::string& name, const std::string& text) {
@@ -152,6 +166,7 @@ bool TRegistry::DeleteValue(const std::string& name) {
     if (Blocker() != nullptr || !Current || !IsValidName(name)) {
         return false;
     }
+    RequireWritable("Failed to delete '" + name + "'");
     RegistryTransaction own(*this);
     try {
         Prepare();

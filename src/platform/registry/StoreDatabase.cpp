@@ -16,6 +16,8 @@ std::string TreeSql(const char* head) {
 
 StoreDatabase::StoreDatabase(sqlite3* db)
     : Db(db), BeginStatement(db, "BEGIN IMMEDIATE"), CommitStatement(db, "COMMIT"),
+      BeginReadStatement(db, "BEGIN DEFERRED"),
+      SnapshotStatement(db, "SELECT id FROM keys WHERE id = 1"),
       VersionStatement(db, "PRAGMA data_version"),
       FindKeyStatement(db, "SELECT id, path FROM keys WHERE fold = ?1"),
       InsertKeyStatement(db, "INSERT INTO keys(parent, path, fold) VALUES(?1, ?2, ?3)"),
@@ -38,6 +40,12 @@ StoreDatabase::~StoreDatabase() {
 
 void StoreDatabase::Begin() {
     BeginStatement.Start().Run();
+}
+
+void StoreDatabase::BeginRead() {
+    BeginReadStatement.Start().Run();
+    // A deferred transaction takes its snapshot at its first read.
+    SnapshotStatement.Start().Run();
 }
 
 void StoreDatabase::Commit() {

@@ -34,6 +34,9 @@ public:
 
     // A write transaction: takes the write lock at once, waiting for another writer.
     void Begin();
+    // A read transaction: from now on every read sees the file as it is now, and no writer is
+    // waited for or held up.
+    void BeginRead();
     void Commit();
     void Rollback() noexcept;
     // Changes whenever another connection has committed.
@@ -55,6 +58,8 @@ private:
     sqlite3* Db;
     SqliteStatement BeginStatement;
     SqliteStatement CommitStatement;
+    SqliteStatement BeginReadStatement;
+    SqliteStatement SnapshotStatement;
     SqliteStatement VersionStatement;
     SqliteStatement FindKeyStatement;
     SqliteStatement InsertKeyStatement;

@@ -1,5 +1,6 @@
 #include "platform/registry/StoreFile.h"
 
+#include "platform/registry/StoreOwnership.h"
 #include "platform/registry/StoreSchema.h"
 
 #include <cerrno>
@@ -58,7 +59,7 @@ bool MakeFile(const std::string& path, std::string& failure) {
     return false;
 }
 
-enum class Verdict { Ready, Damaged, Foreign, Failed };
+enum class Verdict { Ready, Damaged, Foreign, Unsafe, Failed };
 
 struct Attempt {
     sqlite3* Db = nullptr;
@@ -71,10 +72,31 @@ Attempt Fail(sqlite3* db, Verdict outcome, std::string reason) {
     return Attempt{nullptr, outcome, std::move(reason)};
 }
 
-Attempt TryOpen(const std::string& path) {
+Attempt Checked(const OwnershipCheck& check) {
+    return Attempt{nullptr, check.Refused ? Verdict::Unsafe : Verdict::Failed, check.Reason};
+}
+
+Attempt TryOpen(const std::string& path, const StoreOptions& options) {
     std::string failure;
-    if (!MakeFolder(fs::path(path).parent_path(), failure) || !MakeFile(path, failure)) {
+    fs::path folder = fs::path(path).parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    if (!MakeFolder(folder, failure)) {
         return Attempt{nullptr, Verdict::Failed, failure};
+    }
+    if (options.OwnStore) {
+        if (const OwnershipCheck check = CheckStoreFolder(folder.string()); !check.Reason.empty()) {
+            return Checked(check);
+        }
+    }
+    if (!MakeFile(path, failure)) {
+        return Attempt{nullptr, Verdict::Failed, failure};
+    }
+    if (options.OwnStore) {
+        if (const OwnershipCheck check = CheckStoreFiles(path); !check.Reason.empty()) {
+            return Checked(check);
+        }
     }
     sqlite3* db = nullptr;
     const int result =
@@ -86,7 +108,7 @@ Attempt TryOpen(const std::string& path) {
     if (sqlite3_db_readonly(db, "main") == 1) {
         return Fail(db, Verdict::Failed, "the file " + Quoted(path) + " cannot be written");
     }
-    sqlite3_busy_timeout(db, StoreBusyTimeoutMs);
+    sqlite3_busy_timeout(db, static_cast<int>(options.BusyTimeout.count()));
     try {
         const StoreState state = InspectStore(db);
         if (state == StoreState::Damaged) {
@@ -128,22 +150,31 @@ std::string AsidePath(const std::string& path) {
 
 } // namespace
 
-OpenedStore OpenStoreFile(const std::string& path) {
-    Attempt first = TryOpen(path);
-    if (first.Outcome == Verdict::Ready) {
-        return OpenedStore{first.Db, "", ""};
-    }
-    if (first.Outcome == Verdict::Failed) {
-        return OpenedStore{nullptr, "", first.Reason};
-    }
-    if (first.Outcome == Verdict::Foreign) {
-        return OpenedStore{nullptr, "",
+OpenedStore OpenStoreFile(const std::string& path, const StoreOptions& options) {
+    Attempt first = TryOpen(path, options);
+    switch (first.Outcome) {
+    case Verdict::Ready:
+        return OpenedStore{first.Db, StoreStatus::Open, "", ""};
+    case Verdict::Failed:
+        return OpenedStore{nullptr, StoreStatus::Unavailable, "", first.Reason};
+    case Verdict::Unsafe:
+        return OpenedStore{nullptr, StoreStatus::Refused, "",
+                           first.Reason + "; the store is not used"};
+    case Verdict::Foreign:
+        return OpenedStore{nullptr, StoreStatus::Refused, "",
                            "the file " + Quoted(path) +
                                " is a database of another program; it was left as it is"};
+    case Verdict::Damaged:
+        break;
+    }
+    if (!options.OwnStore) {
+        return OpenedStore{nullptr, StoreStatus::Refused, "",
+                           "the file " + Quoted(path) + " is not a Netcarry store (" +
+                               first.Reason + "); it was left as it is"};
     }
     const std::string aside = AsidePath(path);
     if (::rename(path.c_str(), aside.c_str()) != 0) {
-        return OpenedStore{nullptr, "",
+        return OpenedStore{nullptr, StoreStatus::Unavailable, "",
                            "the store " + Quoted(path) + " is damaged (" + first.Reason +
                                ") and cannot be moved to " + Quoted(aside) + ": " + SystemError()};
     }
@@ -154,9 +185,12 @@ OpenedStore OpenStoreFile(const std::string& path) {
     const std::string notice = "The store " + Quoted(path) + " was damaged (" + first.Reason +
                                "); it has been moved to " + Quoted(aside) +
                                " and a new store was made.";
-    Attempt fresh = TryOpen(path);
+    Attempt fresh = TryOpen(path, options);
     if (fresh.Outcome != Verdict::Ready) {
-        return OpenedStore{nullptr, notice, fresh.Reason};
+        return OpenedStore{nullptr,
+                           fresh.Outcome == Verdict::Unsafe ? StoreStatus::Refused
+                                                            : StoreStatus::Unavailable,
+                           notice, fresh.Reason};
     }
-    return OpenedStore{fresh.Db, notice, ""};
+    return OpenedStore{fresh.Db, StoreStatus::Open, notice, ""};
 }

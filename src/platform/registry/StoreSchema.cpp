@@ -54,12 +54,21 @@ void Execute(sqlite3* db, const char* sql) {
 
 StoreState InspectStore(sqlite3* db) {
     const int64_t applicationId = Number(db, "PRAGMA application_id");
-    const int64_t objects = Number(db, "SELECT count(*) FROM sqlite_master");
+    if (applicationId != ApplicationId) {
+        if (applicationId != 0) {
+            return StoreState::Foreign;
+        }
+        // A file this program made carries its id from the first commit on; one without it is
+        // ours only while it holds nothing at all.
+        try {
+            return Number(db, "SELECT count(*) FROM sqlite_master") == 0 ? StoreState::Empty
+                                                                         : StoreState::Foreign;
+        } catch (const SqliteFailure&) {
+            return StoreState::Foreign;
+        }
+    }
     if (Word(db, "PRAGMA quick_check") != "ok") {
         return StoreState::Damaged;
-    }
-    if (applicationId != ApplicationId) {
-        return objects == 0 && applicationId == 0 ? StoreState::Empty : StoreState::Foreign;
     }
     const int64_t tables = Number(
         db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('keys', 'vals')");

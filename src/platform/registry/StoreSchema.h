@@ -4,14 +4,12 @@
 
 struct sqlite3;
 
-// How long an operation waits for another copy of the program that holds the store's write
-// lock (a save of a long queue takes milliseconds).
-inline constexpr int StoreBusyTimeoutMs = 10000;
-
 enum class StoreState { Empty, Ours, Foreign, Damaged };
 
-// Reads what the file holds, writing nothing. Throws SqliteFailure (SQLITE_NOTADB for a file
-// that is not a database, SQLITE_CORRUPT for a damaged one).
+// Reads what the file holds, writing nothing. Whether the file is ours is decided first, from its
+// application id, so that a damaged database of another program counts as another program's.
+// Throws SqliteFailure (SQLITE_NOTADB for a file that is not a database, SQLITE_CORRUPT for a
+// damaged store).
 StoreState InspectStore(sqlite3* db);
 
 // Switches to the write-ahead log; makes the tables in an empty file.

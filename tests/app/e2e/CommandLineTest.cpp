@@ -1,6 +1,8 @@
 // What the command line does before and without any window.
 #include "ProgramRun.h"
 
+#include <filesystem>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -14,6 +16,33 @@ protected:
         Start(arguments);
         ASSERT_TRUE(WaitForEnd(30s));
     }
+
+    // Runs with DISPLAY naming an X server that does not run, as a cron job that kept it does.
+    void RunWithUnreachableDisplay(const QStringList& arguments) {
+        Environment.remove("QT_QPA_PLATFORM");
+        Environment.remove("WAYLAND_DISPLAY");
+        Environment.insert("DISPLAY", UnusedDisplay);
+        Start(arguments);
+        ASSERT_TRUE(WaitForEnd(30s));
+    }
+
+    // Runs on the offscreen platform, as the other tests do.
+    void Run(const QStringList& arguments) {
+        Start(arguments);
+        ASSERT_TRUE(WaitForEnd(30s));
+    }
+
+    // A display number no X server has: neither its socket nor its lock file exists.
+    static QString FindUnusedDisplay() {
+        for (int number = 4711;; ++number) {
+            const std::string n = std::to_string(number);
+            if (!std::filesystem::exists("/tmp/.X11-unix/X" + n) &&
+                !std::filesystem::exists("/tmp/.X" + n + "-lock")) {
+                return QString::fromStdString(":" + n);
+            }
+        }
+    }
+    const QString UnusedDisplay = FindUnusedDisplay();
 };
 
 TEST_F(CommandLineTest, HelpAndVersionPrintAndEndBeforeAnyWindow) {
@@ -75,6 +104,98 @@ TEST_F(CommandLineTest, AStoreErrorIsWrittenToStderr) {
     Program.terminate();
     ASSERT_TRUE(WaitForEnd(30s));
     EXPECT_EQ(ExitCode, 0);
+}
+
+TEST_F(CommandLineTest, ContinueWithAnUnreachableDisplayRunsUnattended) {
+    SetSetting("AutoCloseWindow", 1);
+    const std::string source = MakeSource("film.avi", 200 * 1024);
+    const std::string target = Dir.File("film-copy.avi");
+    StoreQueue({{source, target}});
+    RunWithUnreachableDisplay({"-continue"});
+    EXPECT_EQ(ExitCode, 0) << Err;
+    EXPECT_TRUE(Contents(target) == Contents(source));
+    const std::string display = UnusedDisplay.toStdString();
+    EXPECT_NE(Err.find("netcarry: no display (DISPLAY=" + display +
+                       " cannot be reached); running unattended"),
+              std::string::npos)
+        << Err;
+    // Qt's own account of the failed connection is passed on.
+    EXPECT_NE(Err.find("could not connect to display " + display), std::string::npos) << Err;
+}
+
+TEST_F(CommandLineTest, OtherModesWithAnUnreachableDisplayEndWithStatus1) {
+    const QString film = QString::fromStdString(MakeSource("film.avi", 10));
+    for (const QStringList& arguments : {QStringList{}, QStringList{film}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        RunWithUnreachableDisplay(arguments);
+        EXPECT_EQ(ExitCode, 1) << Err;
+        EXPECT_NE(Err.find("no display (DISPLAY=" + UnusedDisplay.toStdString() +
+                           " cannot be reached); only netcarry -continue runs without one"),
+                  std::string::npos)
+            << Err;
+    }
+}
+
+TEST_F(CommandLineTest, MistypedSwitchesAreNamedAndAloneDoNothing) {
+    SetSetting("AutoSave", 1);
+    StoreQueue({{"/src/film.avi", "/copies/film.avi"}});
+    struct Case {
+        QString Argument;
+        std::string Named;
+    };
+    for (const Case& c :
+         {Case{"--bogus", "'--bogus'"}, Case{"--continue", "'--continue'"}, Case{"-h", "'-h'"},
+          Case{"-version", "'-version'"}, Case{"-continue\n", "'-continue\\n'"}}) {
+        SCOPED_TRACE(c.Argument.toStdString());
+        Run({c.Argument});
+        EXPECT_EQ(ExitCode, 1) << Err;
+        EXPECT_NE(Err.find("netcarry: unknown option " + c.Named + ", ignored"), std::string::npos)
+            << Err;
+        EXPECT_NE(Err.find("netcarry: no file to copy; nothing done"), std::string::npos) << Err;
+        EXPECT_EQ(RegGet(QueueKey, "InFile0"), "/src/film.avi") << "the stored queue stays";
+    }
+}
+
+TEST_F(CommandLineTest, ASwitchBesideContinueIsNamedAndTheQueueRuns) {
+    SetSetting("AutoCloseWindow", 1);
+    const std::string source = MakeSource("film.avi", 1000);
+    const std::string target = Dir.File("film-copy.avi");
+    StoreQueue({{source, target}});
+    Run({"-continue", "--bogus"});
+    EXPECT_EQ(ExitCode, 0) << Err;
+    EXPECT_NE(Err.find("netcarry: unknown option '--bogus', ignored"), std::string::npos) << Err;
+    EXPECT_TRUE(Contents(target) == Contents(source));
+}
+
+TEST_F(CommandLineTest, QtsOwnOptionsAreNotNamed) {
+    Run({"-continue", "-platform", "offscreen", "-style", "fusion"});
+    EXPECT_EQ(ExitCode, 0) << Err;
+    EXPECT_EQ(Err.find("unknown option"), std::string::npos) << Err;
+}
+
+TEST_F(CommandLineTest, APlatformSwitchWithoutAPlatformIsAUsageError) {
+    for (const QStringList& arguments :
+         {QStringList{"-continue", "-platform"}, QStringList{"-platform", "-continue"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        Run(arguments);
+        EXPECT_EQ(ExitCode, 1) << Err; // an end of its own, not an abort
+        EXPECT_NE(Err.find("netcarry: -platform needs the name of a platform"), std::string::npos)
+            << Err;
+    }
+}
+
+TEST_F(CommandLineTest, AnUnattendedLogHoldsNoQtNoise) {
+    Environment.remove("XDG_RUNTIME_DIR"); // as under cron
+    SetSetting("AutoCloseWindow", 1);
+    const std::string source = MakeSource("film.avi", 100 * 1024);
+    StoreQueue({{source, Dir.File("film-copy.avi")}});
+    Run({"-continue"});
+    EXPECT_EQ(ExitCode, 0) << Err;
+    EXPECT_EQ(Err, "");
+
+    // The program's own lines stay.
+    Run({QString::fromStdString(source)});
+    EXPECT_EQ(Err, "Netcarry: the window \"Сохранить файл\" needs a display; cancelled\n");
 }
 
 } // namespace

@@ -1,44 +1,15 @@
 #!/usr/bin/env bash
 # On a real X server (Xvfb, no window manager): `netcarry SRC` shows the save dialog, the path is
 # typed into it and Return pressed; the file is copied and the program closes by itself with
-# AutoCloseWindow on. Then a SIGTERM while the dialog waits ends the program. Every wait polls
-# under a limit, so a hang fails instead of blocking.
+# AutoCloseWindow on. Then a SIGTERM while the dialog waits ends the program. Last, files named
+# relative to the working folder are queued with their absolute paths. Every wait polls under a
+# limit, so a hang fails instead of blocking.
 # Usage: SaveDialogOnX.sh NETCARRY NETCARRY-REG
 set -euo pipefail
 netcarry=$1
 reg=$2
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Polls the command until it succeeds, at most $1 tenths of a second.
-poll() {
-  local tenths=$1; shift
-  for ((i = 0; i < tenths; i++)); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-
-# Xvfb picks a free display and writes its number to the descriptor given.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-poll 100 test -s "$work/display" || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$work/copies"
-chmod 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "$0")/../../support/OnX.sh"
+mkdir -p "$work/copies"
 
 "$reg" set '\Software\Quellvane\Netcarry' AutoCloseWindow REG_DWORD 1
 head -c 300000 /dev/urandom >"$work/film.avi"
@@ -48,9 +19,11 @@ ended() { ! kill -0 "$program" 2>/dev/null; }
 find_dialog() { dialog=$(xdotool search --onlyvisible --name 'Сохранить файл' 2>/dev/null | head -n1) && [ -n "$dialog" ]; }
 fail() { echo "$1"; cat "$work/netcarry.log"; exit 1; }
 
-# Starts netcarry on the source and waits for its save dialog.
+# Starts netcarry in $work on the arguments given (the source by default) and waits for its save
+# dialog.
 start_with_dialog() {
-  "$netcarry" "$work/film.avi" >"$work/netcarry.log" 2>&1 &
+  (($#)) || set -- "$work/film.avi"
+  (cd "$work" && exec "$netcarry" "$@") >"$work/netcarry.log" 2>&1 &
   program=$!
   pids+=("$program")
   poll 300 find_dialog || fail "no save dialog appeared"
@@ -80,3 +53,26 @@ start_with_dialog
 kill -TERM "$program"
 expect_clean_end 100 "a SIGTERM did not end the program while its save dialog waited"
 echo "a SIGTERM ended the waiting save dialog"
+
+# Relative paths are stored absolute, so that a later -continue from another folder finds them:
+# the copy is slowed down and stopped, and the stored queue read.
+"$reg" set '\Software\Quellvane\Netcarry' AutoSave REG_DWORD 1
+"$reg" set '\Software\Quellvane\Netcarry' SpeedLimit REG_DWORD 102400
+head -c 600000 /dev/urandom >"$work/big.avi"
+head -c 1000 /dev/urandom >"$work/second.bin"
+start_with_dialog big.avi ./second.bin
+xdotool windowfocus --sync "$dialog"
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 10 "$work/copies/big-copy.avi"
+xdotool key Return
+started() { [ -s "$work/copies/big-copy.avi" ]; }
+poll 300 started || fail "the copy did not start"
+kill -TERM "$program"
+expect_clean_end 100 "a SIGTERM did not end the copy"
+queue='\Software\Quellvane\Netcarry\File Queue'
+for entry in "0 $work/big.avi" "1 $work/second.bin"; do
+  read -r n expected <<<"$entry"
+  stored=$("$reg" get "$queue" "InFile$n")
+  [ "$stored" = "$expected" ] || fail "InFile$n is '$stored', not '$expected'"
+done
+echo "relative paths were queued absolute"

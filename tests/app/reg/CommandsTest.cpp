@@ -1,6 +1,8 @@
 #include "ToolTest.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 
 namespace {
@@ -141,4 +143,95 @@ TEST_F(ToolTest, ArgumentsAreTakenAsData) {
     Ok({"set", "\\" + hostile, hostile, "REG_SZ", hostile});
     EXPECT_EQ(Ok({"get", "\\" + hostile, hostile}), hostile + "\n");
     EXPECT_EQ(Ok({"get", Key, "AutoSave"}), "1\n");
+}
+
+struct ListedCase {
+    const char* Name;
+    const char* Data; // as an import text writes it
+    const char* Listed;
+};
+
+void PrintTo(const ListedCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+class ListedDataTest : public ToolTest, public ::testing::WithParamInterface<ListedCase> {};
+
+// list keeps one value to a line and shows every text readably; get gives the bytes.
+TEST_P(ListedDataTest, ListShowsTheTextOnOneLine) {
+    const ListedCase& c = GetParam();
+    Ok({"import", "-"},
+       std::string("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Q]\n\"V\"=") +
+           c.Data + "\n");
+    EXPECT_EQ(Ok({"list", "\\Q"}), std::string("V\t") + c.Listed + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ListedDataTest,
+                         ::testing::Values(ListedCase{"LineBreak", "hex(1):61,0a,62,00",
+                                                      "REG_SZ\thex(1):61,0a,62,00"},
+                                           ListedCase{"CarriageReturn", "hex(2):61,0d,00",
+                                                      "REG_EXPAND_SZ\thex(2):61,0d,00"},
+                                           ListedCase{"Latin1", "hex(1):6c,61,74,e9,2e,62,69,6e,00",
+                                                      "REG_SZ\tlat\xef\xbf\xbd.bin"},
+                                           ListedCase{"Utf8", "\"Путь\\\\x\"", "REG_SZ\tПуть\\x"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+struct NonStoreCase {
+    const char* Name;
+    std::string Content;
+};
+
+void PrintTo(const NonStoreCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+class NonStoreTest : public ToolTest, public ::testing::WithParamInterface<NonStoreCase> {};
+
+// A file named with --file that is not a store is refused and never moved, replaced or written.
+TEST_P(NonStoreTest, IsRefusedAndLeftAsItIs) {
+    StorePath = Dir.File("notes.reg");
+    std::ofstream(StorePath, std::ios::binary) << GetParam().Content;
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"list", "\\"},
+          std::vector<std::string>{"set", "\\A", "X", "REG_SZ", "y"}}) {
+        const ToolRun run = Run(command);
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_NE(run.Err.find("'" + StorePath + "'"), std::string::npos) << run.Err;
+    }
+    std::ifstream in(StorePath, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), GetParam().Content);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Dir.Path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"notes.reg"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NonStoreTest,
+    ::testing::Values(NonStoreCase{"Text", "Windows Registry Editor Version 5.00\n\n[x]\n"},
+                      NonStoreCase{"Binary", std::string(5000, '\x7f')},
+                      NonStoreCase{"HalfAHeader", std::string("SQLite format 3") + '\0'}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// The program's own store is still moved aside when it is damaged.
+TEST_F(ToolTest, TheProgramsOwnDamagedStoreIsMovedAside) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(Dir.File("config")));
+    std::filesystem::create_directories(Dir.File("config/netcarry"));
+    std::ofstream(Dir.File("config/netcarry/registry.sqlite3")) << "not a database";
+    const ToolRun run = RunRaw({}, {"list", "\\"}, "", environment);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Err.find("moved"), std::string::npos) << run.Err;
+}
+
+// Only the program's own folder is closed to others: the folder of a file named with --file
+// (the working folder, /tmp) keeps its mode.
+TEST_F(ToolTest, ANamedStoreLeavesItsFolderAsItIs) {
+    const std::filesystem::path shared = Dir.Path() / "shared";
+    std::filesystem::create_directory(shared);
+    std::filesystem::permissions(shared, std::filesystem::perms(0755));
+    StorePath = (shared / "copy.sqlite3").string();
+    Ok({"set", Key, "AutoSave", "REG_DWORD", "1"});
+    EXPECT_EQ(std::filesystem::status(shared).permissions(), std::filesystem::perms(0755));
 }

@@ -122,3 +122,61 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"continued bad hex", "[HKEY_CURRENT_USER\\A]\n\"X\"=hex:01,\\\n  zz\n", 7},
         MalformedCase{"no equals", "[HKEY_CURRENT_USER\\A]\n\"X\" \"y\"\n", 7},
         MalformedCase{"no data kind", "[HKEY_CURRENT_USER\\A]\n\"X\"=12\n", 7}));
+
+// A relative key is taken from the root, as list, get, set and delete take it.
+TEST_F(ToolTest, ExportTakesARelativeKeyFromTheRoot) {
+    Ok({"set", "\\Software\\A\\B", "X", "REG_DWORD", "1"});
+    const std::string absolute = Ok({"export", "\\Software\\A"});
+    EXPECT_NE(absolute.find("[HKEY_CURRENT_USER\\Software\\A\\B]"), std::string::npos) << absolute;
+    EXPECT_EQ(Ok({"export", "Software\\A"}), absolute);
+    EXPECT_EQ(Ok({"export", "software\\a\\"}), absolute);
+}
+
+// A comment is one whole line, whatever it ends with; only data goes on after a "\".
+TEST_F(ToolTest, ACommentEndingInABackslashIsOneLine) {
+    Ok({"import", "-"}, Header + "[HKEY_CURRENT_USER\\A]\n"
+                                 "; path C:\\\n"
+                                 "\"Swallowed\"=\"value\"\n"
+                                 "  ; indented C:\\\n"
+                                 "\"Next\"=dword:00000002\n");
+    EXPECT_EQ(Ok({"list", "\\A"}), "Next\tREG_DWORD\t2\nSwallowed\tREG_SZ\tvalue\n");
+}
+
+// A text with nothing in it is refused as empty; there is no line to name.
+TEST_F(ToolTest, AnEmptyImportTextIsReportedAsEmpty) {
+    const std::string file = Dir.File("empty.reg");
+    for (const std::string& text : {std::string(), std::string("\n\r\n"),
+                                    std::string("\xEF\xBB\xBF"), std::string("; nothing\n")}) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+        for (const std::string& source : {file, std::string("-")}) {
+            const ToolRun run = Run({"import", source}, text);
+            EXPECT_EQ(run.Status, 2);
+            EXPECT_NE(run.Err.find("empty"), std::string::npos) << run.Err;
+            EXPECT_EQ(run.Err.find("line"), std::string::npos) << run.Err;
+        }
+    }
+}
+
+// A file name that is not UTF-8 (from a latin-1 share) goes through set, get, export and import
+// byte for byte.
+TEST_F(ToolTest, ATextThatIsNotUtf8ComesBackByteForByte) {
+    const std::string name = "/src/lat\xe9.bin";
+    // The argument reaches the tool as these bytes only through a shell: Qt would re-encode it.
+    QProcess shell;
+    shell.start("/bin/sh", {"-c",
+                            "exec \"$0\" --file \"$1\" set '\\Q' InFile0 REG_SZ \"$(printf "
+                            "'/src/lat\\351.bin')\"",
+                            NETCARRY_REG_PATH, QString::fromStdString(StorePath)});
+    ASSERT_TRUE(shell.waitForFinished(30000));
+    ASSERT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+
+    EXPECT_EQ(Ok({"get", "\\Q", "InFile0"}), name + "\n");
+    const std::string exported = Ok({"export", "\\Q"});
+    EXPECT_NE(exported.find("\"InFile0\"=hex(1):2f,73,72,63,2f,6c,61,74,e9,2e,62,69,6e,00"),
+              std::string::npos)
+        << exported;
+    StorePath = Dir.File("copy.sqlite3");
+    Ok({"import", "-"}, exported);
+    EXPECT_EQ(Ok({"get", "\\Q", "InFile0"}), name + "\n");
+    EXPECT_EQ(Ok({"export", "\\Q"}), exported);
+}

@@ -1,5 +1,6 @@
 #include "StoreTest.h"
 #include "platform/registry/RegistryError.h"
+#include "platform/registry/RegistrySnapshot.h"
 #include "platform/registry/RegistryTransaction.h"
 
 TEST_F(StoreTest, GroupCommitsAtItsEndAlsoWhenAnErrorEndsIt) {
@@ -79,4 +80,32 @@ TEST_F(StoreTest, ChangesOfAnotherCopyAreSeen) {
     EXPECT_EQ(registry->ReadString("New"), "v");
     registry->WriteInteger("PlayErrorSound", 2);
     EXPECT_EQ(other->ReadInteger("PlayErrorSound"), 2);
+}
+
+// A snapshot reads one state while another copy saves, without waiting for it; it writes nothing.
+TEST_F(StoreTest, ASnapshotSeesOneStateAndRefusesWrites) {
+    auto registry = Open();
+    ASSERT_TRUE(registry->OpenKey("\\Q", true));
+    registry->WriteString("InFile0", "/src/a");
+    registry->WriteString("InFile1", "/src/b");
+    auto other = Open();
+    ASSERT_TRUE(other->OpenKey("\\Q", false));
+    {
+        RegistrySnapshot snapshot(*registry);
+        EXPECT_EQ(registry->ReadString("InFile0"), "/src/a");
+        {
+            RegistryTransaction save(*other);
+            other->DeleteValue("InFile1");
+            other->WriteString("InFile0", "/src/c");
+        }
+        EXPECT_EQ(registry->GetValueNames(), (std::vector<std::string>{"InFile0", "InFile1"}));
+        EXPECT_EQ(registry->ReadString("InFile1"), "/src/b");
+        EXPECT_THROW(registry->WriteString("InFile2", "/src/d"), RegistryError);
+        EXPECT_THROW(registry->DeleteValue("InFile0"), RegistryError);
+        EXPECT_FALSE(registry->OpenKey("\\New", true));
+        ASSERT_TRUE(registry->OpenKey("\\Q", false));
+    }
+    EXPECT_EQ(registry->GetValueNames(), std::vector<std::string>{"InFile0"});
+    EXPECT_EQ(registry->ReadString("InFile0"), "/src/c");
+    EXPECT_FALSE(other->KeyExists("\\New"));
 }

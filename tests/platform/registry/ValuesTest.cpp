@@ -154,3 +154,45 @@ TEST_F(StoreTest, NamesAndDataAreNeverSql) {
     EXPECT_EQ(other->ReadString(hostile), hostile);
     EXPECT_EQ(other->ReadString("Other"), "kept");
 }
+
+struct BytesCase {
+    const char* Name;
+    QByteArray Text;
+};
+
+void PrintTo(const BytesCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+class StringBytesTest : public StoreTest, public ::testing::WithParamInterface<BytesCase> {};
+
+// A file name is the bytes the file system gave: it comes back as it went in, UTF-8 or not.
+TEST_P(StringBytesTest, ComeBackByteForByte) {
+    const QByteArray& text = GetParam().Text;
+    auto registry = Open();
+    ASSERT_TRUE(registry->OpenKey("\\Q", true));
+    registry->WriteStringBytes("InFile0", text);
+
+    auto other = Open();
+    ASSERT_TRUE(other->OpenKey("\\Q", false));
+    EXPECT_EQ(other->ReadStringBytes("InFile0"), text);
+    EXPECT_EQ(other->GetDataType("InFile0"), RegDataType::Sz);
+    EXPECT_EQ(other->ReadString("InFile0"), text.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, StringBytesTest,
+                         ::testing::Values(BytesCase{"Latin1", "/src/lat\xe9.bin"},
+                                           BytesCase{"Cp1251", "/src/\xcf\xf0\xe8\xec\xe5\xf0.txt"},
+                                           BytesCase{"Utf8", "/src/Пример.txt"},
+                                           BytesCase{"Backslash", "/src/a\\r.txt"},
+                                           BytesCase{"Empty", ""}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(StoreTest, StringBytesWithAZeroByteAreRefused) {
+    auto registry = Open();
+    ASSERT_TRUE(registry->OpenKey("\\Q", true));
+    const std::string error =
+        ErrorOf([&] { registry->WriteStringBytes("InFile0", QByteArray("a\0b", 3)); });
+    EXPECT_NE(error.find("'InFile0'"), std::string::npos) << error;
+    EXPECT_FALSE(registry->ValueExists("InFile0"));
+}

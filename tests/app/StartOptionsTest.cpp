@@ -1,0 +1,112 @@
+// The program's own arguments: switches, files made absolute, argv's bytes kept.
+#include "app/StartOptions.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+struct Read {
+    StartOptions Options;
+    std::string Err;
+};
+
+Read ReadFrom(const std::vector<QByteArray>& arguments, const QByteArray& folder = "/home/u") {
+    std::ostringstream err;
+    StartOptions options = ReadStartOptions(arguments, folder, err);
+    return {std::move(options), err.str()};
+}
+
+TEST(StartOptionsTest, RelativePathsAreJoinedToTheWorkingFolder) {
+    struct Case {
+        QByteArray Argument, Folder, Expected;
+    };
+    for (const Case& c : {
+             Case{"film.avi", "/home/u", "/home/u/film.avi"},
+             Case{"./a/./b.bin", "/home/u", "/home/u/a/b.bin"},
+             Case{"sub//x.bin", "/home/u", "/home/u/sub/x.bin"},
+             // ".." stays: through a symbolic link the folder's parent is not the path's.
+             Case{"../x.bin", "/home/u/link", "/home/u/link/../x.bin"},
+             Case{"x.bin", "/", "/x.bin"},
+             Case{"/src/a\\r.txt", "/home/u", "/src/a\\r.txt"}, // absolute: as it stands
+             Case{"a\\r.txt", "/home/u", "/home/u/a\\r.txt"},   // "\" is part of the name
+         }) {
+        SCOPED_TRACE(c.Argument.toStdString());
+        const Read read = ReadFrom({c.Argument}, c.Folder);
+        ASSERT_EQ(read.Options.Files, std::vector<QByteArray>{c.Expected});
+        EXPECT_EQ(read.Options.WindowArguments, QStringList{QString::fromUtf8(c.Expected)});
+        EXPECT_EQ(read.Err, "");
+    }
+}
+
+TEST(StartOptionsTest, ANameThatIsNotUtf8KeepsItsBytes) {
+    const QByteArray latin1 = "lat\xe9.bin";
+    const Read read = ReadFrom({latin1, "/src/" + latin1});
+    EXPECT_EQ(read.Options.Files, (std::vector<QByteArray>{"/home/u/" + latin1, "/src/" + latin1}));
+    // The window's copy is only for showing: the byte is a replacement character there.
+    EXPECT_EQ(read.Options.WindowArguments.at(0), QString::fromUtf8("/home/u/lat\uFFFD.bin"));
+}
+
+TEST(StartOptionsTest, EverySwitchButContinueIsNamedAndIgnored) {
+    const Read read =
+        ReadFrom({"--continue", "--bogus", "-h", "-version", "-continue\n", "-x\x01"});
+    EXPECT_FALSE(read.Options.Continue);
+    EXPECT_TRUE(read.Options.Files.empty());
+    EXPECT_EQ(read.Err, "netcarry: unknown option '--continue', ignored (the switch is -continue)\n"
+                        "netcarry: unknown option '--bogus', ignored (netcarry --help lists the "
+                        "options)\n"
+                        "netcarry: unknown option '-h', ignored (netcarry --help lists the "
+                        "options)\n"
+                        "netcarry: unknown option '-version', ignored (netcarry --help lists the "
+                        "options)\n"
+                        "netcarry: unknown option '-continue\\n', ignored (the switch is "
+                        "-continue)\n"
+                        "netcarry: unknown option '-x\\x01', ignored (netcarry --help lists the "
+                        "options)\n"
+                        "netcarry: no file to copy; nothing done\n");
+    EXPECT_TRUE(read.Options.NothingToDo);
+}
+
+TEST(StartOptionsTest, NothingToDoIsARunWithArgumentsButNoFileAndNoSwitch) {
+    struct Case {
+        const char* Name;
+        std::vector<QByteArray> Arguments;
+        QByteArray Folder;
+        bool NothingToDo;
+    };
+    for (const Case& c : {
+             Case{"idle", {}, "/home/u", false},
+             Case{"the switch with a slip", {"-continue", "--bogus"}, "/home/u", false},
+             Case{"a file with a slip", {"--bogus", "film.avi"}, "/home/u", false},
+             Case{"a slip alone", {"-h"}, "/home/u", true},
+             Case{"a file that cannot be made absolute", {"film.avi"}, "", true},
+         }) {
+        SCOPED_TRACE(c.Name);
+        const Read read = ReadFrom(c.Arguments, c.Folder);
+        EXPECT_EQ(read.Options.NothingToDo, c.NothingToDo);
+        EXPECT_EQ(read.Err.find("nothing done") != std::string::npos, c.NothingToDo) << read.Err;
+    }
+}
+
+TEST(StartOptionsTest, TheSwitchInAnyCaseAndAtAnyPlace) {
+    for (const QByteArray written : {"-continue", "-CONTINUE", "-Continue"}) {
+        SCOPED_TRACE(written.toStdString());
+        const Read read = ReadFrom({"film.avi", written});
+        EXPECT_TRUE(read.Options.Continue);
+        EXPECT_EQ(read.Err, "");
+        EXPECT_EQ(read.Options.WindowArguments,
+                  (QStringList{"/home/u/film.avi", QString::fromLatin1(written)}));
+    }
+    const Read slash = ReadFrom({"/continue"});
+    EXPECT_FALSE(slash.Options.Continue);
+    EXPECT_EQ(slash.Options.Files, std::vector<QByteArray>{"/continue"});
+}
+
+TEST(StartOptionsTest, WithoutAWorkingFolderARelativePathIsLeftOutAndNamed) {
+    const Read read = ReadFrom({"film.avi", "/src/b.bin"}, QByteArray());
+    EXPECT_EQ(read.Options.Files, std::vector<QByteArray>{"/src/b.bin"});
+    EXPECT_EQ(read.Options.WindowArguments, QStringList{"/src/b.bin"});
+    EXPECT_NE(read.Err.find("'film.avi' is left out"), std::string::npos) << read.Err;
+}
+
+} // namespace
