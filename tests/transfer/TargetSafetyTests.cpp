@@ -1,8 +1,11 @@
 #include "TransferFixture.h"
 
+#include <condition_variable>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -140,6 +143,71 @@ TEST_F(TransferTest, ACompensationAtEitherEndIsBoundByTheTargetTime) {
         }
         EXPECT_EQ(job->Sample().Compensation, stored < 0 ? -166 : 166);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A clock whose sleep holds the worker until the test lets it out: a worker that hangs, as in a
+// read from a share that stopped answering.
+class THeldClock final : public TClock {
+public:
+    std::int64_t NowMs() override { return 0; }
+    void SleepMs(std::int64_t) override {
+        std::unique_lock lock(Lock);
+        Asleep = true;
+        Changed.notify_all();
+        Changed.wait(lock, [this] { return Released; });
+    }
+    void AwaitSleep() {
+        std::unique_lock lock(Lock);
+        Changed.wait(lock, [this] { return Asleep; });
+    }
+    void Release() {
+        std::lock_guard lock(Lock);
+        Released = true;
+        Changed.notify_all();
+    }
+
+private:
+    std::mutex Lock;
+    std::condition_variable Changed;
+    bool Asleep = false;
+    bool Released = false;
+};
+
+// A job let go while it hangs keeps its target locked for as long as it lives, so no new job
+// writes that target under it; once it has ended, the next job copies it. Nothing of the job that
+// was let go reaches its receiver.
+TEST_F(TransferTest, AJobLetGoKeepsItsTargetFromOthersUntilItEnds) {
+    WriteFile(Source(), Pattern(300000, 0));
+    THeldClock clock;
+    auto hung = TDownloadThread::Create(Source(), Target(), 131072, 100 * 1024, 0, Form, clock);
+    while (Form.Starts.empty()) {
+        EXPECT_FALSE(hung->WaitFor(std::chrono::milliseconds(20))); // serves its start
+    }
+    clock.AwaitSleep();
+    EXPECT_FALSE(hung->WaitFor(std::chrono::milliseconds(20)));
+    const std::size_t heard = Form.Progress.size() + Form.Finishes.size();
+    hung->LetGo();
+    std::weak_ptr<TDownloadThread> watched = hung;
+    hung.reset();
+
+    TRecordingForm second;
+    auto blocked = TDownloadThread::Create(Source(), Target(), 131072, 0, 5, second);
+    EXPECT_EQ(static_cast<TransferOutcome>(blocked->WaitFor()), TransferOutcome::ReadError);
+    EXPECT_EQ(blocked->Detail().Reason, TransferReason::TargetLocked);
+
+    clock.Release();
+    while (!watched.expired()) {
+        std::this_thread::yield(); // the worker runs on to its end by itself
+    }
+    EXPECT_EQ(Form.Progress.size() + Form.Finishes.size(), heard);
+    TRecordingForm third;
+    auto next = TDownloadThread::Create(Source(), Target(), 131072, 0, 5, third);
+    EXPECT_EQ(static_cast<TransferOutcome>(next->WaitFor()), TransferOutcome::Completed);
+    EXPECT_TRUE(ReadFile(Target()) == Pattern(300000, 0));
 }
 
 } // namespace
