@@ -166,7 +166,8 @@ private slots:
         QVERIFY(ticks > 0);
     }
 
-    // The bar moves after every block and goes back to 0 once the file is complete.
+    // The bar follows the blocks (the job posts its progress, so blocks copied before the window
+    // looks show as one move), reaches the end and goes back to 0 once the file is complete.
     void ProgressBarFollowsTheBlocks() {
         JobFixture f(300000);
         QSignalSpy moves(f.Window.ProgressBar, &QProgressBar::valueChanged);
@@ -176,7 +177,11 @@ private slots:
         for (const QList<QVariant>& move : moves) {
             positions << move.at(0).toInt();
         }
-        QCOMPARE(positions, (QList<int>{65536, 131072, 196608, 262144, 300000, 0}));
+        QVERIFY(positions.size() >= 2);
+        QCOMPARE(positions.mid(positions.size() - 2), (QList<int>{300000, 0}));
+        for (qsizetype i = 0; i + 2 < positions.size(); ++i) {
+            QVERIFY(positions[i] % 65536 == 0 && positions[i] < positions[i + 1]);
+        }
     }
 };
 
