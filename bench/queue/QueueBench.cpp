@@ -1,6 +1,9 @@
 // Times the queue operations of the main window on a store in a temporary folder: adding 1,000
 // files at once with AutoSave on (a whole save after each), saving and loading 10,000 entries,
-// and the memory the window takes for 10,000 rows.
+// the memory the window takes for 10,000 rows, and 2,000 small files copied one after another
+// by the shown window with AutoSave on (the stored queue rewritten after each).
+#include "control/TransferPhase.h"
+#include "platform/qtcore/QtUiWaker.h"
 #include "platform/registry/Registry.h"
 #include "queue/QueueKey.h"
 #include "support/ScriptedPrompts.h"
@@ -8,9 +11,11 @@
 #include "window/Mainwnd.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -78,6 +83,41 @@ void AddRows(TMainWndForm& window, int count) {
     }
 }
 
+// Copies `count` files of 1 KiB through a shown window, as "-continue" runs a stored queue, and
+// prints the files a second.
+void CopySmallFiles(const TempDir& dir, int count, bool autoSave) {
+    const std::string folder = dir.File(autoSave ? "small-saved" : "small");
+    QDir().mkpath(QString::fromStdString(folder + "/copies"));
+    ScriptedPrompts prompts;
+    TMainWndForm window(prompts);
+    window.Registry = std::make_unique<TRegistry>(folder + ".sqlite3");
+    window.Settings.AutoSave = false;
+    const std::string block(1024, 'k');
+    for (int n = 0; n < count; ++n) {
+        const std::string name = "/file-" + std::to_string(n) + ".bin";
+        std::ofstream(folder + name, std::ios::binary) << block;
+        window.AddToQueue(QString::fromStdString(folder + name),
+                          QString::fromStdString(folder + "/copies" + name), false);
+    }
+    window.SaveQueue();
+    window.Settings.AutoSave = autoSave;
+    window.show();
+    QCoreApplication::processEvents();
+
+    const Timing timing = Measure([&] {
+        window.NextFileButtonClick(&window);
+        while (window.Control.Phase() != TransferPhase::AllDone) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    });
+    const std::string what =
+        std::to_string(count) + " files of 1 KiB copied, AutoSave " + (autoSave ? "on" : "off");
+    std::printf("%-52s %8.1f ms (cpu %7.1f ms)   %6.0f files/s   target >= 500: %s\n", what.c_str(),
+                timing.Wall * 1000, timing.Cpu * 1000, count / timing.Wall,
+                count / timing.Wall >= 500 ? "met" : "MISSED");
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -85,10 +125,17 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    InstallQtUiWaker();
     TempDir dir;
     std::printf("queue benchmark: stores in %s\n", dir.Path().c_str());
 
     // The window first, so that its memory is measured on a fresh process.
+    // "small N": only the small files' rows, with N files, for a profiler.
+    if (argc > 2 && std::string(argv[1]) == "small") {
+        CopySmallFiles(dir, std::atoi(argv[2]), false);
+        CopySmallFiles(dir, std::atoi(argv[2]), true);
+        return 0;
+    }
     const long baseKiB = StatusKiB("VmRSS:");
     ScriptedPrompts prompts;
     TMainWndForm window(prompts);
@@ -127,5 +174,7 @@ int main(int argc, char** argv) {
         std::printf("%-52s %8d\n", "rows queued", adding.Queue.Count());
     }
     std::printf("%-52s %8ld KiB\n", "peak resident memory of the process", StatusKiB("VmHWM:"));
+    CopySmallFiles(dir, 2000, false);
+    CopySmallFiles(dir, 2000, true);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "platform/qtcore/Guarded.h"
 #include "queue/QueueModel.h"
 #include "settings/Settings.h"
+#include "settings/SettingsStore.h"
 #include "settings/SpeedLimitText.h"
 
 #include <QChar>
@@ -185,9 +186,11 @@ public:
     void OnDestroy(QObject* sender);
     void MFileExitClick(QObject* sender);
     void MFileNewWindowClick(QObject* sender);
-    // Posts a quit request: the program ends as soon as the message loop runs it.
-    void RequestEnd();
+    // Posts a quit request: the program ends as soon as the message loop runs it, with `status`
+    // as the program's exit status.
+    void RequestEnd(int status = 0);
     bool EndRequested() const { return EndIsRequested; }
+    int ExitStatus() const { return EndStatus; }
 
     // Settings commands of the window (SettingsCommands.cpp).
     void SaveConfig(QObject* sender);
@@ -250,9 +253,19 @@ private:
     bool QueueCommandLineFiles();
     void ShutDownOnce();
     void RejectOpenDialogs();
-    // SaveConfig's work; false when a value could not be written (its error is shown).
-    bool WriteSettings();
+    // SaveConfig's work, the settings before `reached` only; false when a value could not be
+    // written (its error is shown).
+    bool WriteSettings(SettingsReach reached = AllSettings);
+    // Whether the store may be used; when not, the reason is shown and the window goes without.
+    bool StoreUsable();
     bool Created = false;  // OnCreate has begun: the window is the program's
     bool ShutDown = false; // OnDestroy has run
     bool EndIsRequested = false;
+    int EndStatus = 0;
+    // Only what the window holds from the store goes back into it at the end: the settings the
+    // loading reached, and the queue once it was loaded or saved by this run. A run that stopped
+    // before the queue was loaded (a setting of the wrong type, a busy store) or that queued
+    // nothing leaves the stored queue as it was.
+    SettingsReach SettingsLoaded = 0;
+    bool QueueKnown = false;
 };

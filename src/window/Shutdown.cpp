@@ -8,13 +8,15 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QMetaObject>
+#include <algorithm>
 
 void TMainWndForm::MFileExitClick(QObject*) {
     close();
 }
 
-void TMainWndForm::RequestEnd() {
+void TMainWndForm::RequestEnd(int status) {
     EndIsRequested = true;
+    EndStatus = std::max(EndStatus, status);
     // A quit made before the message loop runs would be lost; queued, the loop meets it.
     QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
                               Qt::QueuedConnection);
@@ -52,8 +54,9 @@ void TMainWndForm::ShutDownOnce() {
 void TMainWndForm::OnDestroy(QObject*) {
     Control.StopLiveJob(); // its outcome, Paused, is handled while it winds down
     // The queue then holds the interrupted transfer at its head. A failed settings save shows
-    // its error and leaves the stored queue as it was.
-    if (Settings.AutoSave && WriteSettings()) {
+    // its error and leaves the stored queue as it was; so does a run that never loaded the queue
+    // nor saved one of its own.
+    if (Registry && Settings.AutoSave && WriteSettings(SettingsLoaded) && QueueKnown) {
         SaveQueue();
     }
     Registry.reset();

@@ -21,13 +21,21 @@ void TMainWndForm::OnCreate(QObject*) {
     Created = true;
     Registry = std::make_unique<TRegistry>(TRegistry::DefaultPath());
     TitleProgress = false;
-    if (!LoadSettings(Settings, *Registry,
-                      [this](const QString& message) { Prompter.ShowError(message); })) {
+    if (!StoreUsable()) {
+        Registry.reset(); // the defaults stand, and nothing is saved
+    } else if (!LoadSettings(
+                   Settings, *Registry,
+                   [this](const QString& message) { Prompter.ShowError(message); },
+                   &SettingsLoaded)) {
         return;
     }
     ShowSpeedLimit();
 
     if (HasContinueSwitch(CommandLine)) {
+        if (!Registry) {
+            RequestEnd(1); // no saved queue to go on with
+            return;
+        }
         LoadQueue(); // file arguments are ignored then
     } else if (CommandLine.isEmpty()) {
         LoadQueue();
@@ -42,6 +50,15 @@ void TMainWndForm::OnCreate(QObject*) {
     } else {
         RequestEnd(); // nothing to copy
     }
+}
+
+bool TMainWndForm::StoreUsable() {
+    if (Registry->Status() == StoreStatus::Open) {
+        return true;
+    }
+    Prompter.ShowError(QStringLiteral("Настройки и очередь не сохраняются: ") +
+                       QString::fromStdString(Registry->OpenFailure()));
+    return false;
 }
 
 bool TMainWndForm::QueueCommandLineFiles() {

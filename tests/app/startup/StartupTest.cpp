@@ -99,9 +99,9 @@ private slots:
         QVERIFY(window.EndRequested());
         QVERIFY(f.Rows().isEmpty());
         QVERIFY(window.Control.Job() == nullptr);
-        // The shutdown then saves the empty queue in place of the old one.
+        // Nothing was queued, so the stored queue stays as it was.
         f.Close();
-        QVERIFY(f.StoredSources().isEmpty());
+        QCOMPARE(f.StoredSources(), QStringList{"/mnt/old.avi"});
     }
 
     void OnlyOtherSwitchesQueueNothingAndEnd() {
@@ -139,6 +139,15 @@ private slots:
         QVERIFY(f.Rows().isEmpty());
         QVERIFY(window.Control.Job() == nullptr);
         QVERIFY(!window.EndRequested());
+        // What was never loaded is not saved over: the queue, the value and those after it.
+        f.StoreSetting("SpeedLimit", 100 * 1024);
+        window.Settings.SourcePath = QStringLiteral("/mnt/server/");
+        f.Close();
+        QCOMPARE(f.StoredSources().size(), 1);
+        QCOMPARE(f.StoredText("ResumeTime"), std::string("10"));
+        f.Store().OpenKey("\\Software\\Quellvane\\Netcarry", false);
+        QCOMPARE(f.Store().ReadInteger("SpeedLimit"), 100 * 1024);
+        QCOMPARE(f.StoredText("SourcePath"), std::string("/mnt/server/")); // loaded, so saved
     }
 };
 
