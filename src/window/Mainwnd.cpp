@@ -4,6 +4,7 @@
 #include "platform/qtcore/TTimer.h"
 #include "platform/registry/Registry.h"
 #include "window/AboutWnd.h"
+#include "window/PaintPacing.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -25,6 +26,7 @@ TMainWndForm::TMainWndForm(Prompts& prompts, const ModalWindows& modals, QWidget
     // The designed client area lies below the menu bar.
     resize(607, MainMenu->sizeHint().height() + 268);
     ApplyMinimumSize();
+    new PaintPacing(*this, std::chrono::milliseconds(40)); // 25 frames a second
 }
 
 TMainWndForm::~TMainWndForm() {
