@@ -66,7 +66,7 @@ public:
     // Why the job ended as it did. Read it in TransferFinished or after WaitFor has answered the
     // worker's end; its Restarted already in TransferStarted.
     const TTransferDetail& Detail() const { return JobDetail; }
-    // The way the blocks moved (decided at the first block).
+    // The way the blocks moved (decided at the first block). Read it where Detail() may be read.
     TCopyWay CopyWay() const { return Copier.Way(); }
 
 private:
