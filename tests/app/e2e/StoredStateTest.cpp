@@ -27,19 +27,25 @@ protected:
 
 TEST_F(StoredStateTest, WhatWasNeverLoadedIsNotSavedOver) {
     struct Case {
-        const char* Name;
-        const char* Type;
-        const char* Data;
+        const char* What;
         QStringList Arguments;
+        // A value of the wrong type: it stops the start-up before the queue is loaded, and the
+        // window waits until it is stopped.
+        const char* Name = nullptr;
+        const char* Type = nullptr;
+        const char* Data = nullptr;
+        int Status = 0;
     };
     const QString film = QString::fromStdString(MakeSource("film.avi", 1000));
-    // A value of the wrong type stops the start-up before the queue is loaded, and the window
-    // waits until it is stopped; a cancelled first save dialog queues nothing and ends the run.
-    for (const Case& c : {Case{"AutoCloseWindow", "REG_SZ", "1", {"-continue"}},
-                          Case{"SaveToPath", "REG_DWORD", "5", {}},
-                          Case{"ResumeTime", "REG_SZ", "10", {"-continue"}},
-                          Case{nullptr, nullptr, nullptr, {film}}}) {
-        SCOPED_TRACE(c.Name != nullptr ? c.Name : "a cancelled save dialog");
+    for (const Case& c : {
+             Case{"AutoCloseWindow as text", {"-continue"}, "AutoCloseWindow", "REG_SZ", "1"},
+             Case{"SaveToPath as a number", {}, "SaveToPath", "REG_DWORD", "5"},
+             Case{"ResumeTime as text", {"-continue"}, "ResumeTime", "REG_SZ", "10"},
+             // The offscreen platform cancels the save dialog: nothing is queued.
+             Case{"a cancelled first save dialog", {film}},
+             Case{"a lone switch", {"-h"}, nullptr, nullptr, nullptr, 1},
+         }) {
+        SCOPED_TRACE(c.What);
         std::filesystem::remove_all(Dir.Path() / "config" / "netcarry");
         SetSetting("SpeedLimit", 102400);
         Reg({"set", QString::fromStdString(SettingsKey), "SourcePath", "REG_SZ", "/mnt/share/"});
@@ -54,7 +60,7 @@ TEST_F(StoredStateTest, WhatWasNeverLoadedIsNotSavedOver) {
             Program.terminate();
         }
         ASSERT_TRUE(WaitForEnd(30s));
-        EXPECT_EQ(ExitCode, 0) << Err;
+        EXPECT_EQ(ExitCode, c.Status) << Err;
         EXPECT_EQ(RegGet(QueueKey, "InFile0"), "/mnt/share/old.avi");
         EXPECT_EQ(RegGet(SettingsKey, "SpeedLimit"), "102400");
         EXPECT_EQ(RegGet(SettingsKey, "SourcePath"), "/mnt/share/");
