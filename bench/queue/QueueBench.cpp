@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -86,9 +87,16 @@ void AddRows(TMainWndForm& window, int count) {
 
 // Copies `count` files of 1 KiB through a shown window, as "-continue" runs a stored queue, and
 // prints the files a second.
-void CopySmallFiles(const TempDir& dir, int count, bool autoSave) {
-    const std::string folder = dir.File(autoSave ? "small-saved" : "small");
+// With `inTargets` the program runs in the targets' folder, as a cron job in the home folder that
+// copies into it does.
+void CopySmallFiles(const TempDir& dir, int count, bool autoSave, bool inTargets = false) {
+    const std::string folder = dir.File("small-" + std::to_string(count) +
+                                        (autoSave ? "-saved" : "") + (inTargets ? "-here" : ""));
     QDir().mkpath(QString::fromStdString(folder + "/copies"));
+    const QString former = QDir::currentPath();
+    if (inTargets) {
+        QDir::setCurrent(QString::fromStdString(folder + "/copies"));
+    }
     ScriptedPrompts prompts;
     TMainWndForm window(prompts);
     window.Registry = std::make_unique<TRegistry>(folder + ".sqlite3");
@@ -111,8 +119,9 @@ void CopySmallFiles(const TempDir& dir, int count, bool autoSave) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
     });
-    const std::string what =
-        std::to_string(count) + " files of 1 KiB copied, AutoSave " + (autoSave ? "on" : "off");
+    QDir::setCurrent(former);
+    const std::string what = std::to_string(count) + " files of 1 KiB copied, AutoSave " +
+                             (autoSave ? "on" : "off") + (inTargets ? ", run there" : "");
     std::printf("%-52s %8.1f ms (cpu %7.1f ms)   %6.0f files/s   target >= 500: %s\n", what.c_str(),
                 timing.Wall * 1000, timing.Cpu * 1000, count / timing.Wall,
                 count / timing.Wall >= 500 ? "met" : "MISSED");
@@ -131,10 +140,16 @@ int main(int argc, char** argv) {
     std::printf("queue benchmark: stores in %s\n", dir.Path().c_str());
 
     // The window first, so that its memory is measured on a fresh process.
-    // "small N": only the small files' rows, with N files, for a profiler.
+    // "small N": only the small files' rows, with N files, for a profiler. "here N": one row,
+    // run in the targets' folder by the process's first window (a file dialog starts where the
+    // process's last one was, so only the first starts in the working folder).
     if (argc > 2 && std::string(argv[1]) == "small") {
         CopySmallFiles(dir, std::atoi(argv[2]), false);
         CopySmallFiles(dir, std::atoi(argv[2]), true);
+        return 0;
+    }
+    if (argc > 2 && std::string(argv[1]) == "here") {
+        CopySmallFiles(dir, std::atoi(argv[2]), true, true);
         return 0;
     }
     const long baseKiB = StatusKiB("VmRSS:");
@@ -177,5 +192,7 @@ int main(int argc, char** argv) {
     std::printf("%-52s %8ld KiB\n", "peak resident memory of the process", StatusKiB("VmHWM:"));
     CopySmallFiles(dir, 2000, false);
     CopySmallFiles(dir, 2000, true);
+    // Each file written into the working folder costs the hidden file dialogs a new listing of it.
+    QProcess::execute(QCoreApplication::applicationFilePath(), {"here", "200"});
     return 0;
 }
