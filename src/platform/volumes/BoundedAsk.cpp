@@ -53,17 +53,17 @@ void StartDetached(std::function<void()> job) {
     std::thread(std::move(job)).detach();
 }
 
-void Finish(const std::shared_ptr<AskCore>& core, std::function<void(QObject*)> post) {
-    const std::lock_guard hold(core->Lock);
-    core->HasFinished = true;
-    if (core->GaveUp) {
-        UnmarkHung(core->Volume);
-    } else if (core->Receiver != nullptr) {
+void Finish(AskCore& core) {
+    const std::lock_guard hold(core.Lock);
+    core.HasFinished = true;
+    if (core.GaveUp) {
+        UnmarkHung(core.Volume);
+    } else if (core.Receiver != nullptr) {
         // Posted under the lock, so the receiver cannot go between the test and the post; its
         // destructor then removes the posted call.
-        post(core->Receiver);
+        QMetaObject::invokeMethod(core.Receiver, "Answered", Qt::QueuedConnection);
     }
-    core->Finished.notify_all();
+    core.Finished.notify_all();
 }
 
 PendingAnswer::PendingAnswer(QObject* receiver, std::shared_ptr<AskCore> core,

@@ -27,6 +27,8 @@ bool IsVolumeHung(const QByteArray& volume);
 
 namespace bounded_ask {
 
+class PendingAnswer;
+
 // What the caller and the question's thread share about one question.
 struct AskCore {
     std::mutex Lock;
@@ -34,19 +36,21 @@ struct AskCore {
     bool HasFinished = false;
     bool GaveUp = false;
     QByteArray Volume;
-    QObject* Receiver = nullptr; // where the answer goes; null once nobody waits for it
+    PendingAnswer* Receiver = nullptr; // where the answer goes; null once nobody waits for it
 };
 
 // Takes the volume's hung mark on when `core` is given up before it finished.
 bool GiveUp(AskCore& core);
-// Runs `question` on a detached thread; it calls `finish` once the question returned.
+// Runs `job` on a thread of its own that nobody joins.
 void StartDetached(std::function<void()> job);
 // After the question returned: drops the volume's hung mark when it had been given up, else
 // tells the receiver (async) or the waiting caller (sync).
-void Finish(const std::shared_ptr<AskCore>& core, std::function<void(QObject*)> post);
+void Finish(AskCore& core);
 
 // Lives on the receiver's thread as the receiver's child and hands the answer over there once.
 class PendingAnswer final : public QObject {
+    Q_OBJECT
+
 public:
     PendingAnswer(QObject* receiver, std::shared_ptr<AskCore> core,
                   std::function<void(bool answered)> deliver);
@@ -55,6 +59,9 @@ public:
     PendingAnswer& operator=(const PendingAnswer&) = delete;
 
     void Complete(bool answered);
+    // Queued from the question's thread by name, so that nothing of that thread's making is
+    // handed over but through the core's lock.
+    Q_INVOKABLE void Answered() { Complete(true); }
 
 private:
     std::shared_ptr<AskCore> Core;
@@ -76,11 +83,7 @@ void Run(const std::shared_ptr<Ask<Answer>>& ask, std::function<Answer()> questi
             const std::lock_guard hold(ask->Lock);
             ask->Result = std::move(result);
         }
-        Finish(ask, [](QObject* target) {
-            QMetaObject::invokeMethod(
-                target, [target] { static_cast<PendingAnswer*>(target)->Complete(true); },
-                Qt::QueuedConnection);
-        });
+        Finish(*ask);
     });
 }
 
