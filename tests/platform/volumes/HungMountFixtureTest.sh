@@ -19,7 +19,7 @@ echo "$NETCARRY_HUNG_DAEMON" >"$1/daemon"
 echo "$NETCARRY_HUNG_MOUNT" >"$1/mount"
 grep -qF " ${NETCARRY_HUNG_MOUNT// /\\040} " /proc/self/mountinfo || { echo "mount not listed" >&2; exit 10; }
 timeout -k 1 2 stat "$NETCARRY_HUNG_SOURCE/file.bin" >/dev/null || { echo "stat of the source failed" >&2; exit 11; }
-timeout -k 1 2 stat "$NETCARRY_HUNG_MOUNT/file.bin" >/dev/null 2>&1
+timeout -k 1 2 stat "$NETCARRY_HUNG_MOUNT/file.bin" >/dev/null
 hung=$?
 [ "$hung" -eq 124 ] || { echo "stat of the hung mount ended with $hung, not by its time limit" >&2; exit 12; }
 case "$2" in
