@@ -1,35 +1,38 @@
-# Small helpers so that each subsystem folder states only what it is and what it needs.
+# Small helpers so that each folder states only what it is made of and what it needs.
 
-# AUTOMOC with Ninja reruns only when a file it saw at its last run changes (the sources and the
-# folder's list files), so a source added to a globbed folder later would find no moc for its
-# `#include "x.moc"`. A list file naming the target's sources, rewritten only when they change and
-# read here so that it counts among the folder's list files, makes the addition a change.
-function(netcarry_autogen_follows_sources target)
-  get_target_property(sources ${target} SOURCES)
-  set(list ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.cmake)
-  string(REPLACE ";" "\n# " names "${sources}")
-  file(CONFIGURE OUTPUT ${list} CONTENT "# ${names}\n")
-  include(${list})
+# Each library shows its users its own headers and nothing else: they are linked into an include
+# folder of the library's own in the build tree, under the path they have below src/, so that
+# `#include "queue/QueueEntry.h"` works in a user that links netcarry_queue and fails to build in
+# one that does not.
+function(netcarry_export_headers target scope)
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  foreach(file IN LISTS ARGN)
+    if(file MATCHES "\\.h$")
+      get_filename_component(absolute ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+      file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR}/src ${absolute})
+      get_filename_component(folder ${root}/${relative} DIRECTORY)
+      file(MAKE_DIRECTORY ${folder})
+      file(CREATE_LINK ${absolute} ${root}/${relative} SYMBOLIC)
+    endif()
+  endforeach()
+  target_include_directories(${target} ${scope} ${root})
 endfunction()
 
-# netcarry_library(NAME <target> [LINK <targets>...])
-# A static library of every source file in the calling folder (subfolders are libraries of their own).
-# A folder without sources yet gives an interface library, so that its users still configure.
+# netcarry_library(NAME <target> SOURCES <files>... [PUBLIC <targets>...] [PRIVATE <targets>...])
+# A static library of the listed files; PUBLIC for what its headers need, PRIVATE for what only its
+# sources do. A library of headers alone is an interface library.
 function(netcarry_library)
-  cmake_parse_arguments(ARG "" "NAME" "LINK" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
-  list(FILTER sources INCLUDE REGEX "\\.(cpp|qrc)$")
-  if(sources)
-    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-    add_library(${ARG_NAME} STATIC ${sources} ${headers})
-    target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${ARG_NAME} PUBLIC ${ARG_LINK})
-    netcarry_autogen_follows_sources(${ARG_NAME})
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+  set(compiled ${ARG_SOURCES})
+  list(FILTER compiled INCLUDE REGEX "\\.(cpp|qrc)$")
+  if(compiled)
+    add_library(${ARG_NAME} STATIC ${ARG_SOURCES})
+    netcarry_export_headers(${ARG_NAME} PUBLIC ${ARG_SOURCES})
+    target_link_libraries(${ARG_NAME} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
   else()
-    add_library(${ARG_NAME} INTERFACE)
-    target_include_directories(${ARG_NAME} INTERFACE ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${ARG_NAME} INTERFACE ${ARG_LINK})
+    add_library(${ARG_NAME} INTERFACE ${ARG_SOURCES})
+    netcarry_export_headers(${ARG_NAME} INTERFACE ${ARG_SOURCES})
+    target_link_libraries(${ARG_NAME} INTERFACE ${ARG_PUBLIC})
   endif()
 endfunction()
 
@@ -42,32 +45,53 @@ macro(netcarry_subfolders)
   endforeach()
 endmacro()
 
-# netcarry_gtest(NAME <target> LABEL <label> [LINK <targets>...] [ENVIRONMENT <VAR=value>...])
-# One GoogleTest executable of every .cpp in the calling tests folder (not its subfolders); each test case is a CTest test.
-# A suite without a main of its own lists GTest::gtest_main in LINK.
+# netcarry_gtest(NAME <target> LABEL <label> SOURCES <files>... [LINK <targets>...]
+#                [ENVIRONMENT <VAR=value>...])
+# One GoogleTest executable; each test case is a CTest test. A suite without a main of its own
+# lists GTest::gtest_main in LINK.
 function(netcarry_gtest)
-  cmake_parse_arguments(ARG "" "NAME;LABEL" "LINK;ENVIRONMENT" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  add_executable(${ARG_NAME} ${sources})
+  cmake_parse_arguments(ARG "" "NAME;LABEL" "SOURCES;LINK;ENVIRONMENT" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock)
-  netcarry_autogen_follows_sources(${ARG_NAME})
   include(GoogleTest)
   gtest_discover_tests(${ARG_NAME}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "${ARG_ENVIRONMENT}")
 endfunction()
 
-# netcarry_qttest(NAME <target> LABEL <label> [LINK <targets>...])
-# One Qt Test executable of every .cpp in the calling tests folder (not its subfolders), run with the offscreen platform.
+# The Qt Test classes that `sources` register with NETCARRY_QT_SUITE, in `out`.
+function(netcarry_qt_suites out)
+  set(classes)
+  foreach(file IN LISTS ARGN)
+    get_filename_component(absolute ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(STRINGS ${absolute} lines REGEX "^NETCARRY_QT_SUITE\\(")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^NETCARRY_QT_SUITE\\(([A-Za-z0-9_]+)\\).*" "\\1" class "${line}")
+      list(APPEND classes ${class})
+    endforeach()
+  endforeach()
+  set(${out} ${classes} PARENT_SCOPE)
+endfunction()
+
+# The environment every Qt Test run gets: no display needed, one locale, no stack dump to wait for.
+set(NETCARRY_QTTEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;QTEST_DISABLE_STACK_DUMP=1")
+
+# netcarry_qttest(NAME <target> LABEL <label> SOURCES <files>... [LINK <targets>...])
+# One Qt Test executable of several test classes, run with the offscreen platform. Each class is a
+# CTest test of its own, <target>.<class>, so that `ctest -R` picks one and a failure names it.
 function(netcarry_qttest)
-  cmake_parse_arguments(ARG "" "NAME;LABEL" "LINK" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  add_executable(${ARG_NAME} ${sources})
+  cmake_parse_arguments(ARG "" "NAME;LABEL" "SOURCES;LINK" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LINK} Qt6::Test)
-  netcarry_autogen_follows_sources(${ARG_NAME})
-  add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
-  set_tests_properties(${ARG_NAME} PROPERTIES LABELS ${ARG_LABEL}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;QTEST_DISABLE_STACK_DUMP=1")
+  netcarry_qt_suites(classes ${ARG_SOURCES})
+  if(NOT classes)
+    message(FATAL_ERROR "${ARG_NAME}: no NETCARRY_QT_SUITE in its sources")
+  endif()
+  foreach(class IN LISTS classes)
+    add_test(NAME ${ARG_NAME}.${class} COMMAND ${ARG_NAME} -suite ${class})
+    set_tests_properties(${ARG_NAME}.${class} PROPERTIES LABELS ${ARG_LABEL}
+      ENVIRONMENT "${NETCARRY_QTTEST_ENVIRONMENT}")
+  endforeach()
 endfunction()

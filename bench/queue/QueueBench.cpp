@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QTreeWidget>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -104,7 +103,7 @@ int main(int argc, char** argv) {
 
     Report("save of 10,000 entries into an empty key", Measure([&] { window.SaveQueue(); }), 0.5);
     Report("save again, nothing changed", Measure([&] { window.SaveQueue(); }), 0.5);
-    delete window.FileList->takeTopLevelItem(0); // as when the next file is started
+    window.Queue.TakeFirst(); // as when the next file is started
     Report("save after row 0 left (every entry moves up)", Measure([&] { window.SaveQueue(); }),
            0.5);
     Report("load of 9,999 entries by the same window", Measure([&] { window.LoadQueue(); }), 0.5);
@@ -125,7 +124,7 @@ int main(int argc, char** argv) {
         addingPrompts.AnswerFiles(QStringList{QString::fromStdString(dir.File("копия.mkv"))});
         Report("1,000 files chosen at once, AutoSave on (1,000 saves)",
                Measure([&] { adding.ChooseFiles(false); }), 2.0);
-        std::printf("%-52s %8d\n", "rows queued", adding.FileList->topLevelItemCount());
+        std::printf("%-52s %8d\n", "rows queued", adding.Queue.Count());
     }
     std::printf("%-52s %8ld KiB\n", "peak resident memory of the process", StatusKiB("VmHWM:"));
     return 0;

@@ -29,8 +29,9 @@ TJobRun RunJob(const TJobSpec& spec) {
     run.BlockSize = spec.BlockSize;
     run.Compensation = spec.Compensation;
     const auto start = std::chrono::steady_clock::now();
-    auto job = TDownloadThread::Create(spec.Source, spec.Target, spec.BlockSize, spec.SpeedLimit,
-                                       spec.Compensation, form);
+    auto job = TDownloadThread::Create(
+        spec.Source, spec.Target, spec.BlockSize, spec.SpeedLimit, spec.Compensation, form,
+        SystemClock(), TJobOptions{.Verify = spec.Verify, .WaitForProgress = false});
     const auto tick = [&] {
         const TTransferSample now = job->Exchange(spec.SpeedLimit);
         run.BlockSize = now.BlockSize;
@@ -45,5 +46,6 @@ TJobRun RunJob(const TJobSpec& spec) {
     run.Outcome = static_cast<TransferOutcome>(job->WaitFor());
     run.Seconds = SecondsSince(start);
     run.Bytes = form.LastPosition - form.StartPosition;
+    run.CopyWay = static_cast<int>(job->CopyWay());
     return run;
 }

@@ -15,6 +15,7 @@ struct TJobSpec {
     std::int32_t SpeedLimit = 0;
     std::int32_t Compensation = 5;
     double StopAfterSeconds = 0; // 0: run to the end
+    bool Verify = false;
 };
 
 struct TTickSample {
@@ -28,6 +29,7 @@ struct TJobRun {
     std::int64_t Bytes = 0;     // bytes the job copied (the last position it reported)
     std::int32_t BlockSize = 0; // what the window would save for the next job
     std::int32_t Compensation = 0;
+    int CopyWay = 0; // TCopyWay
     std::vector<TTickSample> Ticks;
 };
 

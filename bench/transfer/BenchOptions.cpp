@@ -10,10 +10,10 @@ namespace {
 void PrintUsage(const char* program) {
     std::printf("usage: %s [--size-mib N] [--limit-seconds N] [--settle-seconds N]\n"
                 "          [--repeats N] [--round-trips N] [--dir PATH] [--target-dir PATH]\n"
-                "          [--parts copy,roundtrip,limits]\n"
-                "defaults: 4096 MiB, 20 s per limit of which the first 5 s are not counted,\n"
-                "          3 repeats, 2000 round trips, the temporary folder, /dev/shm for the\n"
-                "          copies\n",
+                "          [--tmpfs-size-mib N] [--parts copy,tmpfs,verify,roundtrip,limits]\n"
+                "defaults: 4096 MiB (2048 MiB on tmpfs), 60 s per limit of which the first 10 s\n"
+                "          are not counted, 3 repeats, 2000 round trips, the temporary folder for\n"
+                "          the source and the copies\n",
                 program);
 }
 
@@ -34,6 +34,8 @@ bool ParseBenchOptions(int argc, char** argv, TBenchOptions& options) {
         try {
             if (name == "--size-mib") {
                 options.SizeMiB = std::stoll(value);
+            } else if (name == "--tmpfs-size-mib") {
+                options.TmpfsSizeMiB = std::stoll(value);
             } else if (name == "--limit-seconds") {
                 options.LimitSeconds = std::stoi(value);
             } else if (name == "--settle-seconds") {
@@ -67,7 +69,7 @@ bool ParseBenchOptions(int argc, char** argv, TBenchOptions& options) {
         options.Dir = std::filesystem::temp_directory_path().string();
     }
     if (options.TargetDir.empty()) {
-        options.TargetDir = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : options.Dir;
+        options.TargetDir = options.Dir;
     }
     return true;
 }

@@ -115,6 +115,12 @@ double CatCopySeconds(const std::string& source, const std::string& target) {
     return SecondsSince(start);
 }
 
+double CpCopySeconds(const std::string& source, const std::string& target) {
+    const auto start = std::chrono::steady_clock::now();
+    WaitForExit(Spawn({"cp", source, target}, "/dev/null"));
+    return SecondsSince(start);
+}
+
 long PeakResidentKiB() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {

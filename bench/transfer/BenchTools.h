@@ -24,6 +24,7 @@ double PlainCopySeconds(const std::string& source, const std::string& target);
 pid_t Spawn(const std::vector<std::string>& arguments, const std::string& output);
 void WaitForExit(pid_t pid);
 double CatCopySeconds(const std::string& source, const std::string& target);
+double CpCopySeconds(const std::string& source, const std::string& target);
 
 // The process's peak resident memory in KiB, and its reset (Linux /proc).
 long PeakResidentKiB();

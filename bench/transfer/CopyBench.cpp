@@ -14,6 +14,8 @@ struct TBest {
     double JobRate = 0;
     double PlainRate = 0;
     double CatRate = 0;
+    double CpRate = 0;
+    int Way = 0;
     std::int32_t SettledBlock = 0; // where the meter took the block in the first job
     long PeakKiB = 0;
     bool Whole = true;
@@ -34,6 +36,7 @@ TBest CopyRound(const TBenchOptions& options, const std::string& source, std::in
             best.Whole && job.Outcome == TransferOutcome::Completed && FileSize(target) == size;
         if (repeat == 0) {
             best.SettledBlock = job.BlockSize;
+            best.Way = job.CopyWay;
         }
         std::filesystem::remove(target);
         best.JobRate = std::max(best.JobRate, MiBPerSecond(size, job.Seconds));
@@ -41,6 +44,8 @@ TBest CopyRound(const TBenchOptions& options, const std::string& source, std::in
             std::max(best.PlainRate, MiBPerSecond(size, PlainCopySeconds(source, target)));
         std::filesystem::remove(target);
         best.CatRate = std::max(best.CatRate, MiBPerSecond(size, CatCopySeconds(source, target)));
+        std::filesystem::remove(target);
+        best.CpRate = std::max(best.CpRate, MiBPerSecond(size, CpCopySeconds(source, target)));
         std::filesystem::remove(target);
     }
     return best;
@@ -51,21 +56,49 @@ std::int32_t Report(const TBenchOptions& options, const std::string& source, std
     const TBest best = CopyRound(options, source, blockSize);
     std::printf("run %d, starting block %d bytes, best of %d%s\n", round, blockSize,
                 options.Repeats, best.Whole ? "" : " (THE JOB DID NOT COPY THE WHOLE FILE)");
-    std::printf("  job            %8.0f MiB/s   block the meter reached: %d bytes\n", best.JobRate,
-                best.SettledBlock);
+    static const char* const ways[] = {"undecided", "copy_file_range", "sendfile", "read/write"};
+    std::printf("  job            %8.0f MiB/s   way %s, block the meter reached: %d bytes\n",
+                best.JobRate, ways[best.Way], best.SettledBlock);
     std::printf("  plain 1 MiB    %8.0f MiB/s\n", best.PlainRate);
     std::printf("  cat            %8.0f MiB/s\n", best.CatRate);
-    std::printf("  job/plain %.3f   job/cat %.3f   job peak resident memory %.1f MiB\n",
-                best.JobRate / best.PlainRate, best.JobRate / best.CatRate,
-                static_cast<double>(best.PeakKiB) / 1024);
+    std::printf("  cp             %8.0f MiB/s\n", best.CpRate);
+    std::printf(
+        "  job/plain %.3f   job/cat %.3f   job/cp %.3f   job peak resident memory %.1f MiB\n",
+        best.JobRate / best.PlainRate, best.JobRate / best.CatRate, best.JobRate / best.CpRate,
+        static_cast<double>(best.PeakKiB) / 1024);
     return best.SettledBlock;
 }
 
 } // namespace
 
 void RunCopyBench(const TBenchOptions& options, const std::string& source) {
-    std::printf("\n== copy of %lld MiB from the page cache to %s ==\n", options.SizeMiB,
+    std::printf("\n== copy of %lld MiB, page-cached, from %s to %s ==\n",
+                static_cast<long long>(FileSize(source) >> 20), source.c_str(),
                 options.TargetDir.c_str());
     const std::int32_t settled = Report(options, source, DefaultBlockSize, 1);
     Report(options, source, settled, 2);
+}
+
+void RunVerifyBench(const TBenchOptions& options, const std::string& source) {
+    std::printf("\n== verify: copy of %lld MiB to %s with and without reading it back ==\n",
+                static_cast<long long>(FileSize(source) >> 20), options.TargetDir.c_str());
+    const std::string target = options.TargetDir + "/netcarry-bench-target";
+    const std::int64_t size = FileSize(source);
+    double plain = 0;
+    double verified = 0;
+    bool whole = true;
+    for (int repeat = 0; repeat < options.Repeats; ++repeat) {
+        std::filesystem::remove(target);
+        const TJobRun copy = RunJob({source, target, DefaultBlockSize, 0, 5, 0, false});
+        std::filesystem::remove(target);
+        const TJobRun checked = RunJob({source, target, DefaultBlockSize, 0, 5, 0, true});
+        std::filesystem::remove(target);
+        whole = whole && copy.Outcome == TransferOutcome::Completed &&
+                checked.Outcome == TransferOutcome::Completed;
+        plain = std::max(plain, MiBPerSecond(size, copy.Seconds));
+        verified = std::max(verified, MiBPerSecond(size, checked.Seconds));
+    }
+    std::printf("  copy           %8.0f MiB/s%s\n", plain, whole ? "" : " (A JOB FAILED)");
+    std::printf("  copy + verify  %8.0f MiB/s   verify costs %.2f times the copy's time\n",
+                verified, plain / verified - 1);
 }

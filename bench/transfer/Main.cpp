@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
 #endif
     const std::string source = options.Dir + "/netcarry-bench-source-" + std::to_string(::getpid());
     try {
-        if (options.Wants("copy") || options.Wants("limits")) {
+        if (options.Wants("copy") || options.Wants("verify") || options.Wants("limits")) {
             std::printf("making a %lld MiB source in %s ...\n", options.SizeMiB,
                         options.Dir.c_str());
             std::fflush(stdout);
@@ -36,6 +36,16 @@ int main(int argc, char** argv) {
         }
         if (options.Wants("copy")) {
             RunCopyBench(options, source);
+        }
+        if (options.Wants("verify")) {
+            RunVerifyBench(options, source);
+        }
+        if (options.Wants("tmpfs") && std::filesystem::is_directory("/dev/shm")) {
+            const std::string onTmpfs =
+                "/dev/shm/netcarry-bench-source-" + std::to_string(::getpid());
+            MakeDataFile(onTmpfs, options.TmpfsSizeMiB << 20);
+            RunCopyBench(options, onTmpfs);
+            std::filesystem::remove(onTmpfs);
         }
         if (options.Wants("roundtrip")) {
             RunRoundTripBench(options);

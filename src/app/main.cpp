@@ -4,8 +4,8 @@
 #include "app/QtNoise.h"
 #include "app/StartOptions.h"
 #include "desktop/QtTranslation.h"
-#include "platform/qt/Guarded.h"
 #include "platform/qt/QtPrompts.h"
+#include "platform/qtcore/Guarded.h"
 
 #include <QApplication>
 #include <iostream>

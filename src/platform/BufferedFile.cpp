@@ -1,28 +1,37 @@
 #include "platform/BufferedFile.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <mutex>
 #include <sys/types.h>
+#include <unistd.h>
 #include <unordered_set>
 
 namespace {
 
-// The open streams, for CloseAllStreams.
-std::mutex OpenStreamsLock;
+// The open streams, for CloseAllStreams. Never destroyed: a worker left running at the end of
+// the program may still close its stream while the process goes down.
+std::mutex& OpenStreamsLock() {
+    static auto* lock = new std::mutex;
+    return *lock;
+}
 std::unordered_set<TBufferedFile*>& OpenStreams() {
-    static std::unordered_set<TBufferedFile*> streams;
-    return streams;
+    static auto* streams = new std::unordered_set<TBufferedFile*>;
+    return *streams;
 }
 
-const char* ModeText(TFileMode mode) {
+int OpenFlags(TFileMode mode) {
     switch (mode) {
     case TFileMode::Read:
-        return "rb";
+        return O_RDONLY | O_NONBLOCK; // a FIFO or a device must not hold the open
     case TFileMode::Update:
-        return "r+b";
+        return O_RDWR;
     case TFileMode::Write:
-        return "wb";
+        return O_WRONLY | O_CREAT | O_TRUNC;
+    case TFileMode::Keep:
+        return O_RDWR | O_CREAT;
     }
-    return "rb";
+    return O_RDONLY | O_NONBLOCK;
 }
 
 int Whence(TSeekOrigin origin) {
@@ -45,64 +54,112 @@ TBufferedFile::~TBufferedFile() {
     Close();
 }
 
+bool TBufferedFile::Failed() {
+    Error = errno;
+    return false;
+}
+
 bool TBufferedFile::Open(const std::string& path, TFileMode mode) {
     Close();
-    std::FILE* file = std::fopen(path.c_str(), ModeText(mode));
-    if (file == nullptr) {
-        return false;
+    Error = 0;
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return Failed();
     }
-    std::lock_guard lock(OpenStreamsLock);
-    File = file;
+    std::lock_guard lock(OpenStreamsLock());
+    Fd = fd;
     OpenStreams().insert(this);
     return true;
 }
 
 bool TBufferedFile::IsOpen() const {
-    return File != nullptr;
+    return Fd >= 0;
+}
+
+// Repeats a read or a write until `size` bytes are done, the file ends or the call fails.
+template <typename TCall> std::size_t TBufferedFile::Repeat(std::size_t size, TCall call) {
+    std::size_t done = 0;
+    while (Fd >= 0 && done < size) {
+        const ssize_t n = call(done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            Failed();
+        }
+        if (n <= 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
 }
 
 std::size_t TBufferedFile::Read(void* buffer, std::size_t size) {
-    return File != nullptr ? std::fread(buffer, 1, size, File) : 0;
+    return Repeat(size, [&](std::size_t done) {
+        return ::read(Fd, static_cast<char*>(buffer) + done, size - done);
+    });
 }
 
 std::size_t TBufferedFile::Write(const void* buffer, std::size_t size) {
-    return File != nullptr ? std::fwrite(buffer, 1, size, File) : 0;
+    return Repeat(size, [&](std::size_t done) {
+        return ::write(Fd, static_cast<const char*>(buffer) + done, size - done);
+    });
 }
 
 bool TBufferedFile::Seek(std::int64_t offset, TSeekOrigin origin) {
-    return File != nullptr && ::fseeko(File, static_cast<off_t>(offset), Whence(origin)) == 0;
+    if (Fd < 0) {
+        return false;
+    }
+    return ::lseek(Fd, static_cast<off_t>(offset), Whence(origin)) >= 0 || Failed();
 }
 
 std::int64_t TBufferedFile::Tell() {
-    return File != nullptr ? static_cast<std::int64_t>(::ftello(File)) : -1;
+    if (Fd < 0) {
+        return -1;
+    }
+    const off_t position = ::lseek(Fd, 0, SEEK_CUR);
+    if (position < 0) {
+        Failed();
+    }
+    return static_cast<std::int64_t>(position);
+}
+
+bool TBufferedFile::Status(struct stat& status) {
+    return Fd >= 0 && (::fstat(Fd, &status) == 0 || Failed());
 }
 
 bool TBufferedFile::Flush() {
-    return File != nullptr && std::fflush(File) == 0;
+    return Fd >= 0;
 }
 
 bool TBufferedFile::Close() {
-    std::FILE* file = nullptr;
+    int fd = -1;
     {
-        std::lock_guard lock(OpenStreamsLock);
-        if (File == nullptr) {
+        std::lock_guard lock(OpenStreamsLock());
+        if (Fd < 0) {
             return true;
         }
-        file = File;
-        File = nullptr;
+        fd = Fd;
+        Fd = -1;
         OpenStreams().erase(this);
     }
-    const bool hadError = std::ferror(file) != 0;
-    const bool flushed = std::fflush(file) == 0;
-    const bool closed = std::fclose(file) == 0;
-    return flushed && closed && !hadError;
+    // Linux releases the descriptor even when close fails; it must not be closed again.
+    return ::close(fd) == 0 || Failed();
 }
 
 void CloseAllStreams() {
-    std::lock_guard lock(OpenStreamsLock);
+    std::lock_guard lock(OpenStreamsLock());
+    const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     for (TBufferedFile* stream : OpenStreams()) {
-        std::fclose(stream->File);
-        stream->File = nullptr;
+        if (null >= 0) {
+            ::dup3(null, stream->Fd, O_CLOEXEC);
+        }
     }
-    OpenStreams().clear();
+    if (null >= 0) {
+        ::close(null);
+    }
 }

@@ -2,21 +2,25 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
+#include <sys/stat.h>
 
-// How a stream is opened; the names of the C modes are given beside them.
+// How a stream is opened; the names of the C modes they stand for are given beside them.
 enum class TFileMode {
-    Read,   // "rb": read an existing file
+    Read,   // "rb": read an existing file; opening never blocks, whatever the file is
     Update, // "r+b": read and write an existing file, keeping its contents
     Write,  // "wb": create the file, or empty it if it exists
+    Keep,   // read and write, creating the file if it is missing, emptying nothing
 };
 
 // Where a seek counts from.
 enum class TSeekOrigin { Begin, Current, End };
 
-// A buffered binary file stream on stdio with 64-bit positions, so files of 2 GiB and more are
-// read, written and positioned whole. Paths are bytes as the file system takes them.
+// A binary file stream on a file descriptor with 64-bit positions, so files of 2 GiB and more are
+// read, written and positioned whole. Paths are bytes as the file system takes them. Nothing is
+// buffered in the process: what Write answers has been handed to the system, and the descriptor
+// may be used directly (for a copy inside the kernel) without disagreeing with the stream.
+// Every descriptor is close-on-exec, so a program started meanwhile inherits none of them.
 //
 // A stream belongs to one thread at a time. Every open stream is also known to
 // CloseAllStreams(), which the program calls at its end.
@@ -27,9 +31,11 @@ public:
     TBufferedFile(const TBufferedFile&) = delete;
     TBufferedFile& operator=(const TBufferedFile&) = delete;
 
-    // Opens `path`, closing whatever this stream had open. False when the file does not open.
+    // Opens `path`, closing whatever this stream had open. False when the file does not open;
+    // LastError() then tells why.
     bool Open(const std::string& path, TFileMode mode);
     bool IsOpen() const;
+    int Descriptor() const { return Fd; }
 
     // Bytes actually read or written; fewer than asked at the end of the file or on an error.
     std::size_t Read(void* buffer, std::size_t size);
@@ -38,19 +44,29 @@ public:
     bool Seek(std::int64_t offset, TSeekOrigin origin);
     // The position, or -1 when it cannot be told.
     std::int64_t Tell();
+    // The file's status (type, size, device, inode, times). False when it cannot be told.
+    bool Status(struct stat& status);
 
-    // Hands buffered bytes to the system. False when they did not all get there.
+    // Nothing waits in the process; answers whether the stream is open.
     bool Flush();
-    // Closes the stream. False when a buffered tail failed to reach the file or the close failed;
+    // Closes the stream. False when the close failed (an earlier write did not reach the file);
     // the stream is closed either way. Closing a closed stream does nothing and answers true.
     bool Close();
+
+    // The system's error number of the last operation that failed, 0 when none has.
+    int LastError() const { return Error; }
 
 private:
     friend void CloseAllStreams();
 
-    std::FILE* File = nullptr;
+    bool Failed();
+    template <typename TCall> std::size_t Repeat(std::size_t size, TCall call);
+
+    int Fd = -1;
+    int Error = 0;
 };
 
-// Closes every stream that is still open, as the program does at its end. Call it only when no
-// other thread uses a stream any more.
+// Closes every stream that is still open, as the program does at its end. The descriptor of a
+// stream that a worker may still be reading is pointed at /dev/null rather than given back to the
+// system, so a late read or write of that worker can never reach a file opened after it.
 void CloseAllStreams();

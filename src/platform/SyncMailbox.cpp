@@ -1,6 +1,5 @@
 #include "platform/SyncMailbox.h"
 
-#include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -13,19 +12,51 @@ using TSteadyClock = std::chrono::steady_clock;
 
 TSyncMailbox::TSyncMailbox(TUiWaker waker) : Waker(std::move(waker)) {}
 
+void TSyncMailbox::SetPosted(TCall call) {
+    PostedCall = std::move(call);
+}
+
 void TSyncMailbox::Send(const TCall& call) {
+    if (Abandoned.load()) {
+        return;
+    }
     ++Sent;
     Pending.store(&call);
-    Signal.fetch_add(1);
-    Signal.notify_all();
-    // Sequentially consistent with WaitForEnd's raising of Listeners and with ServePending's
-    // clearing of WakeQueued before it looks: the UI either finds the call or gets a wake.
-    if (Listeners.load() == 0 && !WakeQueued.exchange(true)) {
-        Wake();
+    // Sequentially consistent with Abandon's raising of its flag before it takes what is queued:
+    // either Abandon finds this call and answers it, or this side sees the flag.
+    if (Abandoned.load()) {
+        if (Pending.exchange(nullptr) != nullptr) {
+            Served.fetch_add(1, std::memory_order_release);
+            return;
+        }
     }
+    RequestService();
     AwaitAnswer();
     if (Failure) {
         std::rethrow_exception(std::exchange(Failure, nullptr));
+    }
+}
+
+void TSyncMailbox::Post() {
+    if (Abandoned.load() || Posted.exchange(true)) {
+        return; // an earlier post has not been served yet: it will show the newest state
+    }
+    RequestService();
+}
+
+// Sequentially consistent with WaitForEnd's raising of Listeners and with ServePending's clearing
+// of WakeQueued before it looks: the UI either finds the work or gets a wake.
+void TSyncMailbox::RequestService() {
+    NotifyListener();
+    if (Listeners.load() == 0 && !WakeQueued.exchange(true)) {
+        Wake();
+    }
+}
+
+void TSyncMailbox::NotifyListener() {
+    if (Listeners.load() != 0) {
+        std::lock_guard lock(ListenLock);
+        ListenWake.notify_all();
     }
 }
 
@@ -59,16 +90,31 @@ void TSyncMailbox::AwaitAnswer() {
 
 void TSyncMailbox::MarkEnded() {
     WorkerEnded.store(true, std::memory_order_release);
-    Signal.fetch_add(1);
-    Signal.notify_all();
+    std::lock_guard lock(ListenLock);
+    ListenWake.notify_all();
 }
 
 bool TSyncMailbox::Ended() const {
     return WorkerEnded.load(std::memory_order_acquire);
 }
 
+void TSyncMailbox::ServePosted() {
+    if (!Posted.exchange(false)) {
+        return;
+    }
+    Serving.store(true, std::memory_order_relaxed);
+    try {
+        PostedCall();
+    } catch (...) {
+        // Nobody waits for a posted call: what it throws is its own business.
+    }
+    Serving.store(false, std::memory_order_relaxed);
+}
+
 bool TSyncMailbox::ServeOne() {
     const TCall* call = Pending.exchange(nullptr);
+    // Whatever the worker posted before it sent this call runs first.
+    ServePosted();
     if (call == nullptr) {
         return false;
     }
@@ -86,24 +132,49 @@ bool TSyncMailbox::ServeOne() {
 
 void TSyncMailbox::ServePending() {
     WakeQueued.store(false);
+    if (Abandoned.load()) {
+        return;
+    }
     while (ServeOne()) {
     }
 }
 
-void TSyncMailbox::WaitForEnd() {
+bool TSyncMailbox::WaitForEnd() {
+    return WaitForEnd(TSteadyClock::time_point::max());
+}
+
+bool TSyncMailbox::WaitForEnd(TSteadyClock::time_point deadline) {
     if (Serving.load(std::memory_order_relaxed)) {
         throw std::logic_error("a worker cannot be waited for from inside one of its own calls");
     }
+    if (Abandoned.load()) {
+        return Ended();
+    }
     Listeners.fetch_add(1);
+    const auto work = [this] { return Pending.load() != nullptr || Posted.load() || Ended(); };
     for (;;) {
-        const auto signal = Signal.load();
         if (ServeOne()) {
             continue;
         }
         if (Ended()) {
             break;
         }
-        Signal.wait(signal);
+        std::unique_lock lock(ListenLock);
+        if (deadline == TSteadyClock::time_point::max()) {
+            ListenWake.wait(lock, work);
+        } else if (!ListenWake.wait_until(lock, deadline, work)) {
+            break;
+        }
     }
     Listeners.fetch_sub(1);
+    return Ended();
+}
+
+void TSyncMailbox::Abandon() {
+    Abandoned.store(true);
+    Posted.store(false);
+    if (Pending.exchange(nullptr) != nullptr) {
+        Served.fetch_add(1, std::memory_order_release);
+        Served.notify_one();
+    }
 }

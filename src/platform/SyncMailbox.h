@@ -3,10 +3,13 @@
 #include "platform/UiWaker.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 // The hand-off between one worker and the user-interface thread: the worker posts one call at a
 // time and waits until the UI thread has run it.
@@ -22,6 +25,13 @@
 // spinning worker would keep it from running. The UI thread does not linger after a call: a
 // worker's calls are a block's read and write apart, far more than a short spin could bridge, and
 // a lingering UI thread on the worker's processor would delay the worker instead.
+//
+// Besides the calls it waits for, the worker may post one fixed call (SetPosted) that it does not
+// wait for: posts coalesce until the UI thread runs it, and a posted call is always run before the
+// next call that the worker waits for, so it can never arrive after the worker's last word.
+//
+// The UI thread may abandon the mailbox: from then on nothing of this worker runs on the UI
+// thread, and the worker's sends return at once.
 class TSyncMailbox final : public std::enable_shared_from_this<TSyncMailbox> {
 public:
     using TCall = std::function<void()>;
@@ -32,34 +42,51 @@ public:
     TSyncMailbox(const TSyncMailbox&) = delete;
     TSyncMailbox& operator=(const TSyncMailbox&) = delete;
 
+    // Set before the worker starts: the call that Post() asks for.
+    void SetPosted(TCall call);
+
     // Worker side. Queues `call`, wakes the UI thread if it is not looking, and returns once the
     // UI thread has run it; an exception thrown by `call` is rethrown here. One worker only.
+    // Returns at once, without running it, once the mailbox is abandoned.
     void Send(const TCall& call);
+    // Asks for the posted call without waiting for it; posts that find it still queued are one.
+    void Post();
     // The worker's last act: nothing is sent after it.
     void MarkEnded();
 
     // UI side. Runs the queued call, if any. This is what the waker's `serve` calls; an event loop
     // may also call it directly.
     void ServePending();
-    // Runs this mailbox's calls as they come, and nothing else, until the worker has ended.
-    // Throws std::logic_error when called from inside one of this mailbox's calls: the worker is
-    // waiting for that very call to return and would never end.
-    void WaitForEnd();
+    // Runs this mailbox's calls as they come, and nothing else, until the worker has ended or
+    // the deadline has passed; answers whether the worker has ended. Throws std::logic_error when
+    // called from inside one of this mailbox's calls: the worker is waiting for that very call to
+    // return and would never end.
+    bool WaitForEnd(std::chrono::steady_clock::time_point deadline);
+    bool WaitForEnd();
+    // Drops whatever is queued and everything the worker sends or posts from now on.
+    void Abandon();
     bool Ended() const;
 
 private:
     bool ServeOne();
+    void ServePosted();
+    void RequestService();
     void Wake();
     void AwaitAnswer();
+    void NotifyListener();
 
     const TUiWaker Waker;
     std::atomic<const TCall*> Pending{nullptr};
     std::exception_ptr Failure;           // written by the UI before Served moves on
     std::atomic<std::uint32_t> Served{0}; // calls run so far; the worker waits on it
     std::uint32_t Sent = 0;               // calls sent so far; the worker's own count
-    std::atomic<std::uint32_t> Signal{0}; // moves on each send and at the end
-    std::atomic<int> Listeners{0};        // the UI waits in WaitForEnd: no wake needed
-    std::atomic<bool> WakeQueued{false};  // a wake is in the event loop and not yet run
-    std::atomic<bool> Serving{false};     // the UI thread is inside one of our calls
+    TCall PostedCall;                     // set before the worker starts, then only read
+    std::atomic<bool> Posted{false};      // the posted call is asked for and has not yet run
+    std::atomic<bool> Abandoned{false};
+    std::mutex ListenLock; // with ListenWake: the UI waiting in WaitForEnd
+    std::condition_variable ListenWake;
+    std::atomic<int> Listeners{0};       // the UI waits in WaitForEnd: no wake needed
+    std::atomic<bool> WakeQueued{false}; // a wake is in the event loop and not yet run
+    std::atomic<bool> Serving{false};    // the UI thread is inside one of our calls
     std::atomic<bool> WorkerEnded{false};
 };

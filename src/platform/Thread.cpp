@@ -32,16 +32,46 @@ void TThread::Start(std::shared_ptr<TThread> self) {
 }
 
 std::int32_t TThread::WaitFor() {
+    const auto keepAlive = shared_from_this(); // the calls it runs may drop the caller's reference
+    WaitFor(std::chrono::milliseconds::max());
+    return Outcome();
+}
+
+bool TThread::WaitFor(std::chrono::milliseconds timeLimit) {
     if (Worker.joinable() && Worker.get_id() == std::this_thread::get_id()) {
         throw std::logic_error("a worker cannot wait for itself");
     }
     const auto keepAlive = shared_from_this();
-    Mailbox->WaitForEnd();
-    if (Worker.joinable()) {
+    const auto now = std::chrono::steady_clock::now();
+    const bool unbounded = timeLimit >= std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            std::chrono::steady_clock::time_point::max() - now);
+    const bool ended = unbounded ? Mailbox->WaitForEnd() : Mailbox->WaitForEnd(now + timeLimit);
+    if (ended && Worker.joinable()) {
         Worker.join();
     }
-    const std::int32_t outcome = Outcome();
-    return outcome;
+    return ended;
+}
+
+void TThread::LetGo() {
+    Mailbox->Abandon();
+    if (Worker.joinable()) {
+        Worker.detach();
+    }
+}
+
+void TThread::SetPosted(std::function<void()> call) {
+    PostedCall = call;
+    Mailbox->SetPosted(std::move(call));
+}
+
+void TThread::Post() {
+    if (std::this_thread::get_id() == UiThread) {
+        if (PostedCall) {
+            PostedCall();
+        }
+        return;
+    }
+    Mailbox->Post();
 }
 
 void TThread::Synchronize(const std::function<void()>& call) {

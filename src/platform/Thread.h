@@ -3,6 +3,7 @@
 #include "platform/SyncMailbox.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,7 +18,10 @@
 // worker thread detaches the worker, which then only returns.
 //
 // Stopping: RequestStop() sets a flag that the body polls (StopRequested()); WaitFor() then runs
-// this worker's synchronized calls, and nothing else, until the body has returned.
+// this worker's synchronized calls, and nothing else, until the body has returned. A worker that
+// may hang (a read from a share that stopped answering) is waited for with a time limit; one
+// that has not ended by then is let go (LetGo()): nothing of it reaches the UI thread any more,
+// it is never joined, and the process may end while it still runs.
 //
 // Events: the UI thread learns of queued calls through the UI waker (platform/UiWaker.h) that was
 // installed when the thread object was created; TSyncMailbox explains the hand-off.
@@ -44,6 +48,17 @@ public:
     // it runs may drop the caller's reference to this thread: it stays alive until WaitFor returns.
     std::int32_t WaitFor();
 
+    // On the UI thread: as WaitFor(), but for at most `timeLimit`; answers whether the body has
+    // returned (then Outcome() is final and the worker has been joined). The calls it runs may
+    // drop the caller's reference, as with WaitFor().
+    bool WaitFor(std::chrono::milliseconds timeLimit);
+
+    // On the UI thread: lets the worker go. Its queued and later synchronized calls and posts are
+    // dropped (a Synchronize returns at once without running), it is not joined, and the thread
+    // object may be released whenever the caller likes; the worker keeps it alive until its body
+    // returns. Finished() still tells when that has happened. Irrevocable.
+    void LetGo();
+
 protected:
     TThread();
 
@@ -57,6 +72,13 @@ protected:
     // rethrown here. Called on the UI thread itself, it runs `call` directly.
     void Synchronize(const std::function<void()>& call);
 
+    // Set before Start: the call that Post() asks the UI thread to run.
+    void SetPosted(std::function<void()> call);
+    // Asks the UI thread to run the posted call soon, without waiting for it. Posts made before it
+    // has run are one; it always runs before the next synchronized call. Called on the UI thread
+    // itself, it runs the call directly.
+    void Post();
+
     void SetOutcome(std::int32_t outcome) noexcept {
         OutcomeCode.store(outcome, std::memory_order_release);
     }
@@ -64,6 +86,7 @@ protected:
 private:
     const std::thread::id UiThread;
     const std::shared_ptr<TSyncMailbox> Mailbox;
+    std::function<void()> PostedCall; // kept for a Post on the UI thread itself
     std::atomic<bool> Stop{false};
     std::atomic<std::int32_t> OutcomeCode{0};
     std::thread Worker;

@@ -1,9 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <Qt>
-
-class QTreeWidgetItem;
 
 // One row of FileList. The four visible columns show FilePath (the caption), FileName, SizeFile
 // and OutFile; InFile has no column and is kept as data of the caption's cell (InFileRole), so
@@ -22,8 +19,3 @@ struct QueueEntry {
 };
 
 enum QueueColumn { FilePathColumn = 0, FileNameColumn = 1, SizeFileColumn = 2, OutFileColumn = 3 };
-inline constexpr int InFileRole = Qt::UserRole;
-
-// A new row showing the entry; the caller puts it into the list.
-QTreeWidgetItem* MakeQueueRow(const QueueEntry& entry);
-QueueEntry ReadQueueRow(const QTreeWidgetItem& row);

@@ -1,17 +1,14 @@
-// The queue in the store: SaveQueue rewrites the stored entries whole, LoadQueue replaces the rows
-// with them. Each runs as one group of the store, so a save that is cut off by a crash leaves the
-// previous queue whole, and a save or load is one pass over the key's values in memory.
+// Each save or load runs as one group of the store, so a save that is cut off by a crash leaves
+// the previous queue whole, and a save or load is one pass over the key's values in memory.
+#include "queue/QueueStore.h"
+
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryTransaction.h"
-#include "queue/QueueEntry.h"
 #include "queue/QueueKey.h"
-#include "transfer/Downloadthread.h"
-#include "window/Mainwnd.h"
-#include "window/SizeTimeText.h"
-#include "window/TProgressBar.h"
+#include "queue/QueueModel.h"
 
-#include <QPushButton>
-#include <QTreeWidget>
+#include <QList>
+#include <string>
 
 namespace {
 
@@ -59,8 +56,8 @@ bool ReadText(TRegistry& registry, const std::string& name, QString& text) {
 }
 
 // Reads entries from 0 on until the first one that lacks a value; an error of the store ends the
-// reading with the entries before it kept in `rows`.
-void ReadStoredEntries(TRegistry& registry, QList<QTreeWidgetItem*>& rows) {
+// reading with the entries before it kept in `entries`.
+void ReadStoredEntries(TRegistry& registry, QList<QueueEntry>& entries) {
     for (int n = 0;; ++n) {
         const EntryNames names(n);
         QString inFile;
@@ -71,68 +68,46 @@ void ReadStoredEntries(TRegistry& registry, QList<QTreeWidgetItem*>& rows) {
             !ReadText(registry, names.SizeFile, sizeFile)) {
             return;
         }
-        rows.push_back(MakeQueueRow(QueueEntry::Of(inFile, sizeFile, outFile)));
+        entries.push_back(QueueEntry::Of(inFile, sizeFile, outFile));
     }
 }
 
 } // namespace
 
-void TMainWndForm::SaveQueue() {
-    if (!Registry) {
+bool OpenQueueKey(TRegistry& registry) {
+    return registry.OpenKey(QueueKey, true);
+}
+
+void SaveQueue(TRegistry& registry, const QAbstractItemModel& rows,
+               const std::optional<CurrentTransfer>& current) {
+    RegistryTransaction group(registry);
+    if (!OpenQueueKey(registry)) {
         return;
     }
-    RegistryTransaction group(*Registry);
-    if (!Registry->OpenKey(QueueKey, true)) {
-        return;
-    }
-    DeleteStoredEntries(*Registry);
+    DeleteStoredEntries(registry);
     int n = 0;
-    if (!CurrentSource.isEmpty()) {
-        // A job that ended before it reported its start leaves the bar as the job before it set it.
-        std::int64_t size = ProgressBar->Max();
-        if (Downloading && DownloadThread) {
-            size = DownloadThread->Sample().TotalSize;
-        }
-        WriteEntry(*Registry, n++, CurrentSource, CurrentTarget, FormatSize(size));
+    if (current) {
+        WriteEntry(registry, n++, current->InFile, current->OutFile, current->SizeFile);
     }
-    for (int i = 0; i < FileList->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem& row = *FileList->topLevelItem(i);
-        WriteEntry(*Registry, n++, row.data(FilePathColumn, InFileRole).toString(),
-                   row.text(OutFileColumn), row.text(SizeFileColumn));
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        const QString inFile =
+            rows.index(row, FilePathColumn).data(QueueModel::InFileRole).toString();
+        WriteEntry(registry, n++, inFile, rows.index(row, OutFileColumn).data().toString(),
+                   rows.index(row, SizeFileColumn).data().toString());
     }
 }
 
-// Without a store, or with a queue key that can be neither opened nor created, nothing changes:
-// the copy goes on and the rows stay.
-void TMainWndForm::LoadQueue() {
-    if (!Registry || !Registry->OpenKey(QueueKey, true)) {
-        return;
-    }
-    StopLiveJob();
-    Downloading = false;
-    CurrentSource.clear();
-    CurrentTarget.clear();
-    PauseButton->setEnabled(false);
-    PauseButton->setText(QStringLiteral("Пауза"));
-    FileList->clear();
-    QList<QTreeWidgetItem*> rows;
+void LoadQueue(TRegistry& registry, QueueModel& queue) {
+    queue.Clear();
+    QList<QueueEntry> entries;
     try {
-        RegistryTransaction group(*Registry);
-        if (Registry->OpenKey(QueueKey, true)) {
-            ReadStoredEntries(*Registry, rows);
+        RegistryTransaction group(registry);
+        if (OpenQueueKey(registry)) {
+            ReadStoredEntries(registry, entries);
         }
     } catch (...) {
-        FileList->addTopLevelItems(rows); // what was read before the error stays loaded
+        queue.Replace(entries); // what was read before the error stays loaded
         throw;
     }
-    FileList->addTopLevelItems(rows);
-    NextFileButton->setEnabled(!rows.isEmpty());
-}
-
-void TMainWndForm::MSaveQueueClick(QObject*) {
-    SaveQueue();
-}
-
-void TMainWndForm::MLoadQueueClick(QObject*) {
-    LoadQueue();
+    queue.Replace(std::move(entries));
 }

@@ -11,11 +11,11 @@ struct Settings {
     bool AutoSave = true;
     bool AutoCloseWindow = false;
     bool AutoResume = false;
-    int32_t ResumeTime = 10;
-    int32_t BlockSize = 131072;
+    std::int32_t ResumeTime = 10;
+    std::int32_t BlockSize = 131072;
     // Bytes per second: above 0 the limit is on, below 0 it is off with its magnitude kept, 0 none.
-    int32_t SpeedLimit = 0;
-    int32_t SpeedCompensation = 5;
+    std::int32_t SpeedLimit = 0;
+    std::int32_t SpeedCompensation = 5;
     bool PlayErrorSound = false;
 
     bool operator==(const Settings&) const = default;

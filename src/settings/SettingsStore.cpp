@@ -11,7 +11,7 @@ namespace {
 // Each member has its registry name and a reader and writer by its kind.
 struct SettingField {
     const char* Name;
-    std::variant<QString Settings::*, bool Settings::*, int32_t Settings::*> Member;
+    std::variant<QString Settings::*, bool Settings::*, std::int32_t Settings::*> Member;
     bool Saved = true;
 };
 
@@ -38,7 +38,7 @@ struct Reader {
         Target.*member = QString::fromStdString(Registry.ReadString(Name));
     }
     void operator()(bool Settings::*member) const { Target.*member = Registry.ReadBool(Name); }
-    void operator()(int32_t Settings::*member) const {
+    void operator()(std::int32_t Settings::*member) const {
         Target.*member = Registry.ReadInteger(Name);
     }
 };
@@ -52,7 +52,7 @@ struct Writer {
         Registry.WriteString(Name, (Source.*member).toStdString());
     }
     void operator()(bool Settings::*member) const { Registry.WriteBool(Name, Source.*member); }
-    void operator()(int32_t Settings::*member) const {
+    void operator()(std::int32_t Settings::*member) const {
         Registry.WriteInteger(Name, Source.*member);
     }
 };

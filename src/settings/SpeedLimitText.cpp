@@ -160,3 +160,23 @@ std::optional<std::int32_t> ParseSpeedLimit(const QString& text, QChar decimalSe
 std::optional<std::int32_t> ParseSpeedLimit(const QString& text) {
     return ParseSpeedLimit(text, RegionalDecimalSeparator());
 }
+
+std::int32_t SpeedLimitMagnitude(std::int32_t limit) {
+    if (limit == std::numeric_limits<std::int32_t>::min()) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    return limit < 0 ? -limit : limit;
+}
+
+std::int32_t SpeedLimitWithSign(std::int32_t limit, bool on) {
+    const std::int32_t magnitude = SpeedLimitMagnitude(limit);
+    return on ? magnitude : -magnitude;
+}
+
+std::int32_t EditedSpeedLimit(std::int32_t limit, bool on) {
+    std::int32_t magnitude = SpeedLimitMagnitude(limit);
+    if (magnitude > 0 && magnitude < MinimumSpeedLimit) {
+        magnitude = MinimumSpeedLimit;
+    }
+    return on ? magnitude : -magnitude;
+}

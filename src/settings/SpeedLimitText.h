@@ -13,6 +13,14 @@
 // keeps a job's first block at 16 bytes or more.
 constexpr std::int32_t MinimumSpeedLimit = 100;
 
+// |limit|; the one negative value without a positive counterpart keeps the largest magnitude.
+std::int32_t SpeedLimitMagnitude(std::int32_t limit);
+// The magnitude of `limit`, on (positive) or off (negative) as its check box says.
+std::int32_t SpeedLimitWithSign(std::int32_t limit, bool on);
+// What an editor (the main window's field, the setup dialog) sets for a typed `limit`: its
+// magnitude, raised to MinimumSpeedLimit when it lies between 0 and that, with the box's sign.
+std::int32_t EditedSpeedLimit(std::int32_t limit, bool on);
+
 // The decimal separator of the user's regional settings ("," on a Russian system, "." on an English
 // one), as LC_ALL, LC_NUMERIC and LANG decide it for this process.
 QChar RegionalDecimalSeparator();

@@ -3,6 +3,9 @@
 #include "platform/BufferedFile.h"
 #include "platform/Clock.h"
 #include "platform/Thread.h"
+#include "transfer/BlockCopier.h"
+#include "transfer/CopyHash.h"
+#include "transfer/Pacing.h"
 #include "transfer/TransferForm.h"
 #include "transfer/TransferOutcome.h"
 #include "transfer/TransferState.h"
@@ -11,47 +14,82 @@
 #include <memory>
 #include <string>
 
+// What a job's creator chooses beyond the files and the settings of the copy.
+struct TJobOptions {
+    // After a completed copy, read the target back from the disk and compare it with the source.
+    bool Verify = false;
+    // Hold the worker in every progress notification until the UI thread has run it, instead of
+    // posting it. For a receiver that must see every block.
+    bool WaitForProgress = false;
+};
+
 // A transfer job: copies one file from SourceName to TargetName on a worker thread of its own,
 // resuming a partial target 65536 bytes before its end, paced to a speed limit, and tells its
-// Form when it has started, after every block and when it has finished.
+// Form when it has started, as it copies and when it has finished.
+//
+// Start and finish hold the worker until the UI thread has run them. Progress is posted: the
+// worker goes on copying, posts made before the UI thread runs TransferProgress are one, and
+// TransferProgress then reads the newest position from Sample(); it always runs before the
+// finish (TJobOptions::WaitForProgress makes it wait as the others do).
 //
 // The window creates the job and keeps the std::shared_ptr; the worker holds its own reference
 // until it has ended, so the window may drop the job whenever it likes, also inside
 // TransferFinished. To stop it: RequestStop(), then WaitFor() on the UI thread, which runs this
-// job's notifications meanwhile and answers the outcome.
+// job's notifications meanwhile and answers the outcome; or WaitFor(timeLimit) and, when that
+// answers false (the worker hangs in a read), LetGo().
 //
 // The counters shared with the window's tick are TTransferState's; see there for the tick. The
-// outcome is Outcome() (a TransferOutcome) once the job has reported.
+// outcome is Outcome() (a TransferOutcome) and its detail Detail() once the job has reported.
 class TDownloadThread final : public TThread, public TTransferState {
 public:
-    // Sets the job up (initial block size, buffer) and only then starts its worker. blockSize,
+    // Sets the job up (initial block size) and only then starts its worker. blockSize,
     // speedLimit and compensation are the window's BlockSize, SpeedLimit and SpeedCompensation;
     // a speedLimit of 0 or less means no limit. `form` and `clock` must outlive the job's
     // TransferFinished.
     static std::shared_ptr<TDownloadThread> Create(std::string sourceName, std::string targetName,
                                                    std::int32_t blockSize, std::int32_t speedLimit,
                                                    std::int32_t compensation, TTransferForm& form,
-                                                   TClock& clock = SystemClock());
+                                                   TClock& clock = SystemClock(),
+                                                   TJobOptions options = {});
     ~TDownloadThread() override;
 
     // The bytes that would be copied again from a target that is already there.
     static constexpr std::int64_t ResumeMargin = 65536;
+    // The bytes before the resume offset that must match the source's for a target to be taken
+    // as a partial copy of it.
+    static constexpr std::int64_t ResumeWindow = 65536;
 
     const std::string SourceName;
     const std::string TargetName;
+    const TJobOptions Options;
+
+    // Why the job ended as it did. Read it in TransferFinished or after WaitFor has answered the
+    // worker's end; its Restarted already in TransferStarted.
+    const TTransferDetail& Detail() const { return JobDetail; }
+    // The way the blocks moved (decided at the first block).
+    TCopyWay CopyWay() const { return Copier.Way(); }
 
 private:
     TDownloadThread(std::string sourceName, std::string targetName, std::int32_t blockSize,
                     std::int32_t speedLimit, std::int32_t compensation, TTransferForm& form,
-                    TClock& clock);
+                    TClock& clock, TJobOptions options);
 
     void Execute() override;
     void RunTransfer();
     bool OpenFiles();
+    bool OpenSource(std::int64_t& totalSize);
+    bool OpenTarget(std::int64_t& targetSize);
+    bool IsPartialCopy(std::int64_t position, bool& partial);
+    bool MakeRoom(std::int64_t totalSize, std::int64_t position, std::int64_t targetSize);
+    bool HashEarlierPart(std::int64_t position);
+    bool VerifyTarget(std::int64_t totalSize);
+    void KeepSourceTime();
     TransferOutcome CopyBlocks();
     void Pace(std::int64_t startMs);
-    TransferOutcome EndOfData();
+    TransferOutcome EndOfCopy(std::int64_t totalSize);
+    TransferOutcome EndOfData(int readError);
     TransferOutcome CloseFiles(TransferOutcome outcome);
+    bool Fail(TransferReason reason, int error, const std::string& path);
 
     void NotifyStarted();
     void NotifyProgress();
@@ -59,7 +97,12 @@ private:
 
     TTransferForm& Form;
     TClock& Clock;
-    TBlockBuffer Buffer;
     TBufferedFile SourceFile;
     TBufferedFile TargetFile;
+    struct stat SourceStatus {};
+    bool CreatedTarget = false;            // the target did not exist before this job opened it
+    std::unique_ptr<TCopyHash> SourceHash; // with Verify: the source's bytes, in order
+    TBlockCopier Copier;
+    TPacer Pacer;
+    TTransferDetail JobDetail;
 };

@@ -7,17 +7,18 @@ class TDownloadThread;
 // The receiver of a transfer job's notifications: the main window implements it, so the engine
 // knows nothing of the window.
 //
-// Each reaction runs on the user-interface thread while the job's worker waits for it; the job's
-// counters are its Sample(). A reaction may show a modal box (the worker keeps waiting), may
-// create the next job, and may drop its reference to this job; it must not wait for this job
-// (WaitFor would throw). After TransferFinished has returned, the job never touches its receiver
-// again.
+// Each reaction runs on the user-interface thread; the start and the finish while the job's worker
+// waits for it, the progress while it copies on (see TDownloadThread). The job's counters are its
+// Sample(), the reason for its outcome its Detail(). A reaction may show a modal box (the worker
+// keeps waiting), may create the next job, and may drop its reference to this job; it must not wait
+// for this job (WaitFor would throw). After TransferFinished has returned, the job never touches
+// its receiver again.
 class TTransferForm {
 public:
     // Both files are open and positioned: SourceName, TargetName and the sample's TotalSize and
     // Position are set.
     virtual void TransferStarted(TDownloadThread& job) = 0;
-    // A block has been written; the sample's Position is the new position.
+    // Blocks have been written since the last call; the sample's Position is the newest position.
     virtual void TransferProgress(TDownloadThread& job) = 0;
     // The job's last act, once on every way out, also when the files did not open.
     virtual void TransferFinished(TransferOutcome outcome) = 0;

@@ -1,7 +1,6 @@
 #include "transfer/TransferState.h"
 
 #include "transfer/BlockSize.h"
-#include "transfer/Pacing.h"
 
 #include <algorithm>
 #include <limits>
@@ -22,10 +21,6 @@ std::int32_t Nudged(std::int32_t compensation, int step) {
 
 } // namespace
 
-TBlockBuffer AllocateBlock(std::int32_t size) {
-    return std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size));
-}
-
 TTransferState::TTransferState(std::int32_t blockSize, std::int32_t speedLimit,
                                std::int32_t compensation)
     : RequestedLimit(speedLimit), ActiveLimit(speedLimit), BlockSize(blockSize),
@@ -43,11 +38,13 @@ TTransferSample TTransferState::SampleLocked() const {
     sample.TickBytes = TickBytes;
     sample.AverageSpeed = AverageSpeed;
     sample.BlockSize = BlockSize;
-    sample.PendingSize = PendingBuffer ? PendingSize : 0;
+    sample.PendingSize = PendingSize;
     sample.ActiveLimit = ActiveLimit;
     sample.RequestedLimit = RequestedLimit;
     sample.Compensation = Compensation;
     sample.LastDelay = LastDelay;
+    sample.Verifying = Verifying;
+    sample.VerifiedBytes = VerifiedBytes;
     return sample;
 }
 
@@ -63,10 +60,7 @@ void TTransferState::Preset(const TTransferSample& values) {
     RequestedLimit = values.RequestedLimit;
     Compensation = values.Compensation;
     LastDelay = values.LastDelay;
-    PendingBuffer.reset();
-    if (values.PendingSize != 0) {
-        PreparePendingBlockLocked(values.PendingSize);
-    }
+    PendingSize = values.PendingSize;
 }
 
 std::unique_lock<std::mutex> TTransferState::HoldWorker() {
@@ -80,12 +74,7 @@ void TTransferState::PreparePendingBlock(std::int64_t size) {
 
 void TTransferState::PreparePendingBlockLocked(std::int64_t size) {
     const std::int32_t pendingSize = ClampBlockSize(size);
-    PendingBuffer.reset();
-    if (pendingSize == BlockSize) {
-        return;
-    }
-    PendingBuffer = AllocateBlock(pendingSize);
-    PendingSize = pendingSize;
+    PendingSize = pendingSize == BlockSize ? 0 : pendingSize;
 }
 
 TTransferSample TTransferState::Exchange(std::int32_t speedLimit) {
@@ -94,7 +83,7 @@ TTransferSample TTransferState::Exchange(std::int32_t speedLimit) {
         RequestedLimit = speedLimit;
     }
     const std::int64_t wholeBlocks = TickBytes / BlockSize;
-    if (wholeBlocks != 0 && !PendingBuffer) {
+    if (wholeBlocks != 0 && PendingSize == 0) {
         if (wholeBlocks < 4) {
             PreparePendingBlockLocked(BlockSize / 2);
         } else if (wholeBlocks > 8) {
@@ -107,12 +96,13 @@ TTransferSample TTransferState::Exchange(std::int32_t speedLimit) {
     std::copy_backward(History.begin(), History.end() - 1, History.end());
     History[0] = TickBytes;
     if (ActiveLimit > 0) {
-        if (LastDelay > 0 && TickBytes < ActiveLimit) {
+        if (LastDelay > 0 && TickBytes <= std::int64_t{ActiveLimit} - BlockSize) {
             Compensation = Nudged(Compensation, +1); // fell short although it slept: sleep less
         }
-        if (TickBytes > ActiveLimit) {
+        if (TickBytes >= std::int64_t{ActiveLimit} + BlockSize) {
             Compensation = Nudged(Compensation, -1); // ran faster than the limit: sleep more
         }
+        BoundCompensationLocked();
     }
     TickBytes = 0;
     AverageSpeed = std::accumulate(History.begin(), History.end(), std::int64_t{0}) / HistorySlots;
@@ -127,12 +117,18 @@ void TTransferState::StartCounting(std::int64_t totalSize, std::int64_t position
     AverageSpeed = 0;
 }
 
-bool TTransferState::TakeOverLimit() {
+void TTransferState::BoundCompensationLocked() {
+    const std::int64_t targetMs = BlockTargetMs(BlockSize, ActiveLimit);
+    Compensation = Saturated(std::clamp<std::int64_t>(Compensation, -targetMs, targetMs));
+}
+
+bool TTransferState::TakeOverLimit(TPacer& pacer) {
     { const std::lock_guard gate(WorkerGate); }
     std::lock_guard lock(StateLock);
     if (RequestedLimit != ActiveLimit) {
         ActiveLimit = RequestedLimit;
         AverageSpeed = 0;
+        pacer.Restart();
         if (ActiveLimit > 0 && BlockSize > ActiveLimit / 2) {
             PreparePendingBlockLocked(ActiveLimit / 6);
         }
@@ -140,11 +136,11 @@ bool TTransferState::TakeOverLimit() {
     return ActiveLimit > 0;
 }
 
-std::int32_t TTransferState::SwapPendingBuffer(TBlockBuffer& buffer) {
+std::int32_t TTransferState::SwapPendingBlock() {
     std::lock_guard lock(StateLock);
-    if (PendingBuffer) {
-        buffer = std::move(PendingBuffer);
+    if (PendingSize != 0) {
         BlockSize = PendingSize;
+        PendingSize = 0;
     }
     return BlockSize;
 }
@@ -155,9 +151,11 @@ void TTransferState::CountCopied(std::int64_t bytes) {
     TickBytes += bytes;
 }
 
-std::int64_t TTransferState::NextDelay(std::int64_t elapsedMs) {
+std::int64_t TTransferState::NextDelay(TPacer& pacer, std::int64_t startMs, std::int64_t endMs) {
     std::lock_guard lock(StateLock);
-    const std::int64_t delay = PacingDelay(BlockSize, ActiveLimit, Compensation, elapsedMs);
+    BoundCompensationLocked();
+    const std::int64_t delay =
+        pacer.BlockDone(startMs, endMs, BlockSize, ActiveLimit, Compensation);
     LastDelay = Saturated(delay);
     return delay;
 }
@@ -171,5 +169,13 @@ bool TTransferState::FinishCounting() {
     Position = 0;
     TickBytes = 0;
     AverageSpeed = 0;
+    Verifying = false;
+    VerifiedBytes = 0;
     return true;
+}
+
+void TTransferState::CountVerified(std::int64_t bytes) {
+    std::lock_guard lock(StateLock);
+    Verifying = true;
+    VerifiedBytes = bytes;
 }

@@ -1,15 +1,11 @@
 #pragma once
 
 #include "transfer/BlockSize.h"
+#include "transfer/Pacing.h"
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <mutex>
-
-// A block buffer; its size is kept beside it (BlockSize, PendingSize).
-using TBlockBuffer = std::unique_ptr<char[]>;
-TBlockBuffer AllocateBlock(std::int32_t size);
 
 // The shared counters of a transfer job, as one consistent copy.
 //
@@ -25,6 +21,8 @@ struct TTransferSample {
     std::int32_t RequestedLimit = 0; // posted by the tick; 0 or less: no limit
     std::int32_t Compensation = 0;   // milliseconds taken off every pacing delay
     std::int32_t LastDelay = 0;      // the last pacing delay computed, in milliseconds
+    bool Verifying = false;          // the copy is complete and being read back from the disk
+    std::int64_t VerifiedBytes = 0;  // bytes of the target read back and compared so far
 };
 
 // What a transfer job's worker and the window's once-a-second tick share, and the speed meter that
@@ -54,15 +52,20 @@ public:
     // it over before its next block), then measures: moves the tick's bytes into the history,
     // retunes the block so that a tick carries 4 to 8 blocks, nudges the compensation toward the
     // limit in force. Answers the counters after it; AverageSpeed is the speed to show.
+    //
+    // The compensation moves by one millisecond only for a tick that missed the limit by a whole
+    // block or more: the limit's block is a truncated sixth of it, so a tick of six blocks falls a
+    // few bytes short and one of seven runs over by nearly a block, and counting either as a miss
+    // would pull the rate to six and a half blocks a second. Under a limit it is kept within plus
+    // or minus the block's target time, beyond which it could only stretch or cancel every sleep.
     TTransferSample Exchange(std::int32_t speedLimit);
 
-    // Replaces any waiting block by one of `size` bytes, brought within the block's floor and
-    // ceiling; prepares none when that is the block in force.
+    // Replaces any waiting block size by `size`, brought within the block's floor and ceiling;
+    // prepares none when that is the block in force. The worker takes it before its next read.
     void PreparePendingBlock(std::int64_t size);
 
     // For tests: sets every counter as a running copy would have left it between two ticks. An
-    // AverageSpeed other than 0 fills the history with it; a PendingSize other than 0 prepares
-    // that block.
+    // AverageSpeed other than 0 fills the history with it.
     void Preset(const TTransferSample& values);
 
     // For tests: while the lock answered is held, the worker stops at its next take-over of the
@@ -72,19 +75,23 @@ public:
 protected:
     // The worker's side.
     void StartCounting(std::int64_t totalSize, std::int64_t position);
-    // Takes over a limit that the tick has posted; answers whether a limit is in force.
-    bool TakeOverLimit();
-    // Puts a waiting block in place of `buffer`; answers the block size in force.
-    std::int32_t SwapPendingBuffer(TBlockBuffer& buffer);
+    // Takes over a limit that the tick has posted (and restarts the pacer's account for it);
+    // answers whether a limit is in force.
+    bool TakeOverLimit(TPacer& pacer);
+    // Puts a waiting block size in force; answers the block size in force.
+    std::int32_t SwapPendingBlock();
     void CountCopied(std::int64_t bytes);
-    // The sleep after a block that took `elapsedMs`, recorded as LastDelay.
-    std::int64_t NextDelay(std::int64_t elapsedMs);
+    // The sleep after a paced block that ran from `startMs` to `endMs`, recorded as LastDelay. The
+    // compensation is first brought within plus or minus the block's target time.
+    std::int64_t NextDelay(TPacer& pacer, std::int64_t startMs, std::int64_t endMs);
     // At the end of the data: true when the position reached the size, and then the counters go
     // back to 0 for the last sampling.
     bool FinishCounting();
+    void CountVerified(std::int64_t bytes);
 
 private:
     void PreparePendingBlockLocked(std::int64_t size);
+    void BoundCompensationLocked();
     TTransferSample SampleLocked() const;
 
     mutable std::mutex StateLock;
@@ -92,8 +99,7 @@ private:
 
     std::int32_t RequestedLimit = 0;
     std::int32_t ActiveLimit = 0;
-    TBlockBuffer PendingBuffer;
-    std::int32_t PendingSize = 0;
+    std::int32_t PendingSize = 0; // 0: no block waits
     std::int32_t BlockSize = DefaultBlockSize;
     std::int64_t TickBytes = 0;
     std::int64_t Position = 0;
@@ -102,4 +108,6 @@ private:
     std::int64_t AverageSpeed = 0;
     std::int32_t Compensation = 0;
     std::int32_t LastDelay = 0;
+    bool Verifying = false;
+    std::int64_t VerifiedBytes = 0;
 };

@@ -1,6 +1,6 @@
 #include "window/AboutWnd.h"
 
-#include "platform/qt/Guarded.h"
+#include "platform/qtcore/Guarded.h"
 #include "window/DesignFonts.h"
 #include "window/Pictures.h"
 
@@ -9,8 +9,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-
-TAboutBox* AboutBox = nullptr;
 
 namespace {
 

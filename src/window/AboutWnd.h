@@ -38,6 +38,3 @@ public:
 private:
     void OnCreate(QObject* sender, const FixedFileInfo* version);
 };
-
-// The program-wide instance, made by the program entry.
-extern TAboutBox* AboutBox;

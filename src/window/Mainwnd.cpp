@@ -1,9 +1,8 @@
 #include "window/Mainwnd.h"
 
-#include "platform/qt/Prompts.h"
-#include "platform/qt/TTimer.h"
+#include "platform/qtcore/Prompts.h"
+#include "platform/qtcore/TTimer.h"
 #include "platform/registry/Registry.h"
-#include "transfer/Downloadthread.h"
 #include "window/AboutWnd.h"
 
 #include <QAction>
@@ -13,8 +12,10 @@
 #include <QWindow>
 #include <algorithm>
 
-TMainWndForm::TMainWndForm(Prompts& prompts, QWidget* parent)
-    : QMainWindow(parent), Prompter(prompts) {
+const ModalWindows TMainWndForm::NoModalWindows;
+
+TMainWndForm::TMainWndForm(Prompts& prompts, const ModalWindows& modals, QWidget* parent)
+    : QMainWindow(parent), Prompter(prompts), Modals(modals) {
     setObjectName(QStringLiteral("MainWndForm"));
     BuildLayout();
     BuildMenu();
@@ -29,7 +30,7 @@ TMainWndForm::TMainWndForm(Prompts& prompts, QWidget* parent)
 TMainWndForm::~TMainWndForm() {
     ShutDownOnce(); // the way out when the window was never closed
     // The shutdown stops the job long before; this covers a window destroyed with a job running.
-    EndJobs();
+    Control.EndJobs();
 }
 
 void TMainWndForm::SetCaption(const QString& caption) {
@@ -81,7 +82,7 @@ void TMainWndForm::BindEvents() {
 }
 
 void TMainWndForm::MAboutClick(QObject*) {
-    if (AboutBox != nullptr) {
-        Prompter.ExecDialog(*AboutBox);
+    if (Modals.About != nullptr) {
+        Prompter.ExecDialog(*Modals.About);
     }
 }

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "platform/qt/Guarded.h"
+#include "control/TransferController.h"
+#include "control/TransferDisplay.h"
+#include "platform/qtcore/Guarded.h"
+#include "queue/QueueModel.h"
 #include "settings/Settings.h"
 #include "settings/SpeedLimitText.h"
-#include "transfer/TransferForm.h"
 
 #include <QChar>
 #include <QList>
@@ -24,22 +26,34 @@ class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QPushButton;
-class QTreeWidget;
-class TDownloadThread;
+class TListView;
+class TAboutBox;
 class TRegistry;
+class TSetupDialog;
 class TProgressBar;
 class TStatusBar;
 class TTimer;
 
-// The main window. Its controls carry the names of the form's layout, and its methods live with
-// their subsystem: the layout, the status display and the transfer control in src/window, the
-// queue operations in src/queue, the settings and the speed-limit control in src/settings. It
-// receives the notifications of the transfer job it runs.
-class TMainWndForm final : public QMainWindow, public TTransferForm {
+// The main window. Its controls carry the names of the form's layout; its handlers hand over to
+// the transfer controller, the queue's model and the settings, and it shows what the controller
+// tells it (TransferDisplay).
+// The modal windows the main window opens from its menu. The program entry makes them after the
+// window's start-up; until then, and in a window without them, their commands do nothing.
+struct ModalWindows {
+    TSetupDialog* Setup = nullptr;
+    TAboutBox* About = nullptr;
+};
+
+class TMainWndForm final : public QMainWindow, private TransferDisplay {
     Q_OBJECT
 
+    Prompts& Prompter; // first: the controller below is made with it
+    const ModalWindows& Modals;
+    static const ModalWindows NoModalWindows;
+
 public:
-    explicit TMainWndForm(Prompts& prompts, QWidget* parent = nullptr);
+    explicit TMainWndForm(Prompts& prompts, const ModalWindows& modals = NoModalWindows,
+                          QWidget* parent = nullptr);
     ~TMainWndForm() override;
     TMainWndForm(const TMainWndForm&) = delete;
     TMainWndForm& operator=(const TMainWndForm&) = delete;
@@ -61,7 +75,7 @@ public:
     TProgressBar* ProgressBar = nullptr;
     QPushButton* DownloadButton = nullptr;
     QPushButton* PauseButton = nullptr;
-    QTreeWidget* FileList = nullptr;
+    TListView* FileList = nullptr; // shows Queue
     QPushButton* NextFileButton = nullptr;
     QPushButton* AddFileButton = nullptr;
     QPushButton* ClearQueueButton = nullptr;
@@ -101,14 +115,15 @@ public:
     // The settings, loaded and saved by src/settings.
     ::Settings Settings;
 
-    // The transfer: the current file and the state of its job.
-    std::shared_ptr<TDownloadThread> DownloadThread; // the current job, or none
-    QString CurrentSource;
-    QString CurrentTarget;
-    bool Downloading = false;        // from the job's start until its outcome has been handled
-    std::int32_t ElapsedSeconds = 0; // ticks since the current file was started
-    std::int32_t IconFrame = 0;      // picture of IconList in ServerIcon; 0 is the idle one
-    bool TitleProgress = false;      // in the background: the tick writes the progress title
+    // The queue: its entries, shown by FileList; row 0 is the next file and the current transfer
+    // is never a row.
+    QueueModel Queue;
+
+    // The transfers: the live job, the current file, its phase and the resume timer.
+    TransferController Control{Settings, Queue, Prompter, *this};
+
+    std::int32_t IconFrame = 0; // picture of IconList in ServerIcon; 0 is the idle one
+    bool TitleProgress = false; // in the background: the tick writes the progress title
 
     // Status display (StatusDisplay.cpp).
     void UpdateValues(QObject* sender);
@@ -126,15 +141,13 @@ public:
     // About box.
     void MAboutClick(QObject* sender);
 
-    // Queue (src/queue). The queue is the rows of FileList, one QueueEntry each (QueueEntry.h);
-    // row 0 is the next file and the current transfer is never a row. Registry is the store the
-    // settings share; without it, or when the queue's key can be neither opened nor created,
-    // SaveQueue and LoadQueue change nothing.
+    // The store the settings and the queue share; without it, or when the queue's key can be
+    // neither opened nor created, SaveQueue and LoadQueue change nothing.
     std::unique_ptr<TRegistry> Registry;
     // Appends the entry of `source`; `target` is the full target path, or with `appendName` a
     // directory ending with its separator into which the file keeps its own name.
     void AddToQueue(const QString& source, const QString& target, bool appendName);
-    void SaveQueue();
+    void SaveQueue() override; // also the controller's way to save
     void LoadQueue();
     // The open dialog for the sources, the save dialog for the first one's target; false, with
     // the rows untouched, when either is cancelled. `replace` drops the rows there were.
@@ -147,28 +160,14 @@ public:
     void OnListKeyDown(QObject* sender, int key);
     void ClearQueueButtonClick(QObject* sender);
 
-    // The live job (JobControl.cpp): a job is live from its creation until its outcome reaches
-    // TransferFinished, whose first act is to note it in ReportedJob.
-    bool JobLive() const;
-    // Sets the live job's stop request and waits for its worker, running that job's
-    // notifications and nothing else, so its outcome has been handled when this returns. Does
-    // nothing without a live job.
-    void StopLiveJob();
-    std::weak_ptr<TDownloadThread> ReportedJob; // the last job whose outcome has arrived
-
-    // The job's notifications, on the UI thread while its worker waits (TransferNotifications.cpp).
-    void TransferStarted(TDownloadThread& job) override;
-    void TransferProgress(TDownloadThread& job) override;
-    void TransferFinished(TransferOutcome outcome) override;
-
-    // Transfer control (src/window/TransferControl.cpp, TransferOutcomes.cpp)
+    // Transfer control (TransferControl.cpp): handed over to Control.
     void PauseButtonClick(QObject* sender);
     void ResumeButtonClick(QObject* sender);
     void NextFileButtonClick(QObject* sender);
     void DownloadButtonClick(QObject* sender);
     void StartNextFile();
 
-    // Speed-limit control (src/settings/SpeedLimitControl.cpp)
+    // Speed-limit control (SpeedLimitControl.cpp)
     void ShowSpeedLimit();
     void SpeedLimitClick(QObject* sender);
     void SpeedLimitEditChange(QObject* sender);
@@ -176,7 +175,7 @@ public:
     // The separator the limit is shown and read with; the region's, unless a test sets another.
     QChar DecimalSeparator = RegionalDecimalSeparator();
 
-    // Start-up and shutdown (src/window/Startup.cpp, src/window/Shutdown.cpp).
+    // Start-up and shutdown (Startup.cpp, Shutdown.cpp).
     QStringList CommandLine; // the program's arguments without its own path; the entry sets them
     // The window's creation: the settings, the speed limit, then the mode of the command line.
     // Throws what the standard error box is to show; the rest of the start-up is then skipped.
@@ -190,7 +189,7 @@ public:
     void RequestEnd();
     bool EndRequested() const { return EndIsRequested; }
 
-    // Settings commands of the window (src/settings/SettingsCommands.cpp).
+    // Settings commands of the window (SettingsCommands.cpp).
     void SaveConfig(QObject* sender);
     void RunSetup(QObject* sender);
 
@@ -209,7 +208,7 @@ private:
     void BuildMenu();
     void BindEvents();
     void ApplyMinimumSize();
-    void BindQueueEvents(); // src/queue
+    void BindQueueEvents();
     // Runs `handler` with the control as its sender whenever `signal` fires; an exception that
     // leaves the handler is shown in the standard error box.
     template <typename Control, typename Signal>
@@ -219,29 +218,29 @@ private:
         });
     }
 
-    // Transfer control (src/window/TransferControl.cpp, TransferOutcomes.cpp)
+    // Transfer control (TransferControl.cpp): what the controller shows.
     void BindTransferControl();
-    bool StopTransfer();
-    void EndJobs();
     void ClearPathLabels();
-    void FinishCompleted(std::shared_ptr<TDownloadThread> job, bool stopping);
-    void GoOnAfterCompletion();
-    void FinishWriteError();
-    void FinishReadError();
-    void FinishPaused();
-    void ShowStopped();
-    // Set when a job being stopped completed its copy instead: the stopping operation goes on.
-    bool CompletedInStop = false;
+    void ShowPhase(TransferPhase phase) override;
+    void ShowStarted(const QString& source, const QString& target, std::int64_t totalSize,
+                     std::int64_t position) override;
+    void ShowProgress(std::int64_t position) override;
+    void ShowCompleted() override;
+    void BeginNextFile() override;
+    void ShowQueueEmpty() override;
+    void ShowNextFileAvailable(bool available) override;
+    void ShowTick() override;
+    void ShowStatus(const QString& text) override;
+    void CloseWindow() override;
 
-    // Speed-limit control (src/settings/SpeedLimitControl.cpp)
+    // Speed-limit control (SpeedLimitControl.cpp)
     void BindSpeedLimitControl();
 
-    Prompts& Prompter;
     QString CaptionText;
     // The program sets its title before any window exists.
     QString ApplicationTitleText = QStringLiteral("Netcarry");
 
-    // Start-up and shutdown (src/window/Startup.cpp, src/window/Shutdown.cpp).
+    // Start-up and shutdown (Startup.cpp, Shutdown.cpp).
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -257,6 +256,3 @@ private:
     bool ShutDown = false; // OnDestroy has run
     bool EndIsRequested = false;
 };
-
-// The program-wide instance, made by the program entry (src/window/Startup.cpp).
-extern TMainWndForm* MainWndForm;

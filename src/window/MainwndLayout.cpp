@@ -1,14 +1,14 @@
 // The main window's controls as the form was drawn: at 96 dots per inch, on a client area of
 // 607 by 268 pixels of which the status bar takes the bottom 20.
 #include "platform/qt/Anchors.h"
-#include "platform/qt/TTimer.h"
-#include "queue/TListView.h"
+#include "platform/qtcore/TTimer.h"
 #include "window/BackgroundPicture.h"
 #include "window/DesignFonts.h"
 #include "window/HiddenHints.h"
 #include "window/Mainwnd.h"
 #include "window/Pictures.h"
 #include "window/ReportDelegate.h"
+#include "window/TListView.h"
 #include "window/TProgressBar.h"
 #include "window/TStatusBar.h"
 
@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
 
 namespace {
 
@@ -131,9 +130,7 @@ void TMainWndForm::BuildLayout() {
     FileList->setDragEnabled(true);
     FileList->setToolTip(QStringLiteral("Список скачиваемых файлов"));
     HideHints(FileList);
-    FileList->setHeaderLabels({QStringLiteral("File path"), QStringLiteral("File name"),
-                               QStringLiteral("File size"), QStringLiteral("SaveTo")});
-    FileList->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+    FileList->setModel(&Queue); // the columns and their captions are the model's
     FileList->setItemDelegate(new ReportDelegate(
         {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight, Qt::AlignLeft}, FileList));
     QHeaderView* header = FileList->header();
@@ -186,7 +183,7 @@ void TMainWndForm::BuildLayout() {
 
     Timer1 = new TTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    ResumeTimer = new TTimer(this);
+    ResumeTimer = &Control.ResumeTimer; // the transfer controller's
     ResumeTimer->setObjectName(QStringLiteral("ResumeTimer"));
 
     OpenDialog = FileDialog(this, "OpenDialog", QStringLiteral("Открыть файлы"));

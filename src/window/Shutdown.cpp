@@ -50,10 +50,7 @@ void TMainWndForm::ShutDownOnce() {
 }
 
 void TMainWndForm::OnDestroy(QObject*) {
-    if (JobLive()) {
-        StopLiveJob(); // its outcome, Paused, is handled while it winds down
-        Downloading = false;
-    }
+    Control.StopLiveJob(); // its outcome, Paused, is handled while it winds down
     // The queue then holds the interrupted transfer at its head. A failed settings save shows
     // its error and leaves the stored queue as it was.
     if (Settings.AutoSave && WriteSettings()) {

@@ -1,5 +1,5 @@
 // The window's start-up: the settings, the speed limit and the mode the command line asks for.
-#include "platform/qt/Prompts.h"
+#include "platform/qtcore/Prompts.h"
 #include "platform/registry/Registry.h"
 #include "queue/PathSplit.h"
 #include "settings/SettingsStore.h"
@@ -9,9 +9,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileDialog>
-#include <QTreeWidget>
-
-TMainWndForm* MainWndForm = nullptr;
 
 void TMainWndForm::BindLifetimeEvents() {
     Bind(MFileExit, &QAction::triggered, &TMainWndForm::MFileExitClick);
@@ -40,7 +37,7 @@ void TMainWndForm::OnCreate(QObject*) {
         RequestEnd();
         return;
     }
-    if (FileList->topLevelItemCount() > 0) {
+    if (Queue.Count() > 0) {
         NextFileButtonClick(this);
     } else {
         RequestEnd(); // nothing to copy

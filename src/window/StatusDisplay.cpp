@@ -1,9 +1,8 @@
 // The once-a-second status display, the status bar and the progress title.
-#include "platform/qt/TTimer.h"
-#include "transfer/Downloadthread.h"
+#include "format/SizeTimeText.h"
+#include "platform/qtcore/TTimer.h"
 #include "window/Mainwnd.h"
 #include "window/ProgressTitle.h"
-#include "window/SizeTimeText.h"
 #include "window/TStatusBar.h"
 
 #include <QLabel>
@@ -30,7 +29,7 @@ QString TimeText(std::int64_t seconds) {
 } // namespace
 
 void TMainWndForm::UpdateValues(QObject*) {
-    if (!Downloading || DownloadThread == nullptr) {
+    if (!Control.Downloading() || Control.Job() == nullptr) {
         ServerIcon->setPixmap(IconList[0]);
         Timer1->SetEnabled(false);
         return;
@@ -40,23 +39,21 @@ void TMainWndForm::UpdateValues(QObject*) {
         IconFrame = 1;
     }
     ServerIcon->setPixmap(IconList[IconFrame]);
-    ++ElapsedSeconds;
 
-    const TTransferSample job = DownloadThread->Exchange(Settings.SpeedLimit);
-    const std::int64_t speed = job.AverageSpeed; // bytes per tick, that is per second
-    Settings.BlockSize = job.BlockSize;          // the next job starts with the tuned values
-    Settings.SpeedCompensation = job.Compensation;
+    const TTransferSample sample = Control.Tick();
+    const std::int64_t speed = sample.AverageSpeed; // bytes per tick, that is per second
     ShowText(SizeLabel,
-             FormatSize(job.Position) + QStringLiteral(" из ") + FormatSize(job.TotalSize));
+             FormatSize(sample.Position) + QStringLiteral(" из ") + FormatSize(sample.TotalSize));
     if (TitleProgress) {
-        SetApplicationTitle(ProgressTitle(job.Position, job.TotalSize, CurrentSource));
+        SetApplicationTitle(
+            ProgressTitle(sample.Position, sample.TotalSize, Control.CurrentSource()));
     }
     ShowText(SpeedLabel, QStringLiteral("Скорость:") + FormatSize(speed) + QStringLiteral("/с"));
-    ShowText(TimeLabel, QStringLiteral("Прошло времени: ") + FormatTime(ElapsedSeconds));
+    ShowText(TimeLabel, QStringLiteral("Прошло времени: ") + FormatTime(Control.ElapsedSeconds()));
     // Below 20 bytes a second the estimate would be noise: the label keeps what it showed.
     if (speed / 20 != 0) {
-        ShowText(TimeLeftLabel,
-                 QStringLiteral("Осталось: ") + TimeText((job.TotalSize - job.Position) / speed));
+        ShowText(TimeLeftLabel, QStringLiteral("Осталось: ") +
+                                    TimeText((sample.TotalSize - sample.Position) / speed));
     }
     StatusBar->SetPanelText(0, BlockSizeText(Settings.BlockSize));
 }

@@ -1,12 +1,16 @@
 #include "platform/BufferedFile.h"
 #include "support/TempDir.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -52,13 +56,15 @@ TEST_P(BufferedFileModeTest, OpensAndWritesAsItsModeSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, BufferedFileModeTest,
-    testing::Values(
-        TModeCase{"ReadMissing", TFileMode::Read, false, false, std::nullopt},
-        TModeCase{"ReadExisting", TFileMode::Read, true, true, "abcd"},
-        TModeCase{"UpdateMissing", TFileMode::Update, false, false, std::nullopt},
-        TModeCase{"UpdateKeepsTheRest", TFileMode::Update, true, true, "aXYd"},
-        TModeCase{"WriteCreates", TFileMode::Write, false, true, std::string("\0XY", 3)},
-        TModeCase{"WriteEmpties", TFileMode::Write, true, true, std::string("\0XY", 3)}),
+    testing::Values(TModeCase{"ReadMissing", TFileMode::Read, false, false, std::nullopt},
+                    TModeCase{"ReadExisting", TFileMode::Read, true, true, "abcd"},
+                    TModeCase{"UpdateMissing", TFileMode::Update, false, false, std::nullopt},
+                    TModeCase{"UpdateKeepsTheRest", TFileMode::Update, true, true, "aXYd"},
+                    TModeCase{"WriteCreates", TFileMode::Write, false, true,
+                              std::string("\0XY", 3)},
+                    TModeCase{"WriteEmpties", TFileMode::Write, true, true, std::string("\0XY", 3)},
+                    TModeCase{"KeepCreates", TFileMode::Keep, false, true, std::string("\0XY", 3)},
+                    TModeCase{"KeepKeepsTheRest", TFileMode::Keep, true, true, "aXYd"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(BufferedFileTest, PositionsPastFourGigabytesAreExact) {
@@ -86,31 +92,60 @@ TEST(BufferedFileTest, PositionsPastFourGigabytesAreExact) {
     EXPECT_EQ(std::string(read, 6), std::string("\0mark\0", 6));
 }
 
-TEST(BufferedFileTest, CloseReportsATailThatDidNotReachTheDisk) {
+// Nothing waits in the process: a write that the disk refuses fails at once, with its reason.
+TEST(BufferedFileTest, AWriteToAFullDiskFailsAtOnce) {
     if (!std::filesystem::exists("/dev/full")) {
         GTEST_SKIP() << "no /dev/full here";
     }
     TBufferedFile file;
     ASSERT_TRUE(file.Open("/dev/full", TFileMode::Write));
-    EXPECT_EQ(file.Write("tail", 4), 4u) << "small writes only fill the buffer";
-    EXPECT_FALSE(file.Close());
+    EXPECT_EQ(file.Write("tail", 4), 0u);
+    EXPECT_EQ(file.LastError(), ENOSPC);
+    EXPECT_TRUE(file.Close());
     EXPECT_FALSE(file.IsOpen());
     EXPECT_TRUE(file.Close()) << "a closed stream closes quietly";
 }
 
-TEST(BufferedFileTest, CloseAllStreamsClosesWhatIsStillOpen) {
+TEST(BufferedFileTest, EveryModeOpensCloseOnExec) {
+    TempDir dir;
+    WriteText(dir.File("file"), "abcd");
+    for (const TFileMode mode :
+         {TFileMode::Read, TFileMode::Update, TFileMode::Write, TFileMode::Keep}) {
+        TBufferedFile file;
+        ASSERT_TRUE(file.Open(dir.File("file"), mode));
+        EXPECT_TRUE(::fcntl(file.Descriptor(), F_GETFD) & FD_CLOEXEC)
+            << "mode " << static_cast<int>(mode);
+    }
+}
+
+// A FIFO with no writer would hold a plain open for good.
+TEST(BufferedFileTest, OpeningAFifoForReadingDoesNotBlock) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    TBufferedFile file;
+    EXPECT_TRUE(file.Open(dir.File("fifo"), TFileMode::Read));
+    struct stat status {};
+    ASSERT_TRUE(file.Status(status));
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+}
+
+// At the program's end the streams let go of their files, and a worker still holding one reaches
+// no file opened after that through its old descriptor.
+TEST(BufferedFileTest, CloseAllStreamsLetsGoOfEveryFile) {
     TempDir dir;
     TBufferedFile first;
-    TBufferedFile second;
     TBufferedFile closed;
     ASSERT_TRUE(first.Open(dir.File("a"), TFileMode::Write));
-    ASSERT_TRUE(second.Open(dir.File("b"), TFileMode::Write));
     ASSERT_TRUE(closed.Open(dir.File("c"), TFileMode::Write));
     EXPECT_EQ(first.Write("kept", 4), 4u);
+    ASSERT_EQ(::flock(first.Descriptor(), LOCK_EX), 0);
     EXPECT_TRUE(closed.Close());
     CloseAllStreams();
-    EXPECT_FALSE(first.IsOpen());
-    EXPECT_FALSE(second.IsOpen());
+    TBufferedFile later;
+    ASSERT_TRUE(later.Open(dir.File("a"), TFileMode::Update));
+    EXPECT_EQ(::flock(later.Descriptor(), LOCK_EX | LOCK_NB), 0) << "the lock went with the file";
+    first.Write("late", 4);
+    EXPECT_TRUE(first.Close());
     EXPECT_EQ(ReadText(dir.File("a")), "kept");
 }
 

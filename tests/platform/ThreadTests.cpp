@@ -1,12 +1,16 @@
 #include "platform/Thread.h"
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <fcntl.h>
 #include <future>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -16,12 +20,18 @@ class TScriptedThread final : public TThread {
 public:
     using TBody = std::function<void(TScriptedThread&)>;
 
-    static std::shared_ptr<TScriptedThread> Run(TBody body) {
+    static std::shared_ptr<TScriptedThread> Run(TBody body,
+                                                std::function<void()> posted = nullptr) {
         std::shared_ptr<TScriptedThread> thread(new TScriptedThread(std::move(body)));
+        if (posted) {
+            thread->Posted(std::move(posted));
+        }
         Start(thread);
         return thread;
     }
     void Call(const std::function<void()>& call) { Synchronize(call); }
+    void Posted(std::function<void()> call) { SetPosted(std::move(call)); }
+    void Notify() { Post(); }
     void Finish(std::int32_t outcome) { SetOutcome(outcome); }
 
 private:
@@ -208,6 +218,104 @@ TEST(ThreadTest, TheStopRequestReachesTheWorker) {
     EXPECT_FALSE(thread->StopRequested());
     thread->RequestStop();
     EXPECT_EQ(thread->WaitFor(), 1);
+}
+
+// A pipe that the test writes to stands for a share that stops answering: the worker sits in a
+// real read until the test lets it out.
+class TBlockedRead final {
+public:
+    TBlockedRead() { EXPECT_EQ(::pipe2(Ends, O_CLOEXEC), 0); }
+    ~TBlockedRead() {
+        Release();
+        ::close(Ends[0]);
+    }
+    TBlockedRead(const TBlockedRead&) = delete;
+    TBlockedRead& operator=(const TBlockedRead&) = delete;
+
+    void Read() {
+        char byte = 0;
+        while (::read(Ends[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+    }
+    void Release() {
+        if (Ends[1] >= 0) {
+            ::close(Ends[1]);
+            Ends[1] = -1;
+        }
+    }
+
+private:
+    int Ends[2] = {-1, -1};
+};
+
+TEST(ThreadTest, ABoundedWaitServesCallsAndAnswersWhetherTheWorkerEnded) {
+    TBlockedRead share;
+    std::vector<int> ran;
+    auto thread = TScriptedThread::Run([&](TScriptedThread& self) {
+        self.Call([&] { ran.push_back(1); });
+        share.Read();
+        self.Call([&] { ran.push_back(2); });
+        self.Finish(3);
+    });
+    EXPECT_FALSE(thread->WaitFor(std::chrono::milliseconds(50)));
+    EXPECT_EQ(ran, std::vector<int>{1}) << "the call before the read was served meanwhile";
+    EXPECT_FALSE(thread->Finished());
+    share.Release();
+    EXPECT_TRUE(thread->WaitFor(std::chrono::seconds(30)));
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    EXPECT_EQ(thread->Outcome(), 3);
+}
+
+// A worker let go while it hangs is never heard of again: its later calls and posts are dropped,
+// nobody joins it, and its thread object may go at once.
+TEST(ThreadTest, AWorkerLetGoIsNeverHeardOfAgain) {
+    TWakeQueue loop;
+    TBlockedRead share;
+    std::atomic<int> ran{0};
+    std::promise<void> returned;
+    auto thread = TScriptedThread::Run(
+        [&](TScriptedThread& self) {
+            share.Read();
+            self.Notify();
+            self.Call([&] { ++ran; });
+            self.Finish(3);
+            returned.set_value();
+        },
+        [&] { ++ran; });
+    EXPECT_FALSE(thread->WaitFor(std::chrono::milliseconds(20)));
+    thread->LetGo();
+    std::weak_ptr<TScriptedThread> watched = thread;
+    thread.reset();
+    EXPECT_FALSE(watched.expired()) << "the worker keeps its thread object while it runs";
+    share.Release();
+    returned.get_future().wait();
+    loop.RunAll();
+    EXPECT_EQ(ran.load(), 0);
+}
+
+// Posts coalesce until the UI thread looks, and what was posted runs before the next call the
+// worker waits for.
+TEST(ThreadTest, PostsCoalesceAndComeBeforeTheNextCall) {
+    TWakeQueue loop;
+    std::vector<std::string> ran;
+    std::promise<void> posted;
+    auto thread = TScriptedThread::Run(
+        [&](TScriptedThread& self) {
+            self.Notify();
+            self.Notify();
+            self.Notify();
+            posted.set_value();
+            self.Call([&] { ran.push_back("call"); });
+            self.Finish(0);
+        },
+        [&] { ran.push_back("posted"); });
+    posted.get_future().wait();
+    while (ran.size() < 2) {
+        loop.WaitForWakes(1); // the call may come after the first pass
+        loop.RunAll();
+    }
+    thread->WaitFor();
+    EXPECT_EQ(ran, (std::vector<std::string>{"posted", "call"}));
 }
 
 } // namespace

@@ -1,8 +1,8 @@
-#include "QueueFixture.h"
+#include "StoreFixture.h"
+#include "format/SizeTimeText.h"
 #include "queue/PathSplit.h"
 #include "queue/SizeProbe.h"
 #include "support/QtSuites.h"
-#include "window/SizeTimeText.h"
 
 class EntryTest final : public QObject {
     Q_OBJECT
@@ -37,6 +37,7 @@ private slots:
                                   << "/mnt/сервер/Видео/"
                                   << "фильм.avi";
     }
+
     void Split() {
         QFETCH(QString, path);
         QFETCH(QString, directory);
@@ -44,8 +45,8 @@ private slots:
         QCOMPARE(SplitPath(path), (PathParts{directory, name}));
     }
 
-    // The whole entry as AddToQueue makes it; InFile is kept exactly as passed.
-    void AddToQueue_data() {
+    // The whole entry as the queue takes it in; InFile is kept exactly as passed.
+    void NewEntry_data() {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("target");
         QTest::addColumn<bool>("appendName");
@@ -73,23 +74,20 @@ private slots:
                                                     << "file.bin"
                                                     << "/in/file.bin";
     }
-    void AddToQueue() {
+
+    void NewEntry() {
         QFETCH(QString, source);
         QFETCH(QString, target);
         QFETCH(bool, appendName);
         QFETCH(QString, filePath);
         QFETCH(QString, fileName);
         QFETCH(QString, outFile);
-        QueueFixture f;
-        f.Window.AddToQueue(source, target, appendName);
-        QCOMPARE(f.Window.FileList->topLevelItemCount(), 1);
-        QCOMPARE(f.Window.FileList->columnCount(), 4);
-        const QTreeWidgetItem* row = f.Window.FileList->topLevelItem(0);
-        QCOMPARE(row->text(FilePathColumn), filePath);
-        QCOMPARE(row->text(FileNameColumn), fileName);
-        QCOMPARE(row->text(SizeFileColumn), FormatSize(-1));
-        QCOMPARE(row->text(OutFileColumn), outFile);
-        QCOMPARE(ReadQueueRow(*row).InFile, source);
+        const QueueEntry row = NewQueueEntry(source, target, appendName);
+        QCOMPARE(row.FilePath, filePath);
+        QCOMPARE(row.FileName, fileName);
+        QCOMPARE(row.SizeFile, FormatSize(-1));
+        QCOMPARE(row.OutFile, outFile);
+        QCOMPARE(row.InFile, source);
     }
 
     void SizeProbe_data() {
@@ -102,31 +100,16 @@ private slots:
         QTest::newRow("past 2 GiB") << "big.img" << (qint64(3) << 30) << "3072Мб";
         QTest::newRow("missing") << "gone.bin" << qint64(-1) << "-1б";
     }
+
     void SizeProbe() {
         QFETCH(QString, name);
         QFETCH(qint64, size);
         QFETCH(QString, sizeText);
-        QueueFixture f;
+        StoreFixture f;
         const QString source = size >= 0 ? f.MakeFile(name, size) : f.Path(name);
         QCOMPARE(ProbeFileSize(source), size);
-        f.Window.AddToQueue(source, "/in/", true);
+        f.Queue.Add(NewQueueEntry(source, "/in/", true));
         QCOMPARE(f.Rows(), QStringList{source + "|/in/" + name + '|' + sizeText});
-    }
-
-    void AutoSaveStoresEachNewEntry() {
-        QueueFixture f;
-        f.Window.Settings.AutoSave = true;
-        f.Window.AddToQueue("/s/a", "/in/a", false);
-        QCOMPARE(f.StoredEntries(), QStringList{"/s/a|/in/a|-1б"});
-        f.Window.AddToQueue("/s/b", "/in/", true);
-        QCOMPARE(f.StoredEntries(), (QStringList{"/s/a|/in/a|-1б", "/s/b|/in/b|-1б"}));
-    }
-
-    void WithoutAutoSaveNothingIsWritten() {
-        QueueFixture f;
-        f.Window.AddToQueue("/s/a", "/in/a", false);
-        QCOMPARE(f.StoredNames(), QStringList{});
-        QCOMPARE(f.Rows().size(), 1);
     }
 };
 

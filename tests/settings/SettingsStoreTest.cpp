@@ -13,7 +13,7 @@ namespace {
 std::string Text(const char* text) {
     return TextData(text);
 }
-RegValue Dword(int32_t value) {
+RegValue Dword(std::int32_t value) {
     return RegValue{RegDataType::Dword, DwordData(value)};
 }
 

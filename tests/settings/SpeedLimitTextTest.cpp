@@ -102,4 +102,32 @@ TEST(SpeedLimitTextTest, EveryFormattedTextReadsBackWithinItsRounding) {
     }
 }
 
+// The rule both editors apply to a typed limit: magnitude, floor, then the box's sign.
+struct EditedCase {
+    std::int32_t Typed;
+    bool On;
+    std::int32_t Limit;
+};
+
+TEST(SpeedLimitTextTest, AnEditedLimitTakesTheMagnitudeTheFloorAndTheBoxsSign) {
+    const EditedCase cases[] = {
+        {0, true, 0},
+        {0, false, 0}, // none stays none, either way
+        {1, true, 100},
+        {99, false, -100}, // below the floor: raised to it
+        {-50, true, 100},
+        {100, true, 100}, // a typed sign counts for nothing
+        {5000, false, -5000},
+        {-5000, false, -5000},
+        {-2147483647 - 1, true, 2147483647}, // the one negative without a positive
+        {-2147483647 - 1, false, -2147483647},
+    };
+    for (const EditedCase& c : cases) {
+        EXPECT_EQ(EditedSpeedLimit(c.Typed, c.On), c.Limit) << c.Typed << (c.On ? " on" : " off");
+    }
+    // Switching the box keeps the magnitude and does not raise it.
+    EXPECT_EQ(SpeedLimitWithSign(-50, true), 50);
+    EXPECT_EQ(SpeedLimitWithSign(50, false), -50);
+}
+
 } // namespace

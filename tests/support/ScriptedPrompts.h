@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/qt/Prompts.h"
+#include "support/RecordedPrompts.h"
 
 #include <QDialog>
 #include <QDir>
@@ -10,16 +10,10 @@
 #include <functional>
 #include <vector>
 
-// The seam of a widget test: nothing modal ever opens. Every box, dialog, sound and program
-// start is recorded; dialogs are answered from the scripts the test queued, and a dialog without
-// a script is cancelled.
-class ScriptedPrompts final : public Prompts {
+// The seam of a widget test: as RecordedPrompts, and dialogs are answered from the scripts the
+// test queued; a dialog without a script is cancelled.
+class ScriptedPrompts final : public RecordedPrompts {
 public:
-    struct Message {
-        QString Text;
-        QString Caption;
-        MessageIcon Icon;
-    };
     struct FileDialogUse {
         QString Title;
         QString Directory;
@@ -34,14 +28,6 @@ public:
     }
     // Answers the next file dialog with these paths; an empty optional cancels it.
     void AnswerFiles(std::optional<QStringList> files) { FileAnswers.push_back(std::move(files)); }
-
-    void ShowMessage(const QString& text, const QString& caption, MessageIcon icon) override {
-        Messages.push_back({text, caption, icon});
-        if (WhileMessageShows) {
-            WhileMessageShows(); // the box is open now: what the window shows behind it
-        }
-    }
-    void ShowError(const QString& message) override { Errors.push_back(message); }
 
     int ExecDialog(QDialog& dialog) override {
         Dialogs.push_back(dialog.objectName());
@@ -70,16 +56,8 @@ public:
         return answer;
     }
 
-    void PlayAlert() override { ++Alerts; }
-    void StartProgram(const QString& path) override { StartedPrograms.push_back(path); }
-
-    std::function<void()> WhileMessageShows;
-    std::vector<Message> Messages;
-    QStringList Errors;
     QStringList Dialogs;
     std::vector<FileDialogUse> FileDialogs;
-    int Alerts = 0;
-    QStringList StartedPrograms;
 
 private:
     std::deque<DialogScript> DialogScripts;

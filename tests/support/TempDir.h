@@ -10,7 +10,8 @@
 class TempDir final {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "netcarry-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "netcarry-test-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("cannot create a temporary folder");
         }

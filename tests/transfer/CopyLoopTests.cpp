@@ -9,7 +9,7 @@ TEST_F(TransferTest, ACompletedJobZeroesItsCountersBeforeTheWindowHears) {
     std::int64_t positionSeen = -1;
     std::shared_ptr<TDownloadThread> job;
     Form.OnFinished = [&] { positionSeen = job->Sample().Position; };
-    job = TDownloadThread::Create(Source(), Target(), 131072, 0, 5, Form);
+    job = TDownloadThread::Create(Source(), Target(), 131072, 0, 5, Form, SystemClock(), Options);
     EXPECT_EQ(Finish(job), TransferOutcome::Completed);
     EXPECT_EQ(Form.BlockSizes(), (std::vector<std::int64_t>{131072, 131072, 37856}));
     EXPECT_EQ(positionSeen, 0);
@@ -34,7 +34,8 @@ TEST_P(OpenFailureTest, EndsWithReadErrorWithoutStarting) {
         WriteFile(Source(), Pattern(1000, 0));
     }
     std::filesystem::create_directory(Dir.File("folder"));
-    auto job = TDownloadThread::Create(Source(), Dir.File(c.Target), 131072, 0, 5, Form);
+    auto job = TDownloadThread::Create(Source(), Dir.File(c.Target), 131072, 0, 5, Form,
+                                       SystemClock(), Options);
     EXPECT_EQ(Finish(job), TransferOutcome::ReadError);
     EXPECT_TRUE(Form.Starts.empty());
     EXPECT_TRUE(Form.Progress.empty());
@@ -66,7 +67,8 @@ TEST_P(FullDiskTest, EndsWithWriteError) {
         GTEST_SKIP() << "no /dev/full here";
     }
     WriteFile(Source(), Pattern(GetParam().SourceSize, 0));
-    auto job = TDownloadThread::Create(Source(), "/dev/full", 131072, 0, 5, Form);
+    auto job =
+        TDownloadThread::Create(Source(), "/dev/full", 131072, 0, 5, Form, SystemClock(), Options);
     EXPECT_EQ(Finish(job), TransferOutcome::WriteError);
     ASSERT_EQ(Form.Starts.size(), 1u);
 }
@@ -102,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SourceChangeTest,
 
 TEST_F(TransferTest, AStopWhileOpeningStillStartsAndThenPausesWithoutABlock) {
     WriteFile(Source(), Pattern(300000, 0));
-    auto job = TDownloadThread::Create(Source(), Target(), 131072, 0, 5, Form);
+    auto job =
+        TDownloadThread::Create(Source(), Target(), 131072, 0, 5, Form, SystemClock(), Options);
     job->RequestStop(); // the worker cannot pass its start before the test serves it
     EXPECT_EQ(Finish(job), TransferOutcome::Paused);
     EXPECT_EQ(Form.Starts.size(), 1u);

@@ -2,6 +2,7 @@
 #include "transfer/TransferState.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <optional>
 #include <ostream>
 
@@ -124,26 +125,42 @@ TEST_P(MeterCompensationTest, MovesOneMillisecondTowardTheLimit) {
     EXPECT_EQ(state.Exchange(c.Limit).Compensation, 5 + c.Change);
 }
 
+// A tick moves the compensation only when it missed the limit by a whole block (17066 bytes at
+// 100 KB/s) or more. The limit's block is a truncated sixth of it: six blocks (102396 bytes) fall
+// 4 bytes short and seven run 17062 over, and neither may count as a miss.
 INSTANTIATE_TEST_SUITE_P(
     Ticks, MeterCompensationTest,
-    testing::Values(TCompensationCase{100 * KB, 141, 90 * KB, +1},  // short although it slept
-                    TCompensationCase{100 * KB, 141, 110 * KB, -1}, // faster than the limit
-                    TCompensationCase{100 * KB, 141, 100 * KB, 0},  // exactly the limit
-                    TCompensationCase{100 * KB, 0, 90 * KB, 0},     // short, but it did not sleep
-                    TCompensationCase{100 * KB, -4, 90 * KB, 0},
+    testing::Values(TCompensationCase{100 * KB, 141, 5 * 17066,
+                                      +1}, // a block short, although it slept
+                    TCompensationCase{100 * KB, 141, 100 * KB - 17066, +1},
+                    TCompensationCase{100 * KB, 141, 100 * KB - 17065, 0},
+                    TCompensationCase{100 * KB, 141, 6 * 17066, 0}, // six blocks: 4 bytes short
+                    TCompensationCase{100 * KB, 141, 7 * 17066, 0}, // seven: 17062 over
+                    TCompensationCase{100 * KB, 141, 100 * KB + 17066, -1},
+                    TCompensationCase{100 * KB, 141, 8 * 17066, -1},
+                    TCompensationCase{100 * KB, 141, 100 * KB, 0}, // exactly the limit
+                    TCompensationCase{100 * KB, 0, 5 * 17066, 0},  // short, but it did not sleep
+                    TCompensationCase{100 * KB, -4, 5 * 17066, 0},
                     TCompensationCase{100 * KB, 141, 0, +1}, // the sampling after a completed copy
                     TCompensationCase{0, 141, 90 * KB, 0},   // no limit
                     TCompensationCase{-100 * KB, 141, 200 * KB, 0}));
 
-TEST(MeterTest, CompensationSaturatesInsteadOfOverflowing) {
-    TTransferState state;
-    TTransferSample values;
-    values.ActiveLimit = 100;
-    values.RequestedLimit = 100;
-    values.TickBytes = 1000;
-    values.Compensation = std::numeric_limits<std::int32_t>::min();
-    state.Preset(values);
-    EXPECT_EQ(state.Exchange(100).Compensation, std::numeric_limits<std::int32_t>::min());
+// A stored compensation at either end of its range would stretch every sleep by weeks or cancel
+// it: under a limit the meter keeps it within plus or minus the block's target time (16 bytes at
+// 100 bytes a second: 160 ms).
+TEST(MeterTest, CompensationIsKeptWithinTheBlocksTargetTime) {
+    for (const std::int32_t stored :
+         {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()}) {
+        TTransferState state;
+        TTransferSample values;
+        values.BlockSize = 16;
+        values.ActiveLimit = 100;
+        values.RequestedLimit = 100;
+        values.TickBytes = 100;
+        values.Compensation = stored;
+        state.Preset(values);
+        EXPECT_EQ(state.Exchange(100).Compensation, stored < 0 ? -160 : 160) << stored;
+    }
 }
 
 } // namespace

@@ -19,7 +19,8 @@ TEST_F(TransferTest, ABlockThatTookItsTimeDoesNotSleepAndKeepsItsDelay) {
     WriteFile(Source(), Pattern(1000, 0));
     TScriptedClock clock;
     clock.ElapsedMs = 200;
-    auto job = TDownloadThread::Create(Source(), Target(), 131072, 100 * KB, 5, Form, clock);
+    auto job =
+        TDownloadThread::Create(Source(), Target(), 131072, 100 * KB, 5, Form, clock, Options);
     EXPECT_EQ(Finish(job), TransferOutcome::Completed);
     EXPECT_TRUE(clock.Sleeps.empty());
     EXPECT_EQ(job->Sample().LastDelay, 166 - 5 - 200);
@@ -38,7 +39,7 @@ TEST_F(TransferTest, AStopDuringASleepEndsAfterTheSleep) {
     TScriptedClock clock;
     std::shared_ptr<TDownloadThread> job;
     clock.OnSleep = [&] { job->RequestStop(); };
-    job = TDownloadThread::Create(Source(), Target(), 131072, 100 * KB, 5, Form, clock);
+    job = TDownloadThread::Create(Source(), Target(), 131072, 100 * KB, 5, Form, clock, Options);
     EXPECT_EQ(Finish(job), TransferOutcome::Paused);
     EXPECT_EQ(clock.Sleeps.size(), 1u);
     EXPECT_EQ(Form.Progress, std::vector<std::int64_t>{17066});

@@ -91,11 +91,13 @@ private:
     std::int64_t Time = 1000000;
 };
 
-// Files and job runs in a fresh temporary folder.
+// Files and job runs in a fresh temporary folder. Jobs hold their worker in every progress
+// notification, so that a test sees each block and acts between two blocks.
 class TransferTest : public testing::Test {
 protected:
     TempDir Dir;
     TRecordingForm Form;
+    TJobOptions Options{.Verify = false, .WaitForProgress = true};
 
     std::string Source() const { return Dir.File("source.bin"); }
     std::string Target() const { return Dir.File("target.bin"); }
@@ -121,7 +123,7 @@ protected:
     TransferOutcome Run(std::int32_t blockSize = DefaultBlockSize, std::int32_t speedLimit = 0,
                         std::int32_t compensation = 5, TClock& clock = SystemClock()) {
         auto job = TDownloadThread::Create(Source(), Target(), blockSize, speedLimit, compensation,
-                                           Form, clock);
+                                           Form, clock, Options);
         return Finish(job);
     }
     TransferOutcome Finish(const std::shared_ptr<TDownloadThread>& job) {

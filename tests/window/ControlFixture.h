@@ -1,9 +1,10 @@
 #pragma once
 
-#include "SteppedWaker.h"
 #include "platform/registry/Registry.h"
 #include "queue/QueueKey.h"
 #include "support/ScriptedPrompts.h"
+#include "support/SourceFile.h"
+#include "support/SteppedWaker.h"
 #include "support/TempDir.h"
 #include "transfer/Downloadthread.h"
 #include "window/Mainwnd.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -27,12 +27,7 @@ struct ControlFixture {
 
     // A source file of `size` bytes, each file with bytes of its own.
     QString Source(const std::string& name, std::int64_t size) {
-        std::vector<char> bytes(static_cast<std::size_t>(size));
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            bytes[i] = static_cast<char>((i * 7 + name.size() * 13 + name[0]) % 251);
-        }
-        std::ofstream(Dir.File(name), std::ios::binary)
-            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        WriteSourceFile(Dir.File(name), name, size);
         return Path(name);
     }
     QString Path(const std::string& name) const { return QString::fromStdString(Dir.File(name)); }
@@ -65,15 +60,15 @@ struct ControlFixture {
             return false;
         }
         Window.PauseButton->click();
-        return !Window.JobLive();
+        return !Window.Control.JobLive();
     }
 
     template <typename Done> bool Serve(Done done) { return Waker.ServeUntil(done); }
     bool ServeUntilTransferring() {
-        return Serve([this] { return Window.Downloading; });
+        return Serve([this] { return Window.Control.Downloading(); });
     }
     bool ServeUntilNoJob() {
-        return Serve([this] { return !Window.JobLive(); });
+        return Serve([this] { return !Window.Control.JobLive(); });
     }
 
     static QByteArray Contents(const QString& path) {
@@ -83,7 +78,7 @@ struct ControlFixture {
     bool Copied(const std::string& name) const {
         return QFile::exists(Target(name)) && Contents(Path(name)) == Contents(Target(name));
     }
-    int Rows() const { return Window.FileList->topLevelItemCount(); }
+    int Rows() const { return Window.Queue.Count(); }
 
     SteppedWaker Waker; // outlives the window and so every job
     TempDir Dir;

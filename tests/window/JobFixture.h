@@ -28,9 +28,8 @@ struct JobFixture {
 
     TDownloadThread& Start(std::int32_t blockSize = 65536) {
         Job = TDownloadThread::Create(Source(), Target(), blockSize, Window.Settings.SpeedLimit,
-                                      Window.Settings.SpeedCompensation, Window);
-        Window.DownloadThread = Job;
-        Window.CurrentSource = QString::fromStdString(Source());
+                                      Window.Settings.SpeedCompensation, Window.Control);
+        SetDownloading(false);
         return *Job;
     }
 
@@ -40,11 +39,18 @@ struct JobFixture {
     TDownloadThread& Finished() {
         TDownloadThread& job = Start();
         job.WaitFor();
-        Window.DownloadThread = Job;
-        Window.CurrentSource = QString::fromStdString(Source());
+        SetDownloading(true);
         Window.IconFrame = 0;
-        Window.Downloading = true;
         return job;
+    }
+
+    // The last job as the current one, copying or not yet started, with its source.
+    void SetDownloading(bool downloading, QString source = QString()) {
+        if (source.isNull()) {
+            source = QString::fromStdString(Source());
+        }
+        Window.Control.Stage(Job, source, QString(),
+                             downloading ? TransferPhase::Copying : TransferPhase::Opening);
     }
 
     TempDir Dir;

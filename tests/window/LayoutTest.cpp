@@ -1,7 +1,8 @@
 #include "WindowFixture.h"
-#include "platform/qt/TTimer.h"
+#include "platform/qtcore/TTimer.h"
 #include "support/QtSuites.h"
 #include "window/BackgroundPicture.h"
+#include "window/TListView.h"
 #include "window/TProgressBar.h"
 #include "window/TStatusBar.h"
 
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <map>
 
 class LayoutTest final : public QObject {
@@ -125,11 +125,12 @@ private slots:
     void QueueListSettings() {
         ScriptedPrompts prompts;
         TMainWndForm window(prompts);
-        QTreeWidget* list = window.FileList;
-        QCOMPARE(list->columnCount(), 4);
+        TListView* list = window.FileList;
+        QCOMPARE(list->model(), &window.Queue);
+        QCOMPARE(list->model()->columnCount(), 4);
         const QStringList headers = {"File path", "File name", "File size", "SaveTo"};
         for (int column = 0; column < 4; ++column) {
-            QCOMPARE(list->headerItem()->text(column), headers[column]);
+            QCOMPARE(list->model()->headerData(column, Qt::Horizontal).toString(), headers[column]);
         }
         QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);

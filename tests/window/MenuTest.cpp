@@ -99,9 +99,8 @@ private slots:
         WindowFixture f;
         QVERIFY(f.Shown);
         TAboutBox about(f.Prompts, nullptr);
-        AboutBox = &about;
+        f.Modals.About = &about;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
-        AboutBox = nullptr;
         QCOMPARE(f.Prompts.Dialogs, QStringList{"AboutBox"});
     }
 };

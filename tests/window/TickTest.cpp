@@ -1,6 +1,6 @@
 #include "JobFixture.h"
-#include "platform/qt/QtUiWaker.h"
-#include "platform/qt/TTimer.h"
+#include "platform/qtcore/QtUiWaker.h"
+#include "platform/qtcore/TTimer.h"
 #include "support/QtSuites.h"
 #include "window/TProgressBar.h"
 #include "window/TStatusBar.h"
@@ -40,11 +40,11 @@ private slots:
     void SpeedAndElapsedTime() {
         JobFixture f;
         SetJob(f.Finished(), 0, 10, 512 * 1024);
-        f.Window.ElapsedSeconds = 3599;
+        f.Window.Control.SetElapsedSeconds(3599);
         f.Window.UpdateValues(f.Window.Timer1);
         QCOMPARE(f.Window.SpeedLabel->text(), QString("Скорость:512Кб/с"));
         QCOMPARE(f.Window.TimeLabel->text(), QString("Прошло времени: 1:00:00"));
-        QCOMPARE(f.Window.ElapsedSeconds, 3600);
+        QCOMPARE(f.Window.Control.ElapsedSeconds(), 3600);
     }
 
     // From 20 bytes a second on the remaining time is worked out every tick; below, the label
@@ -81,7 +81,7 @@ private slots:
     void LastTickAfterACompletedJob() {
         JobFixture f;
         f.Finished();
-        f.Window.CurrentSource.clear();
+        f.SetDownloading(true, "");
         f.Window.TitleProgress = true;
         f.Window.UpdateValues(f.Window.Timer1);
         QCOMPARE(f.Window.SizeLabel->text(), QString("0б из 0б"));
@@ -136,7 +136,7 @@ private slots:
         QCOMPARE(frames, (QList<int>{1, 2, 3, 1, 2, 3, 1}));
         QVERIFY(f.Window.Timer1->Enabled());
         const QString size = f.Window.SizeLabel->text();
-        f.Window.Downloading = false;
+        f.SetDownloading(false);
         f.Window.UpdateValues(f.Window.Timer1);
         QCOMPARE(f.Window.ServerIcon->pixmap().toImage(), f.Window.IconList[0].toImage());
         QVERIFY(!f.Window.Timer1->Enabled());
@@ -149,7 +149,7 @@ private slots:
     void TicksDuringARealCopy() {
         JobFixture f(4 << 20);
         TDownloadThread& job = f.Start(65536);
-        f.Window.Downloading = true;
+        f.SetDownloading(true);
         int ticks = 0;
         QElapsedTimer sinceTick;
         while (!job.Finished()) {
@@ -166,7 +166,8 @@ private slots:
         QVERIFY(ticks > 0);
     }
 
-    // The bar moves after every block and goes back to 0 once the file is complete.
+    // The bar follows the blocks (the job posts its progress, so blocks copied before the window
+    // looks show as one move), reaches the end and goes back to 0 once the file is complete.
     void ProgressBarFollowsTheBlocks() {
         JobFixture f(300000);
         QSignalSpy moves(f.Window.ProgressBar, &QProgressBar::valueChanged);
@@ -176,7 +177,11 @@ private slots:
         for (const QList<QVariant>& move : moves) {
             positions << move.at(0).toInt();
         }
-        QCOMPARE(positions, (QList<int>{65536, 131072, 196608, 262144, 300000, 0}));
+        QVERIFY(positions.size() >= 2);
+        QCOMPARE(positions.mid(positions.size() - 2), (QList<int>{300000, 0}));
+        for (qsizetype i = 0; i + 2 < positions.size(); ++i) {
+            QVERIFY(positions[i] % 65536 == 0 && positions[i] < positions[i + 1]);
+        }
     }
 };
 

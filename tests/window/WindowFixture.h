@@ -14,6 +14,7 @@ struct WindowFixture {
     }
 
     ScriptedPrompts Prompts;
-    TMainWndForm Window{Prompts};
+    ModalWindows Modals;
+    TMainWndForm Window{Prompts, Modals};
     bool Shown = false;
 };

@@ -2,8 +2,8 @@
 // the main window as designed, its menus, enlarged, at its minimum size, during a real copy, and
 // the about box.
 #include "platform/qt/QtPrompts.h"
-#include "platform/qt/QtUiWaker.h"
-#include "platform/qt/TTimer.h"
+#include "platform/qtcore/QtUiWaker.h"
+#include "platform/qtcore/TTimer.h"
 #include "transfer/Downloadthread.h"
 #include "window/AboutWnd.h"
 #include "window/Mainwnd.h"
@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
 #include <cstdio>
 
 namespace {
@@ -65,7 +64,7 @@ bool ShootCopy(TMainWndForm& window, const QDir& folder) {
         {"/mnt/server/docs/readme.txt", "readme.txt", "4096б", dir.path() + "/Загрузки/"},
     };
     for (const QStringList& row : rows) {
-        window.FileList->addTopLevelItem(new QTreeWidgetItem(row));
+        window.Queue.Add(QueueEntry::Of(row[0], row[2], row[3]));
     }
     SetLabel(window.FromFileLabel, source);
     SetLabel(window.ToFileLabel, target);
@@ -73,23 +72,20 @@ bool ShootCopy(TMainWndForm& window, const QDir& folder) {
     window.PauseButton->setEnabled(true);
     window.NextFileButton->setEnabled(true);
     window.Settings.SpeedLimit = 100 * 1024;
-    window.CurrentSource = source;
     window.SetStatus(QStringLiteral("закачка"));
 
-    window.DownloadThread = TDownloadThread::Create(
-        QFile::encodeName(source).toStdString(), QFile::encodeName(target).toStdString(),
-        window.Settings.BlockSize, window.Settings.SpeedLimit, window.Settings.SpeedCompensation,
-        window);
-    window.Downloading = true;
+    window.Control.Stage(TDownloadThread::Create(QFile::encodeName(source).toStdString(),
+                                                 QFile::encodeName(target).toStdString(),
+                                                 window.Settings.BlockSize,
+                                                 window.Settings.SpeedLimit,
+                                                 window.Settings.SpeedCompensation, window.Control),
+                         source, target, TransferPhase::Copying);
     window.Timer1->SetEnabled(true);
     RunEventLoop(3300);
     const bool ok = Save(window, folder, "main-copy.png");
 
     window.Timer1->SetEnabled(false);
-    window.DownloadThread->RequestStop();
-    window.DownloadThread->WaitFor();
-    window.DownloadThread.reset();
-    window.Downloading = false;
+    window.Control.StopLiveJob();
     return ok;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/qt/Prompts.h"
+#include "platform/qtcore/Prompts.h"
 
 // Where the program's boxes go.
 enum class PromptsOutput {

@@ -1,7 +1,7 @@
 // "&Сохранить" and "&Изменить" of the menu "&Настройка".
 #include "StartupFixture.h"
-#include "settings/Setupwnd.h"
 #include "support/QtSuites.h"
+#include "window/setup/Setupwnd.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -9,10 +9,9 @@
 
 namespace {
 
-// The program's setup dialog for as long as a test runs.
+// The program's setup dialog, for the window the fixture makes.
 struct SetupDialogInstance {
-    SetupDialogInstance() { SetupDialog = &Dialog; }
-    ~SetupDialogInstance() { SetupDialog = nullptr; }
+    explicit SetupDialogInstance(StartupFixture& f) { f.Modals.Setup = &Dialog; }
     TSetupDialog Dialog;
 };
 
@@ -57,7 +56,7 @@ private slots:
         QFETCH(int, storedLimit);
         QFETCH(int, storedAutoSave);
         StartupFixture f;
-        SetupDialogInstance setup;
+        SetupDialogInstance setup(f);
         TMainWndForm& window = f.Create();
         f.Prompts.AnswerDialog(TypeLimit(QStringLiteral("50"), autoSave));
         window.MConfigChange->trigger();
@@ -71,7 +70,7 @@ private slots:
 
     void CancelledSetupChangesNothing() {
         StartupFixture f;
-        SetupDialogInstance setup;
+        SetupDialogInstance setup(f);
         TMainWndForm& window = f.Create();
         const ::Settings before = window.Settings;
         f.Prompts.AnswerDialog(QDialog::Rejected);
@@ -83,7 +82,7 @@ private slots:
 
     void AFolderThatCannotBeEnteredGivesTheErrorBoxAndNoDialog() {
         StartupFixture f;
-        SetupDialogInstance setup;
+        SetupDialogInstance setup(f);
         TMainWndForm& window = f.Create();
         window.Settings.SaveToPath = f.Folder() + "gone";
         const ::Settings before = window.Settings;

@@ -1,6 +1,6 @@
 // The end of the run: OnDestroy once, however the window goes, and "Выход", "&Новое окно".
 #include "StartupFixture.h"
-#include "platform/qt/QtUiWaker.h"
+#include "platform/qtcore/QtUiWaker.h"
 #include "support/QtSuites.h"
 
 #include <QAction>
@@ -20,7 +20,7 @@ private slots:
         const QString next = f.MakeFile("next.avi");
         f.StoreQueue({{film, f.Folder() + "film-copy.avi"}, {next, f.Folder() + "next-copy.avi"}});
         TMainWndForm& window = f.Create({"-continue"});
-        QTRY_VERIFY(window.Downloading);
+        QTRY_VERIFY(window.Control.Downloading());
         f.Close();
         QCOMPARE(f.StoredSources(), (QStringList{film, next}));
         QVERIFY(f.Prompts.Errors.isEmpty());
@@ -53,7 +53,7 @@ private slots:
         f.StoreQueue({{"/mnt/a.avi", "/home/u/a.avi"}});
         TMainWndForm& window = f.Create();
         window.Settings.SourcePath = QStringLiteral("/mnt/server/");
-        window.FileList->clear();
+        window.Queue.Clear();
         f.Close();
         QCOMPARE(f.StoredText("SourcePath"), std::string(""));
         QCOMPARE(f.StoredSources(), QStringList{"/mnt/a.avi"});

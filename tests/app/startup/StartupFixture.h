@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/qt/Guarded.h"
+#include "platform/qtcore/Guarded.h"
 #include "platform/registry/Registry.h"
 #include "queue/QueueEntry.h"
 #include "support/ScriptedPrompts.h"
@@ -8,7 +8,6 @@
 #include "window/Mainwnd.h"
 
 #include <QByteArray>
-#include <QTreeWidget>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -38,7 +37,7 @@ public:
 
     // The window's construction and OnCreate, with the error box as the program's boundary.
     TMainWndForm& Create(const QStringList& arguments = {}) {
-        Window = std::make_unique<TMainWndForm>(Prompts);
+        Window = std::make_unique<TMainWndForm>(Prompts, Modals);
         Window->CommandLine = arguments;
         Guarded(Prompts, [&] { Window->OnCreate(Window.get()); });
         return *Window;
@@ -97,13 +96,14 @@ public:
 
     TempDir Dir;
     ScriptedPrompts Prompts;
+    ModalWindows Modals; // none unless a test puts its own in
     std::unique_ptr<TMainWndForm> Window;
 
 private:
     QStringList Column(QString QueueEntry::*field) const {
         QStringList texts;
-        for (int i = 0; i < Window->FileList->topLevelItemCount(); ++i) {
-            texts << ReadQueueRow(*Window->FileList->topLevelItem(i)).*field;
+        for (const QueueEntry& entry : Window->Queue.All()) {
+            texts << entry.*field;
         }
         return texts;
     }

@@ -16,7 +16,7 @@ private slots:
         TMainWndForm& window = f.Create();
         QCOMPARE(f.Rows(), (QStringList{"/mnt/a.avi", "/mnt/b.avi"}));
         QCOMPARE(window.StatusBar->PanelText(1), QStringLiteral("Состояние: бездействие"));
-        QVERIFY(window.DownloadThread == nullptr);
+        QVERIFY(window.Control.Job() == nullptr);
         QVERIFY(!window.EndRequested());
         QVERIFY(f.Prompts.FileDialogs.empty());
         QVERIFY(f.Prompts.Errors.isEmpty());
@@ -35,8 +35,8 @@ private slots:
         const QString second = f.MakeFile("second.avi");
         f.StoreQueue({{first, f.Folder() + "first-copy.avi"}, {second, f.Folder() + "copy.avi"}});
         TMainWndForm& window = f.Create(arguments);
-        QCOMPARE(window.CurrentSource, first);
-        QVERIFY(window.DownloadThread != nullptr);
+        QCOMPARE(window.Control.CurrentSource(), first);
+        QVERIFY(window.Control.Job() != nullptr);
         QCOMPARE(f.Rows(), QStringList{second});
         QVERIFY(f.Prompts.FileDialogs.empty());
         QVERIFY(!window.EndRequested());
@@ -46,7 +46,7 @@ private slots:
         StartupFixture f;
         TMainWndForm& window = f.Create({"-continue", "/mnt/film.avi"});
         QVERIFY(window.EndRequested());
-        QVERIFY(window.DownloadThread == nullptr);
+        QVERIFY(window.Control.Job() == nullptr);
         QVERIFY(f.Prompts.FileDialogs.empty());
     }
 
@@ -66,10 +66,10 @@ private slots:
         QCOMPARE(dialog.Title, QStringLiteral("Сохранить файл"));
         QCOMPARE(QDir(dialog.Directory), QDir(f.Folder() + "saved"));
         QCOMPARE(QFileInfo(dialog.Proposed.value(0)).fileName(), QStringLiteral("film.avi"));
-        QCOMPARE(window.CurrentSource, source);
-        QCOMPARE(window.CurrentTarget, target);
+        QCOMPARE(window.Control.CurrentSource(), source);
+        QCOMPARE(window.Control.CurrentTarget(), target);
         QCOMPARE(window.Settings.SaveToPath, f.Folder() + "copies/");
-        QVERIFY(window.DownloadThread != nullptr);
+        QVERIFY(window.Control.Job() != nullptr);
     }
 
     void LaterFilesGoIntoTheFirstOnesFolder() {
@@ -83,7 +83,7 @@ private slots:
 
         TMainWndForm& window = f.Create({"-x", a, b, "-y", c});
         QCOMPARE(f.Prompts.FileDialogs.size(), std::size_t(1));
-        QCOMPARE(window.CurrentTarget, f.Folder() + "copies/first.bin");
+        QCOMPARE(window.Control.CurrentTarget(), f.Folder() + "copies/first.bin");
         QCOMPARE(f.Rows(), (QStringList{b, c}));
         QCOMPARE(f.RowTargets(),
                  (QStringList{f.Folder() + "copies/b.bin", f.Folder() + "copies/c.bin"}));
@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(f.Prompts.FileDialogs.size(), std::size_t(1));
         QVERIFY(window.EndRequested());
         QVERIFY(f.Rows().isEmpty());
-        QVERIFY(window.DownloadThread == nullptr);
+        QVERIFY(window.Control.Job() == nullptr);
         // The shutdown then saves the empty queue in place of the old one.
         f.Close();
         QVERIFY(f.StoredSources().isEmpty());
@@ -137,7 +137,7 @@ private slots:
         QVERIFY(f.Prompts.Errors.front().contains("ResumeTime"));
         // The rest of the start-up did not run: no queue, no job, no end; the window comes up.
         QVERIFY(f.Rows().isEmpty());
-        QVERIFY(window.DownloadThread == nullptr);
+        QVERIFY(window.Control.Job() == nullptr);
         QVERIFY(!window.EndRequested());
     }
 };

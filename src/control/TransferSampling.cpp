@@ -1,0 +1,22 @@
+// The controller's exchange with its job's counters, once a tick and for the queue's save.
+#include "control/TransferController.h"
+#include "settings/Settings.h"
+#include "transfer/Downloadthread.h"
+
+TTransferSample TransferController::Tick() {
+    ++Elapsed;
+    if (CurrentJob == nullptr) {
+        return {};
+    }
+    const TTransferSample now = CurrentJob->Exchange(Values.SpeedLimit);
+    Values.BlockSize = now.BlockSize; // the next job starts with the tuned values
+    Values.SpeedCompensation = now.Compensation;
+    return now;
+}
+
+std::optional<std::int64_t> TransferController::RunningTotalSize() const {
+    if (!Downloading() || CurrentJob == nullptr) {
+        return std::nullopt;
+    }
+    return CurrentJob->Sample().TotalSize;
+}

@@ -1,0 +1,12 @@
+#include "queue/NewEntry.h"
+
+#include "format/SizeTimeText.h"
+#include "queue/SizeProbe.h"
+
+QueueEntry NewQueueEntry(const QString& source, const QString& target, bool appendName) {
+    QueueEntry entry = QueueEntry::Of(source, FormatSize(ProbeFileSize(source)), target);
+    if (appendName) {
+        entry.OutFile += entry.FileName;
+    }
+    return entry;
+}

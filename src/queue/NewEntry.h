@@ -1,0 +1,10 @@
+#pragma once
+
+#include "queue/QueueEntry.h"
+
+#include <QString>
+
+// The entry of `source` as the queue takes it in, its size probed and written as the list shows
+// it. `target` is the full target path, or with `appendName` a directory ending with its
+// separator into which the file keeps its own name.
+QueueEntry NewQueueEntry(const QString& source, const QString& target, bool appendName);

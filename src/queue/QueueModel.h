@@ -1,0 +1,45 @@
+#pragma once
+
+#include "queue/QueueEntry.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <optional>
+
+// The queue: its entries, row 0 the next file, in the four columns the list shows (FilePath,
+// FileName, SizeFile, OutFile). InFile has no column; every cell gives it under InFileRole. The
+// current transfer is never a row.
+class QueueModel final : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    static constexpr int InFileRole = Qt::UserRole;
+
+    explicit QueueModel(QObject* parent = nullptr);
+    QueueModel(const QueueModel&) = delete;
+    QueueModel& operator=(const QueueModel&) = delete;
+
+    int Count() const { return static_cast<int>(Entries.size()); }
+    const QueueEntry& At(int row) const { return Entries.at(row); }
+    const QList<QueueEntry>& All() const { return Entries; }
+
+    void Add(const QueueEntry& entry);
+    void Remove(int row); // a row that is not there is ignored
+    // Puts row `from` in front of the row that is `before` now (Count() for the end).
+    void Move(int from, int before);
+    // Row 0, taken out of the queue; nothing when the queue is empty.
+    std::optional<QueueEntry> TakeFirst();
+    void Clear();
+    void Replace(QList<QueueEntry> entries);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
+
+private:
+    QList<QueueEntry> Entries;
+};

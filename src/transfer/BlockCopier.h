@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+// How a job moves its blocks, decided once per job at its first block.
+enum class TCopyWay {
+    Undecided,
+    CopyFileRange, // inside the kernel, file to file (same file system, or one that allows it)
+    SendFile,      // inside the kernel, from a file's pages to the target
+    ReadWrite,     // through a buffer small enough to stay in the processor's cache
+};
+
+// What one block's move came to.
+struct TBlockMove {
+    std::int64_t Bytes = 0;   // bytes now in the target, from the source's position on
+    int Error = 0;            // the system's error number when the move stopped on one, else 0
+    bool WriteFailed = false; // the error (or a write that took nothing) was the target's
+};
+
+// Sees every byte that passes on the read/write way, in order.
+class TByteObserver {
+public:
+    virtual void Observe(const char* bytes, std::size_t size) = 0;
+
+protected:
+    ~TByteObserver() = default;
+};
+
+// Moves blocks from a source descriptor's position to a target descriptor's position, both of
+// which it advances. It tries copy_file_range, then sendfile, then read/write at the first
+// block, and keeps the first way the pair of files accepts. With an observer it always reads and
+// writes, so that the observer sees the bytes.
+class TBlockCopier final {
+public:
+    static constexpr std::size_t PieceSize = 256 * 1024;
+
+    explicit TBlockCopier(TByteObserver* observer = nullptr);
+
+    // Moves up to `size` bytes; fewer at the source's end or on an error. `moreExpected` says that
+    // the source should hold more bytes: a kernel way that answers nothing at the first block is
+    // then taken as refused, not as the end of the file.
+    TBlockMove Move(int source, int target, std::int64_t size, bool moreExpected);
+
+    TCopyWay Way() const { return Chosen; }
+
+private:
+    TBlockMove MoveInKernel(int source, int target, std::int64_t size);
+    TBlockMove MoveThroughBuffer(int source, int target, std::int64_t size);
+
+    TByteObserver* const Observer;
+    TCopyWay Chosen = TCopyWay::Undecided;
+    std::unique_ptr<char[]> Piece;
+};

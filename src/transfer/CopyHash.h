@@ -1,0 +1,46 @@
+#pragma once
+
+#include "transfer/BlockCopier.h"
+
+#include <cstdint>
+#include <memory>
+
+struct XXH3_state_s;
+
+// A running XXH3-128 hash of a file's bytes in order, fed by the copy as the bytes pass.
+class TCopyHash final : public TByteObserver {
+public:
+    struct TDigest {
+        std::uint64_t Low = 0;
+        std::uint64_t High = 0;
+        bool operator==(const TDigest&) const = default;
+    };
+
+    TCopyHash();
+    ~TCopyHash();
+    TCopyHash(const TCopyHash&) = delete;
+    TCopyHash& operator=(const TCopyHash&) = delete;
+
+    void Observe(const char* bytes, std::size_t size) override;
+    TDigest Digest() const;
+
+private:
+    XXH3_state_s* State;
+};
+
+// Hashes `size` bytes of the descriptor from `offset` on into `hash`, reporting the bytes done
+// after each piece through `progress`, which answers whether to go on. Answers 0, the error number
+// of a read that failed, ENODATA for a file that ended early, or ECANCELED when told to stop.
+template <typename TProgress>
+int HashRange(int fd, std::int64_t offset, std::int64_t size, TCopyHash& hash, TProgress progress);
+
+int HashRangeWith(int fd, std::int64_t offset, std::int64_t size, TCopyHash& hash,
+                  bool (*progress)(void*, std::int64_t), void* context);
+
+template <typename TProgress>
+int HashRange(int fd, std::int64_t offset, std::int64_t size, TCopyHash& hash, TProgress progress) {
+    return HashRangeWith(
+        fd, offset, size, hash,
+        [](void* context, std::int64_t done) { return (*static_cast<TProgress*>(context))(done); },
+        &progress);
+}

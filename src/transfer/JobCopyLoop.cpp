@@ -1,0 +1,138 @@
+// A job's copy loop: one block per pass, paced to the limit in force.
+#include "transfer/Downloadthread.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+TransferOutcome TDownloadThread::CopyBlocks() {
+    TTransferSample counters = Sample();
+    std::int64_t position = counters.Position;
+    if (SourceHash && !HashEarlierPart(position)) {
+        return CloseFiles(StopRequested() ? TransferOutcome::Paused : TransferOutcome::ReadError);
+    }
+    for (;;) {
+        if (StopRequested()) {
+            return CloseFiles(TransferOutcome::Paused);
+        }
+        const bool paced = TakeOverLimit(Pacer);
+        const std::int64_t startMs = paced ? Clock.NowMs() : 0;
+        const std::int32_t blockSize = SwapPendingBlock();
+        const TBlockMove move = Copier.Move(SourceFile.Descriptor(), TargetFile.Descriptor(),
+                                            blockSize, position < counters.TotalSize);
+        if (move.Bytes == 0 && !move.WriteFailed) {
+            return position == counters.TotalSize && move.Error == 0 ? EndOfCopy(position)
+                                                                     : EndOfData(move.Error);
+        }
+        CountCopied(move.Bytes);
+        position += move.Bytes;
+        if (move.WriteFailed) {
+            Fail(TransferReason::Write, move.Error, TargetName);
+            return TransferOutcome::WriteError;
+        }
+        NotifyProgress();
+        if (move.Error != 0) {
+            return EndOfData(move.Error); // the read failed after part of the block
+        }
+        if (paced) {
+            Pace(startMs);
+        }
+    }
+}
+
+void TDownloadThread::Pace(std::int64_t startMs) {
+    const std::int64_t delay = NextDelay(Pacer, startMs, Clock.NowMs());
+    if (delay > 0) {
+        Clock.SleepMs(delay);
+    }
+}
+
+// The source has ended where it should: the copy keeps the source's time and, with Verify, is
+// read back from the disk and compared before it counts as complete.
+TransferOutcome TDownloadThread::EndOfCopy(std::int64_t totalSize) {
+    if (SourceHash && !VerifyTarget(totalSize)) {
+        return CloseFiles(JobDetail.Reason == TransferReason::Write ? TransferOutcome::WriteError
+                                                                    : TransferOutcome::ReadError);
+    }
+    KeepSourceTime();
+    return EndOfData(0);
+}
+
+TransferOutcome TDownloadThread::EndOfData(int readError) {
+    if (CloseFiles(TransferOutcome::Completed) != TransferOutcome::Completed) {
+        return TransferOutcome::WriteError;
+    }
+    // A progress still posted runs before this call returns, so it shows the last block and not
+    // the zeroed counters of a completed copy.
+    Synchronize([] {});
+    if (!FinishCounting()) {
+        JobDetail.Reason = readError != 0 ? TransferReason::Read : TransferReason::SizeChanged;
+        JobDetail.Error = readError;
+        JobDetail.Path = SourceName;
+        return TransferOutcome::ReadError;
+    }
+    return TransferOutcome::Completed;
+}
+
+// Closes both files. The target must close cleanly (a network file system reports a failed
+// write only here): if it does not, the outcome is WriteError whatever it would have been.
+TransferOutcome TDownloadThread::CloseFiles(TransferOutcome outcome) {
+    SourceFile.Close();
+    if (!TargetFile.Close()) {
+        JobDetail.Reason = TransferReason::Write;
+        JobDetail.Error = TargetFile.LastError();
+        JobDetail.Path = TargetName;
+        return TransferOutcome::WriteError;
+    }
+    return outcome;
+}
+
+// The copy's earlier part came from another run: hash it again from the source, so that verify
+// compares the whole file.
+bool TDownloadThread::HashEarlierPart(std::int64_t position) {
+    const int error = HashRange(SourceFile.Descriptor(), 0, position, *SourceHash,
+                                [this](std::int64_t) { return !StopRequested(); });
+    if (error == ECANCELED) {
+        return false;
+    }
+    if (error != 0) {
+        JobDetail.Reason = TransferReason::Read;
+        JobDetail.Error = error;
+        JobDetail.Path = SourceName;
+        return false;
+    }
+    return true;
+}
+
+// The target as it is on the disk, not its pages in the cache: flushed, dropped from the cache,
+// then read back and hashed.
+bool TDownloadThread::VerifyTarget(std::int64_t totalSize) {
+    const int fd = TargetFile.Descriptor();
+    CountVerified(0);
+    if (::fdatasync(fd) != 0) {
+        return Fail(TransferReason::Write, errno, TargetName);
+    }
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    TCopyHash target;
+    const int error = HashRange(fd, 0, totalSize, target, [this](std::int64_t done) {
+        CountVerified(done);
+        return !StopRequested();
+    });
+    if (error == ECANCELED) {
+        return false;
+    }
+    if (error != 0 && error != ENODATA) {
+        return Fail(TransferReason::Read, error, TargetName);
+    }
+    if (error == ENODATA || !(target.Digest() == SourceHash->Digest())) {
+        return Fail(TransferReason::CopyDiffers, 0, TargetName);
+    }
+    return true;
+}
+
+// As robocopy and rsync -t do: the copy keeps the source's modification time.
+void TDownloadThread::KeepSourceTime() {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, SourceStatus.st_mtim};
+    ::futimens(TargetFile.Descriptor(), times);
+}

@@ -1,0 +1,26 @@
+// The queue's commands and the list's events, bound to their handlers.
+#include "window/Mainwnd.h"
+#include "window/TListView.h"
+
+#include <QAction>
+#include <QPushButton>
+
+void TMainWndForm::BindQueueEvents() {
+    Bind(AddFileButton, &QPushButton::clicked, &TMainWndForm::AddFileButtonClick);
+    Bind(MAddFile, &QAction::triggered, &TMainWndForm::AddFileButtonClick);
+    Bind(N5, &QAction::triggered, &TMainWndForm::AddFileButtonClick);
+    Bind(ClearQueueButton, &QPushButton::clicked, &TMainWndForm::ClearQueueButtonClick);
+    Bind(N6, &QAction::triggered, &TMainWndForm::ClearQueueButtonClick);
+    Bind(MSaveQueue, &QAction::triggered, &TMainWndForm::MSaveQueueClick);
+    Bind(MLoadQueue, &QAction::triggered, &TMainWndForm::MLoadQueueClick);
+
+    TListView* list = FileList;
+    connect(list, &TListView::DragOver, this, [this, list](QObject* source, bool* accept) {
+        Guarded(Prompter, [&] { OnListDragOver(list, source, *accept); });
+    });
+    connect(list, &TListView::DragDrop, this, [this, list](QObject* source) {
+        Guarded(Prompter, [&] { OnListDragDrop(list, source); });
+    });
+    connect(list, &TListView::KeyDown, this,
+            [this, list](int key) { Guarded(Prompter, [&] { OnListKeyDown(list, key); }); });
+}

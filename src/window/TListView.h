@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QPersistentModelIndex>
+#include <QTreeView>
+#include <optional>
+
+// The queue's list view. Pressing the mouse on a row and moving it starts a drag by itself;
+// while a drag passes over the list, the row under the cursor carries the drop-target mark,
+// which stays on the last row it was on while the cursor is over empty space. What may be
+// dropped and what a drop does is the window's: the list only reports. It shows the queue's
+// model, which only the window's handlers change.
+//
+// A drop never lets the view move or remove rows by itself, so the window's handler is the only
+// thing that changes the rows.
+class TListView final : public QTreeView {
+    Q_OBJECT
+
+public:
+    explicit TListView(QWidget* parent = nullptr);
+
+    // The row with the keyboard focus, -1 when none has it.
+    int CurrentRow() const;
+    // The drop-target row, -1 while no row is marked.
+    int DropTargetRow() const;
+    // Marks the row at `position` (viewport coordinates); over empty space the mark stays.
+    void MarkDropTargetAt(const QPoint& position);
+    void ClearDropTarget();
+
+signals:
+    // Something is dragged over the list; the handler sets *accept.
+    void DragOver(QObject* source, bool* accept);
+    // Something accepted by DragOver is dropped on the list.
+    void DragDrop(QObject* source);
+    // A key is pressed while the list has the keyboard focus, before the list handles it.
+    void KeyDown(int key);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void DragPasses(QDragMoveEvent* event);
+    void EndDrag();
+
+    QPersistentModelIndex DropTarget;
+    std::optional<QPoint> DragPosition; // where an accepted drag is over the list
+};

@@ -1,0 +1,207 @@
+#pragma once
+
+#include "control/TransferController.h"
+#include "control/TransferDisplay.h"
+#include "platform/registry/Registry.h"
+#include "queue/NewEntry.h"
+#include "queue/QueueKey.h"
+#include "queue/QueueModel.h"
+#include "queue/QueueStore.h"
+#include "settings/Settings.h"
+#include "support/RecordedPrompts.h"
+#include "support/SourceFile.h"
+#include "support/SteppedWaker.h"
+#include "support/TempDir.h"
+#include "transfer/Downloadthread.h"
+
+#include <QFile>
+#include <QTest>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the controller has shown, as a window would keep it on its controls.
+struct RecordingDisplay final : TransferDisplay {
+    TransferController* Control = nullptr;
+    TRegistry* Registry = nullptr;
+    QueueModel* Queue = nullptr;
+
+    TransferPhase Phase = TransferPhase::Idle;
+    QString Status;
+    QString Source; // the paths shown, empty once cleared
+    QString Target;
+    std::int64_t Total = 100; // the bar's range and position
+    std::int64_t Position = 0;
+    bool Ticking = false;
+    std::optional<TTransferSample> LastTick; // the last tick shown outside the timer
+    int QueueEmptyShown = 0;
+    std::optional<bool> NextFileAvailable;
+    int Closed = 0;
+
+    void ShowPhase(TransferPhase phase) override { Phase = phase; }
+    void ShowStarted(const QString& source, const QString& target, std::int64_t totalSize,
+                     std::int64_t position) override {
+        Source = source;
+        Target = target;
+        Total = totalSize;
+        Position = position;
+        Ticking = true;
+    }
+    void ShowProgress(std::int64_t position) override { Position = position; }
+    void ShowCompleted() override {
+        Source.clear();
+        Target.clear();
+        Position = 0;
+    }
+    void BeginNextFile() override {
+        Source.clear();
+        Target.clear();
+        Ticking = false;
+    }
+    void ShowQueueEmpty() override { ++QueueEmptyShown; }
+    void ShowNextFileAvailable(bool available) override { NextFileAvailable = available; }
+    void ShowTick() override { LastTick = Control->Tick(); }
+    void ShowStatus(const QString& text) override { Status = text; }
+    void SaveQueue() override {
+        std::optional<CurrentTransfer> current;
+        if (!Control->CurrentSource().isEmpty()) {
+            current = CurrentTransfer{Control->CurrentSource(), Control->CurrentTarget(), "?"};
+        }
+        ::SaveQueue(*Registry, *Queue, current);
+    }
+    void CloseWindow() override { ++Closed; }
+};
+
+// A transfer controller whose jobs copy small files in a temporary folder, their notifications
+// run one wake at a time (SteppedWaker): between two Serve calls the controller holds its phase.
+struct ControllerFixture {
+    ControllerFixture() {
+        Values.AutoSave = false;
+        Values.BlockSize = 65536;
+        Display.Control = &Control;
+        Display.Registry = &Registry;
+        Display.Queue = &Queue;
+    }
+
+    // A source file of `size` bytes, each file with bytes of its own.
+    QString Source(const std::string& name, std::int64_t size) {
+        WriteSourceFile(Dir.File(name), name, size);
+        return Path(name);
+    }
+    QString Path(const std::string& name) const { return QString::fromStdString(Dir.File(name)); }
+    QString Target(const std::string& name) const { return Path("copy-" + name); }
+
+    // Queues `name` (made with Source or not there at all) for its target.
+    void Enqueue(const std::string& name) { Enqueue(name, Target(name)); }
+    void Enqueue(const std::string& name, const QString& target) {
+        Queue.Add(NewQueueEntry(Path(name), target, false));
+    }
+
+    // The sources of the stored queue, entry 0 first.
+    QStringList StoredSources() {
+        QStringList sources;
+        Registry.OpenKey(QueueKey, true);
+        for (int n = 0; Registry.ValueExists("InFile" + std::to_string(n)); ++n) {
+            sources << QString::fromStdString(Registry.ReadString("InFile" + std::to_string(n)));
+        }
+        return sources;
+    }
+
+    // Starts the first entry as the program's start does.
+    void StartQueue() { Control.NextFile(); }
+
+    // A paused transfer: `name`, made with `size` bytes, queued alone, started and paused once it
+    // copies.
+    bool Paused(const std::string& name, std::int64_t size) {
+        Source(name, size);
+        Enqueue(name);
+        StartQueue();
+        if (!ServeUntilTransferring()) {
+            return false;
+        }
+        Control.Pause();
+        return !Control.JobLive();
+    }
+
+    template <typename Done> bool Serve(Done done) { return Waker.ServeUntil(done); }
+    bool ServeUntilTransferring() {
+        return Serve([this] { return Control.Downloading(); });
+    }
+    bool ServeUntilNoJob() {
+        return Serve([this] { return !Control.JobLive(); });
+    }
+
+    static QByteArray Contents(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    bool Copied(const std::string& name) const {
+        return QFile::exists(Target(name)) && Contents(Path(name)) == Contents(Target(name));
+    }
+    int Rows() const { return Queue.Count(); }
+
+    SteppedWaker Waker; // outlives the controller and so every job
+    TempDir Dir;
+    TRegistry Registry{Dir.File("registry.sqlite3")};
+    RecordedPrompts Prompts;
+    Settings Values;
+    QueueModel Queue;
+    RecordingDisplay Display;
+    TransferController Control{Values, Queue, Prompts, Display};
+};
+
+// What disagrees with the phase, one line per item; empty when everything agrees. The phase's
+// status text (none for Idle and Opening), the resume timer, which runs with ResumeTime in a
+// pending resume, and whether the tick samples the job.
+inline QString PhaseMismatch(const ControllerFixture& f, TransferPhase phase) {
+    QString status;
+    switch (phase) {
+    case TransferPhase::Copying:
+        status = "закачка";
+        break;
+    case TransferPhase::Paused:
+        status = "пауза";
+        break;
+    case TransferPhase::ResumePending:
+        status = QStringLiteral("ошибка чтения, пауза %1 секунд").arg(f.Values.ResumeTime);
+        break;
+    case TransferPhase::ReadError:
+        status = "ошибка чтения, нажмите \"Продолжить\"";
+        break;
+    case TransferPhase::WriteError:
+        status = "ошибка записи, нажмите \"Продолжить\"";
+        break;
+    case TransferPhase::AllDone:
+        status = "бездействие";
+        break;
+    case TransferPhase::Idle:
+    case TransferPhase::Opening:
+        break;
+    }
+    QStringList wrong;
+    auto expect = [&](const char* what, auto shown, auto wanted) {
+        if (shown != wanted) {
+            wrong << QStringLiteral("%1 is %2, not %3").arg(what).arg(shown).arg(wanted);
+        }
+    };
+    expect("phase", int(f.Control.Phase()), int(phase));
+    expect("phase shown", int(f.Display.Phase), int(phase));
+    const bool pending = phase == TransferPhase::ResumePending;
+    expect("ResumeTimer enabled", f.Control.ResumeTimer.Enabled(), pending);
+    if (pending) {
+        expect("ResumeTimer interval", f.Control.ResumeTimer.Interval(),
+               f.Values.ResumeTime * 1000);
+    }
+    expect("Downloading", f.Control.Downloading(), phase == TransferPhase::Copying);
+    if (!status.isEmpty()) {
+        expect("status", f.Display.Status, status);
+    }
+    return wrong.join(QStringLiteral("; "));
+}
+
+#define QVERIFY_PHASE(fixture, phase)                                                              \
+    do {                                                                                           \
+        const QString mismatch = PhaseMismatch(fixture, phase);                                    \
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));                                        \
+    } while (false)

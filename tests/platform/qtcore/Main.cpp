@@ -1,0 +1,5 @@
+#include "support/QtSuites.h"
+
+int main(int argc, char** argv) {
+    return RunQtSuites(argc, argv);
+}

@@ -1,0 +1,133 @@
+#include "StoreFixture.h"
+#include "support/QtSuites.h"
+
+#include <stdexcept>
+
+// The queue's save and load over the store, without a window.
+class QueueStoreTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void RowsAreNumberedFromZero() {
+        StoreFixture f;
+        f.AddRows({"/s/a", "/s/b"});
+        f.Save();
+        QCOMPARE(f.StoredEntries(), (QStringList{"/s/a|/in//s/a|-1б", "/s/b|/in//s/b|-1б"}));
+    }
+
+    // Index 2 has none of the three values: the load stops there, and the deletion pass leaves
+    // entry 3, which a later save of three entries joins to the queue again.
+    void HoleInTheNumbering() {
+        StoreFixture f;
+        f.StoreEntry(0, "/s/0", "/in/0", "1б");
+        f.StoreEntry(1, "/s/1", "/in/1", "1б");
+        f.StoreEntry(3, "/s/3", "/in/3", "3б");
+        f.Load();
+        QCOMPARE(f.Rows(), (QStringList{"/s/0|/in/0|1б", "/s/1|/in/1|1б"}));
+
+        f.Save();
+        QVERIFY(f.StoredNames().contains("InFile3"));
+        f.AddRows({"/s/new"});
+        f.Save();
+        f.Load();
+        QCOMPARE(f.Rows(), (QStringList{"/s/0|/in/0|1б", "/s/1|/in/1|1б", "/s/new|/in//s/new|-1б",
+                                        "/s/3|/in/3|3б"}));
+    }
+
+    // Entry 1 lacks its size: the load ends before it, the deletion pass removes it and goes on.
+    void EntryWithoutSize() {
+        StoreFixture f;
+        f.StoreEntry(0, "/s/0", "/in/0", "1б");
+        f.Store({{"InFile1", "/s/1"}, {"OutFile1", "/in/1"}});
+        f.StoreEntry(2, "/s/2", "/in/2", "2б");
+        f.Load();
+        QCOMPARE(f.Rows(), QStringList{"/s/0|/in/0|1б"});
+        f.Save();
+        QCOMPARE(f.StoredNames(), (QStringList{"InFile0", "OutFile0", "SizeFile0"}));
+    }
+
+    // Sizes come back as stored and are not measured again; the caption is split from InFile.
+    void LoadedEntriesAreTakenAsStored() {
+        StoreFixture f;
+        const QString source = f.MakeFile("real.bin", 5);
+        f.StoreEntry(0, source.toStdString(), "/in/x", "700Мб");
+        f.StoreEntry(1, "C:\\Видео\\фильм.avi", "/in/y", "любой текст");
+        f.Load();
+        QCOMPARE(f.Rows(),
+                 (QStringList{source + "|/in/x|700Мб", "C:\\Видео\\фильм.avi|/in/y|любой текст"}));
+        QCOMPARE(f.Queue.index(1, FilePathColumn).data().toString(), QString("C:\\Видео\\"));
+        QCOMPARE(f.Queue.index(1, FileNameColumn).data().toString(), QString("фильм.avi"));
+    }
+
+    // Until a save has ended, another copy of the program sees the previous queue whole; so a
+    // save cut off by a crash leaves it so.
+    void OthersSeeThePreviousQueueUntilTheSaveEnds() {
+        StoreFixture f;
+        f.StoreEntry(0, "/s/old0", "/in/old0", "1б");
+        f.StoreEntry(1, "/s/old1", "/in/old1", "1б");
+        QStringList seen;
+        f.AddRows({"/s/a"});
+        f.Queue.Add(QueueEntry::Of("/s/b", "2б", "/in/b"));
+        const WatchedQueue watched(f.Queue, 1, [&] {
+            if (seen.isEmpty()) {
+                seen = f.StoredEntries();
+            }
+        });
+        SaveQueue(f.Registry, watched, std::nullopt);
+        QCOMPARE(seen, (QStringList{"/s/old0|/in/old0|1б", "/s/old1|/in/old1|1б"}));
+        QCOMPARE(f.StoredEntries(), (QStringList{"/s/a|/in//s/a|-1б", "/s/b|/in/b|2б"}));
+    }
+
+    // An error in the middle of a save keeps what the save did before it: the old entries
+    // deleted, the rows before it written.
+    void ErrorInTheMiddleKeepsWhatWasDone() {
+        StoreFixture f;
+        for (int n = 0; n < 3; ++n) {
+            f.StoreEntry(n, "/s/old", "/in/old", "1б");
+        }
+        f.AddRows({"/s/a"});
+        f.Queue.Add(QueueEntry::Of("/s/b", "2б", "/in/b"));
+        f.AddRows({"/s/c"});
+        const WatchedQueue failing(f.Queue, 1, [] { throw std::runtime_error("unreadable"); });
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, SaveQueue(f.Registry, failing, std::nullopt));
+        QCOMPARE(f.StoredNames(), (QStringList{"InFile0", "OutFile0", "SizeFile0"}));
+        QCOMPARE(f.StoredEntries(), QStringList{"/s/a|/in//s/a|-1б"});
+    }
+
+    // A save that finds the store as it would write it again changes nothing in the file.
+    void SaveAfterLoadWritesTheSameEntries() {
+        StoreFixture f;
+        for (int n = 0; n < 5; ++n) {
+            f.StoreEntry(n, "/s/" + std::to_string(n), "/in/" + std::to_string(n), "1б");
+        }
+        const QStringList before = f.StoredEntries();
+        f.Load();
+        f.Save();
+        QCOMPARE(f.StoredEntries(), before);
+    }
+
+    // The current transfer goes first, in front of the rows.
+    void CurrentTransferIsEntryZero() {
+        StoreFixture f;
+        f.AddRows({"/s/a"});
+        SaveQueue(f.Registry, f.Queue, CurrentTransfer{"/s/now", "/in/now", "5120Мб"});
+        QCOMPARE(f.StoredEntries(), (QStringList{"/s/now|/in/now|5120Мб", "/s/a|/in//s/a|-1б"}));
+    }
+
+    // A value of the wrong type ends the load with the store's error; the entries before it stay.
+    void WrongTypeEndsTheLoad() {
+        StoreFixture f;
+        f.StoreEntry(0, "/s/0", "/in/0", "1б");
+        {
+            TRegistry other(f.StorePath());
+            other.OpenKey(QueueKey, true);
+            other.WriteInteger("InFile1", 7);
+        }
+        f.AddRows({"/s/gone"});
+        QVERIFY_THROWS_EXCEPTION(std::exception, f.Load());
+        QCOMPARE(f.Rows(), QStringList{"/s/0|/in/0|1б"});
+    }
+};
+
+NETCARRY_QT_SUITE(QueueStoreTest);
+#include "QueueStoreTest.moc"

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/qtcore/Prompts.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+// The seam of a test without widgets: nothing modal ever opens. Every box, sound and program
+// start is recorded; every dialog is cancelled. ScriptedPrompts adds answered dialogs on top.
+class RecordedPrompts : public Prompts {
+public:
+    struct Message {
+        QString Text;
+        QString Caption;
+        MessageIcon Icon;
+    };
+
+    void ShowMessage(const QString& text, const QString& caption, MessageIcon icon) override {
+        Messages.push_back({text, caption, icon});
+        if (WhileMessageShows) {
+            WhileMessageShows(); // the box is open now: what the program shows behind it
+        }
+    }
+    void ShowError(const QString& message) override { Errors.push_back(message); }
+    int ExecDialog(QDialog&) override { return 0; } // QDialog::Rejected
+    std::optional<QStringList> ExecFileDialog(QFileDialog&) override { return std::nullopt; }
+    void PlayAlert() override { ++Alerts; }
+    void StartProgram(const QString& path) override { StartedPrograms.push_back(path); }
+
+    std::function<void()> WhileMessageShows;
+    std::vector<Message> Messages;
+    QStringList Errors;
+    int Alerts = 0;
+    QStringList StartedPrograms;
+};

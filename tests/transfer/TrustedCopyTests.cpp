@@ -1,0 +1,124 @@
+#include "TransferFixture.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace {
+
+void WriteAt(const std::string& path, std::int64_t offset, char byte) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::pwrite(fd, &byte, 1, offset), 1);
+    ::close(fd);
+}
+
+struct TVerifyCase {
+    const char* Name;
+    std::optional<std::int64_t> PartialTarget; // a partial copy there before the job
+    std::optional<std::int64_t> DamagedAt;     // a target byte changed behind the job's back
+    TransferOutcome Outcome;
+};
+
+class VerifyTest : public TransferTest, public testing::WithParamInterface<TVerifyCase> {};
+
+// With verify on, a completed copy is read back from the disk and compared with the source, its
+// earlier part included when it was resumed; a copy that differs ends as a read error that says so.
+TEST_P(VerifyTest, ComparesTheWholeCopyWithItsSource) {
+    const auto& c = GetParam();
+    const auto source = Pattern(1 << 20, 0);
+    WriteFile(Source(), source);
+    if (c.PartialTarget) {
+        WriteFile(Target(), std::vector<char>(source.begin(), source.begin() + *c.PartialTarget));
+    }
+    Options.Verify = true;
+    Form.OnProgress = [&](TDownloadThread&) {
+        if (c.DamagedAt && Form.Progress.size() == 1) {
+            WriteAt(Target(), *c.DamagedAt, static_cast<char>(~source[*c.DamagedAt]));
+        }
+    };
+    auto job =
+        TDownloadThread::Create(Source(), Target(), 65536, 0, 5, Form, SystemClock(), Options);
+    EXPECT_EQ(Finish(job), c.Outcome);
+    EXPECT_EQ(job->CopyWay(), TCopyWay::ReadWrite) << "verify takes the way that sees the bytes";
+    if (c.Outcome == TransferOutcome::Completed) {
+        EXPECT_EQ(job->Detail().Reason, TransferReason::None);
+        EXPECT_TRUE(ReadFile(Target()) == source);
+    } else {
+        EXPECT_EQ(job->Detail().Reason, TransferReason::CopyDiffers);
+        EXPECT_EQ(job->Detail().Path, Target());
+        const TTransferSample counters = job->Sample();
+        EXPECT_TRUE(counters.Verifying);
+        EXPECT_EQ(counters.VerifiedBytes, 1 << 20) << "the whole target was read back";
+        EXPECT_EQ(counters.TotalSize, 1 << 20) << "the counters stay, as after any read error";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, VerifyTest,
+    testing::Values(TVerifyCase{"Good", std::nullopt, std::nullopt, TransferOutcome::Completed},
+                    TVerifyCase{"ChangedBehindItsBack", std::nullopt, 7,
+                                TransferOutcome::ReadError},
+                    TVerifyCase{"Resumed", 600000, std::nullopt, TransferOutcome::Completed},
+                    // the resume window matches, but the earlier part of the target was damaged
+                    TVerifyCase{"ResumedOverADamagedStart", 600000, 3, TransferOutcome::ReadError}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// A stop while the earlier part of a resumed copy is hashed again pauses the job, leaving the
+// target as it was, to be verified again by the next attempt.
+TEST_F(TransferTest, AStopWhileHashingTheEarlierPartPauses) {
+    const auto source = Pattern(1 << 20, 0);
+    WriteFile(Source(), source);
+    const std::vector<char> partial(source.begin(), source.begin() + 900000);
+    WriteFile(Target(), partial);
+    Options.Verify = true;
+    Form.OnStarted = [](TDownloadThread& job) { job.RequestStop(); };
+    EXPECT_EQ(Run(), TransferOutcome::Paused);
+    EXPECT_EQ(Form.Starts.at(0).Position, 900000 - 65536);
+    EXPECT_TRUE(ReadFile(Target()) == partial);
+}
+
+// A finished copy keeps the source's modification time; a paused one does not need to.
+TEST_F(TransferTest, ACompletedCopyKeepsTheSourcesTime) {
+    WriteFile(Source(), Pattern(300000, 0));
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {1234567890, 250000000}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Source().c_str(), times, 0), 0);
+    EXPECT_EQ(Run(), TransferOutcome::Completed);
+    struct stat target {};
+    ASSERT_EQ(::stat(Target().c_str(), &target), 0);
+    EXPECT_EQ(target.st_mtim.tv_sec, 1234567890);
+    EXPECT_EQ(target.st_mtim.tv_nsec, 250000000);
+}
+
+// A source larger than the room left on the target's file system (a sparse one, so the test
+// needs no room itself) is refused before anything is written, saying what is needed and free.
+TEST_F(TransferTest, ACopyThatCannotFitIsRefusedBeforeWriting) {
+    struct statvfs volume {};
+    ASSERT_EQ(::statvfs(Dir.File("").c_str(), &volume), 0);
+    const std::int64_t free =
+        static_cast<std::int64_t>(volume.f_bavail) * static_cast<std::int64_t>(volume.f_frsize);
+    const std::int64_t size = free + (std::int64_t{1} << 30);
+    WriteFile(Source(), {});
+    std::filesystem::resize_file(Source(), static_cast<std::uintmax_t>(size));
+    for (const bool existing : {false, true}) {
+        TRecordingForm form;
+        if (existing) {
+            WriteFile(Target(), Pattern(100000, 1));
+        }
+        auto job = TDownloadThread::Create(Source(), Target(), 131072, 0, 5, form);
+        EXPECT_EQ(static_cast<TransferOutcome>(job->WaitFor()), TransferOutcome::WriteError);
+        EXPECT_EQ(job->Detail().Reason, TransferReason::NoRoom);
+        EXPECT_EQ(job->Detail().Needed, existing ? size - 100000 : size) << "beyond the target";
+        EXPECT_GE(job->Detail().Free, free - (std::int64_t{64} << 20)) << "about what was free";
+        EXPECT_LT(job->Detail().Free, size);
+        EXPECT_TRUE(form.Starts.empty());
+        if (existing) {
+            EXPECT_TRUE(ReadFile(Target()) == Pattern(100000, 1)) << "the target is untouched";
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(Target())) << "no empty target is left behind";
+        }
+    }
+}
+
+} // namespace
