@@ -25,6 +25,11 @@ void AskSubfolders(QObject* receiver, const QByteArray& folder,
         std::move(deliver));
 }
 
+std::optional<FolderListing> AskSubfoldersWithin(const QByteArray& folder, AskLimit limit) {
+    return AskWithin<FolderListing>(
+        VolumeOf(folder), [folder] { return QuerySubfolders(folder); }, limit);
+}
+
 FileFacts AskFileFactsWithin(const QByteArray& path, AskLimit limit) {
     return AskWithin<FileFacts>(
                VolumeOf(path), [path] { return QueryFileFacts(path); }, limit)

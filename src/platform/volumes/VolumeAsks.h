@@ -20,6 +20,10 @@ void AskSubfolders(QObject* receiver, const QByteArray& folder,
                    std::function<void(std::optional<FolderListing>)> deliver,
                    AskLimit limit = DefaultAskLimit);
 
+// The subfolders of `folder`, waited for at most `limit`; nothing when the folder did not answer.
+std::optional<FolderListing> AskSubfoldersWithin(const QByteArray& folder,
+                                                 AskLimit limit = DefaultAskLimit);
+
 // The facts of `path`, waited for at most `limit`; a file that does not answer counts as one
 // that does not open (size -1).
 FileFacts AskFileFactsWithin(const QByteArray& path, AskLimit limit = DefaultAskLimit);

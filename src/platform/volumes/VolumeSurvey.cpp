@@ -27,7 +27,7 @@ void VolumeSurvey::Start() {
     for (MountPoint& mount : ReadTable()) {
         Surveyed.push_back({std::move(mount), VolumeStatus::Asking, {}});
     }
-    if (Find("/") == nullptr) {
+    if (Surveyed.empty()) {
         Surveyed.push_back({{"/", {}, {}}, VolumeStatus::Asking, {}});
     }
     std::sort(Surveyed.begin(), Surveyed.end(),

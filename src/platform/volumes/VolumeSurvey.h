@@ -19,7 +19,8 @@ struct SurveyedVolume {
 
 // The storage volumes of the mount table, each asked off the owner's thread whether it is ready.
 // Reading the table touches no volume, so the list is there at once; each volume's answer, or
-// its silence past the limit, comes in later through the event loop. "/" is always one of them.
+// its silence past the limit, comes in later through the event loop. A table without volumes
+// gives "/".
 class VolumeSurvey final : public QObject {
     Q_OBJECT
 

@@ -79,17 +79,16 @@ TEST(VolumeSurvey, AVolumeSilentPastTheLimitIsNotAnswering) {
     int answered = 0;
     QObject::connect(&survey, &VolumeSurvey::VolumeAnswered, [&answered] { ++answered; });
     survey.Start();
-    ASSERT_TRUE(ServeEventsUntil([&] { return answered == 3; })); // "/" too
+    ASSERT_TRUE(ServeEventsUntil([&] { return answered == 2; }));
     EXPECT_EQ(survey.Find("/held")->Status, VolumeStatus::NotAnswering);
     EXPECT_EQ(survey.Find("/held/inner")->Status, VolumeStatus::NotAnswering);
     // Hung marks are kept for the whole process: the next tests find these volumes answering.
     fake.Gate->count_down();
-    EXPECT_TRUE(ServeEventsUntil([] {
-        return !IsVolumeHung("/") && !IsVolumeHung("/held") && !IsVolumeHung("/held/inner");
-    }));
+    EXPECT_TRUE(
+        ServeEventsUntil([] { return !IsVolumeHung("/held") && !IsVolumeHung("/held/inner"); }));
 }
 
-TEST(VolumeSurvey, TheRootIsListedAlsoWhenTheTableLacksIt) {
+TEST(VolumeSurvey, AnEmptyTableGivesTheRoot) {
     const FakeVolumes fake;
     VolumeSurvey survey(Table({}), fake.Question(), 60s);
     survey.Start();
@@ -98,7 +97,7 @@ TEST(VolumeSurvey, TheRootIsListedAlsoWhenTheTableLacksIt) {
 
 TEST(VolumeSurvey, AnswersDueFromAnEarlierStartAreDropped) {
     const FakeVolumes fake;
-    VolumeSurvey survey(Table({"/held/one"}), fake.Question(), 60s);
+    VolumeSurvey survey(Table({"/", "/held/one"}), fake.Question(), 60s);
     std::vector<int> answered;
     QObject::connect(&survey, &VolumeSurvey::VolumeAnswered,
                      [&answered](int index) { answered.push_back(index); });

@@ -25,9 +25,11 @@ private:
     }
 
 private slots:
-    void MountedVolumesAlwaysHoldTheRoot() {
-        const QStringList roots = MountedVolumeRoots();
-        QVERIFY(roots.contains(QStringLiteral("/")));
+    void MountedVolumesHoldTheCurrentDirectory() {
+        QStringList roots;
+        for (const MountPoint& volume : MountedVolumes()) {
+            roots.append(QFile::decodeName(volume.Path));
+        }
         QCOMPARE(VolumeRootOf(roots, QDir::currentPath()).isEmpty(), false);
     }
 
@@ -136,6 +138,7 @@ private slots:
         const CurrentDirectory current(start);
         TSetupDialog dialog(nullptr, Volumes({first, second}));
         DirectoryPicker& picker = *dialog.SaveToDirPicker;
+        picker.RefreshVolumes(); // as each opening does
         QCOMPARE(picker.Directory(), start); // the volume of the current directory starts there
         auto pick = [&dialog](const QString& root) {
             const int index = dialog.SaveToDriveBox->findText(root);
@@ -163,7 +166,7 @@ private slots:
         const QString share = MakeFolder(base, "share");
         const QString directory = MakeFolder(share, "dir");
         QStringList mounted{"/"};
-        TSetupDialog dialog(nullptr, [&mounted] { return mounted; });
+        TSetupDialog dialog(nullptr, [&mounted] { return MountsAt(mounted); });
         DirectoryPicker& picker = *dialog.SaveToDirPicker;
 
         mounted.append(share); // mounted after the dialog was made
