@@ -1,6 +1,7 @@
 #include "platform/volumes/BoundedAsk.h"
 
 #include <QHash>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -49,8 +50,13 @@ bool GiveUp(AskCore& core) {
     return true;
 }
 
-void StartDetached(std::function<void()> job) {
-    std::thread(std::move(job)).detach();
+bool StartDetached(std::function<void()> job) {
+    try {
+        std::thread(std::move(job)).detach();
+        return true;
+    } catch (const std::system_error&) { // out of threads or memory
+        return false;
+    }
 }
 
 void Finish(AskCore& core) {

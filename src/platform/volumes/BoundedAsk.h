@@ -41,8 +41,8 @@ struct AskCore {
 
 // Takes the volume's hung mark on when `core` is given up before it finished.
 bool GiveUp(AskCore& core);
-// Runs `job` on a thread of its own that nobody joins.
-void StartDetached(std::function<void()> job);
+// Runs `job` on a thread of its own that nobody joins; false when no thread could be made.
+bool StartDetached(std::function<void()> job);
 // After the question returned: drops the volume's hung mark when it had been given up, else
 // tells the receiver (async) or the waiting caller (sync).
 void Finish(AskCore& core);
@@ -73,7 +73,7 @@ template <typename Answer> struct Ask final : AskCore { std::optional<Answer> Re
 
 template <typename Answer>
 void Run(const std::shared_ptr<Ask<Answer>>& ask, std::function<Answer()> question) {
-    StartDetached([ask, question = std::move(question)] {
+    const bool started = StartDetached([ask, question = std::move(question)] {
         std::optional<Answer> result;
         try {
             result = question();
@@ -85,6 +85,9 @@ void Run(const std::shared_ptr<Ask<Answer>>& ask, std::function<Answer()> questi
         }
         Finish(*ask);
     });
+    if (!started) { // a question that cannot be asked answers nothing
+        Finish(*ask);
+    }
 }
 
 } // namespace bounded_ask
