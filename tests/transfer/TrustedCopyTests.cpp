@@ -110,7 +110,8 @@ TEST_F(TransferTest, ACopyThatCannotFitIsRefusedBeforeWriting) {
         EXPECT_EQ(static_cast<TransferOutcome>(job->WaitFor()), TransferOutcome::WriteError);
         EXPECT_EQ(job->Detail().Reason, TransferReason::NoRoom);
         EXPECT_EQ(job->Detail().Needed, existing ? size - 100000 : size) << "beyond the target";
-        EXPECT_GE(job->Detail().Free, free - (std::int64_t{64} << 20)) << "about what was free";
+        // Other programs write to the same disk meanwhile: "about" is within half a gigabyte.
+        EXPECT_GE(job->Detail().Free, free - (std::int64_t{512} << 20)) << "about what was free";
         EXPECT_LT(job->Detail().Free, size);
         EXPECT_TRUE(form.Starts.empty());
         if (existing) {
