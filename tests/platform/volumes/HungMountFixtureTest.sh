@@ -19,10 +19,21 @@ echo "$NETCARRY_HUNG_DAEMON" >"$1/daemon"
 echo "$NETCARRY_HUNG_MOUNT" >"$1/mount"
 grep -qF " ${NETCARRY_HUNG_MOUNT// /\\040} " /proc/self/mountinfo || { echo "mount not listed" >&2; exit 10; }
 timeout -k 1 2 stat "$NETCARRY_HUNG_SOURCE/file.bin" >/dev/null || { echo "stat of the source failed" >&2; exit 11; }
-timeout -k 1 2 stat "$NETCARRY_HUNG_MOUNT/file.bin" >/dev/null
-hung=$?
-[ "$hung" -eq 124 ] || { echo "stat of the hung mount ended with $hung, not by its time limit" >&2; exit 12; }
+if [ "$2" = answering ]; then
+  timeout -k 1 2 stat "$NETCARRY_HUNG_MOUNT/file.bin" >/dev/null || { echo "the answering mount did not answer" >&2; exit 14; }
+else
+  timeout -k 1 2 stat "$NETCARRY_HUNG_MOUNT/file.bin" >/dev/null
+  hung=$?
+  [ "$hung" -eq 124 ] || { echo "stat of the hung mount ended with $hung, not by its time limit" >&2; exit 12; }
+fi
 case "$2" in
+  answering)
+    # Started answering until the command stops the daemon itself; then a name not looked up
+    # before (the kernel keeps what it was told a while) hangs.
+    kill -STOP "$NETCARRY_HUNG_DAEMON"
+    timeout -k 1 2 stat "$NETCARRY_HUNG_MOUNT/sub" >/dev/null 2>&1
+    [ $? -eq 124 ] || { echo "stat after kill -STOP did not hang" >&2; exit 13; }
+    exit 0 ;;
   wait) touch "$1/waiting"; read -r _ <"$1/never" ;;
   *) exit "$2" ;;
 esac
@@ -46,6 +57,12 @@ for expected in 0 3; do
   [ "$status" -eq "$expected" ] || fail "command status $expected came back as $status"
   after_checks "status $expected"
 done
+
+# Started answering, stopped by the command itself.
+"$fixture" --answering bash "$here/inside.sh" "$here" answering
+status=$?
+[ "$status" -eq 0 ] || fail "answering: the command ended with $status"
+after_checks "answering"
 
 # Told to end while the command waits beside the hung mount.
 "$fixture" bash "$here/inside.sh" "$here" wait &
