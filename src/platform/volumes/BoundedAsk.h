@@ -39,7 +39,7 @@ struct AskCore {
     PendingAnswer* Receiver = nullptr; // where the answer goes; null once nobody waits for it
 };
 
-// Takes the volume's hung mark on when `core` is given up before it finished.
+// Gives `core` up unless it has finished, and marks its volume hung; whether it gave up.
 bool GiveUp(AskCore& core);
 // Runs `job` on a thread of its own that nobody joins; false when no thread could be made.
 bool StartDetached(std::function<void()> job);
