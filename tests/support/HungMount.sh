@@ -13,7 +13,8 @@
 # With --answering the daemon runs at first, and the command stops it itself (kill -STOP) when
 # it wants the share to hang, for instance in the middle of a copy. The kernel still answers for
 # a while from what the daemon told it before (names looked up, data already read), so only what
-# was not asked before then hangs.
+# was not asked before then hangs. A request the daemon took before it was stopped holds its
+# caller even against SIGKILL until the daemon goes on: the cleanup continues it first.
 #
 # Exit status: the command's; 77 (skipped) with the reason on stderr when this machine cannot
 # make the mount. Whatever happens, the daemon is continued and ended, the mount removed and the

@@ -79,4 +79,13 @@ status=$?
 [ "$status" -eq 143 ] || fail "the fixture ended with $status after SIGTERM, not 143"
 after_checks "SIGTERM"
 
+# Where bindfs is missing, the fixture says so and is skipped, without running the command.
+mkdir "$here/bin"
+for tool in unshare id; do ln -s "$(command -v "$tool")" "$here/bin/$tool"; done
+message=$(PATH="$here/bin" "$BASH" "$fixture" touch "$here/ran" 2>&1)
+status=$?
+[ "$status" -eq 77 ] || fail "without bindfs the fixture ended with $status, not 77"
+[[ "$message" == *"bindfs is not installed"* ]] || fail "without bindfs it said: $message"
+[ -e "$here/ran" ] && fail "without bindfs the command ran"
+
 [ "$failures" -eq 0 ]
