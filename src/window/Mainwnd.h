@@ -2,6 +2,8 @@
 
 #include "control/TransferController.h"
 #include "control/TransferDisplay.h"
+#include "desktop/DesktopNotifier.h"
+#include "desktop/LauncherProgress.h"
 #include "platform/qtcore/Guarded.h"
 #include "queue/QueueModel.h"
 #include "settings/Settings.h"
@@ -50,9 +52,15 @@ class TMainWndForm final : public QMainWindow, private TransferDisplay {
     Prompts& Prompter; // first: the controller below is made with it
     const ModalWindows& Modals;
     static const ModalWindows NoModalWindows;
+    // Notifications and the launcher's progress over the session bus that the program entry
+    // gives; silent without one. Made before the controller, whose reactions reach them.
+    DesktopNotifier Notifier;
+    LauncherProgress Launcher;
 
 public:
+    // `desktop` is the session bus to tell the desktop through; none sends nothing.
     explicit TMainWndForm(Prompts& prompts, const ModalWindows& modals = NoModalWindows,
+                          std::shared_ptr<const DesktopBus> desktop = nullptr,
                           QWidget* parent = nullptr);
     ~TMainWndForm() override;
     TMainWndForm(const TMainWndForm&) = delete;
@@ -232,6 +240,8 @@ private:
     void ShowTick() override;
     void ShowStatus(const QString& text) override;
     void CloseWindow() override;
+    void NotifyDesktop(const QString& text) override;
+    void ShowLauncherProgress(const TTransferSample& sample);
 
     // Speed-limit control (SpeedLimitControl.cpp)
     void BindSpeedLimitControl();
