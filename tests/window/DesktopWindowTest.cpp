@@ -63,12 +63,15 @@ private slots:
     void Notifications_data() {
         QTest::addColumn<QString>("outcome");
         QTest::addColumn<bool>("active");
-        QTest::addColumn<QString>("notified");
-        QTest::newRow("queue done, in the background")
-            << "done" << false << QStringLiteral("Все файлы скачаны");
-        QTest::newRow("queue done, in the foreground") << "done" << true << QString();
+        QTest::addColumn<QString>("box"); // the message box's text; none for no box
+        const QString done = QStringLiteral("Все файлы скачаны");
+        const QString writeError = QStringLiteral("Ошибка записи файла");
+        QTest::newRow("queue done, in the background") << "done" << false << done;
+        QTest::newRow("queue done, in the foreground") << "done" << true << done;
         QTest::newRow("read error, in the background") << "read error" << false << ReadErrorText;
-        QTest::newRow("read error, in the foreground") << "read error" << true << QString();
+        QTest::newRow("read error, in the foreground") << "read error" << true << ReadErrorText;
+        QTest::newRow("write error, in the background") << "write error" << false << writeError;
+        QTest::newRow("write error, in the foreground") << "write error" << true << writeError;
         // No message box waits: the copy goes on by itself.
         QTest::newRow("read error resumed automatically, in the background")
             << "resumed read error" << false << QString();
@@ -77,7 +80,8 @@ private slots:
     void Notifications() {
         QFETCH(QString, outcome);
         QFETCH(bool, active);
-        QFETCH(QString, notified);
+        QFETCH(QString, box);
+        const QString notified = active ? QString() : box;
         DesktopOnPrivateBus desktop;
         QVERIFY(desktop.Ready());
         ControlFixture f(desktop.Bus);
@@ -85,19 +89,23 @@ private slots:
         const Placement placement(f.Window, active);
         QVERIFY(placement.Ready);
 
-        if (outcome == "done") {
+        if (outcome == "write error") {
             f.Source("a.bin", 2 * Block);
+            f.Window.AddToQueue(f.Path("a.bin"), "/dev/full", false);
+        } else {
+            if (outcome == "done") {
+                f.Source("a.bin", 2 * Block);
+            }
+            f.Enqueue("a.bin"); // not there for a read error
         }
-        f.Enqueue("a.bin"); // not there for a read error
         f.StartQueue();
         QVERIFY(f.ServeUntilNoJob());
         if (outcome == "done") {
             QVERIFY(f.Copied("a.bin"));
         }
-        if (outcome != "resumed read error") {
-            QCOMPARE(f.Prompts.Messages.size(), std::size_t{1});
-            QCOMPARE(f.Prompts.Messages[0].Text,
-                     outcome == "done" ? QStringLiteral("Все файлы скачаны") : ReadErrorText);
+        QCOMPARE(f.Prompts.Messages.size(), std::size_t(box.isEmpty() ? 0 : 1));
+        if (!box.isEmpty()) {
+            QCOMPARE(f.Prompts.Messages[0].Text, box);
         }
 
         // What the program's connection sends reaches the server in order: whatever the window
