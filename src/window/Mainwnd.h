@@ -27,6 +27,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
+class QMimeData;
 class QPushButton;
 class TListView;
 class TAboutBox;
@@ -165,6 +166,9 @@ public:
     void AddFileButtonClick(QObject* sender);
     void OnListDragOver(QObject* sender, QObject* source, bool& accept);
     void OnListDragDrop(QObject* sender, QObject* source);
+    // Files dragged in from a file manager (FileDrops.cpp).
+    void OnListFilesDragOver(QObject* sender, const QMimeData& data, bool& accept);
+    void OnListFilesDrop(QObject* sender, const QMimeData& data);
     void OnListKeyDown(QObject* sender, int key);
     void ClearQueueButtonClick(QObject* sender);
 

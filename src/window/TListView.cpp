@@ -51,14 +51,23 @@ void TListView::dragMoveEvent(QDragMoveEvent* event) {
     DragPasses(event);
 }
 
-// A drag from elsewhere is refused at its first event, so it never marks a row.
+// A drag from elsewhere never marks a row; files are copied from where they are, never moved
+// away by the program that drags them.
 void TListView::DragPasses(QDragMoveEvent* event) {
     bool accept = false;
     emit DragOver(event->source(), &accept);
     if (!accept) {
-        event->ignore();
+        emit FilesDragOver(event->mimeData(), &accept);
+        DraggingFiles = accept && (event->possibleActions() & Qt::CopyAction) != 0;
+        if (DraggingFiles) {
+            event->setDropAction(Qt::CopyAction);
+            event->accept();
+        } else {
+            event->ignore();
+        }
         return;
     }
+    DraggingFiles = false;
     DragPosition = event->position().toPoint();
     MarkDropTargetAt(*DragPosition);
     event->setDropAction(Qt::MoveAction);
@@ -71,6 +80,13 @@ void TListView::dragLeaveEvent(QDragLeaveEvent* event) {
 }
 
 void TListView::dropEvent(QDropEvent* event) {
+    if (DraggingFiles) {
+        emit FilesDrop(event->mimeData());
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        EndDrag();
+        return;
+    }
     MarkDropTargetAt(event->position().toPoint());
     emit DragDrop(event->source());
     // The handler has moved the row itself; a move action would make the view remove the
@@ -81,6 +97,7 @@ void TListView::dropEvent(QDropEvent* event) {
 }
 
 void TListView::EndDrag() {
+    DraggingFiles = false;
     DragPosition.reset();
     ClearDropTarget();
     stopAutoScroll();

@@ -149,26 +149,26 @@ private slots:
         }
     }
 
-    // Files dragged in from another program come without a source in this process: refused,
-    // they mark no row and a drop moves nothing.
+    // Files dragged in from another program come without a source in this process: they mark
+    // no row and move none; the drop queues them behind the rows (FileDropTest).
     void DragFromAnotherProgram() {
         ListFixture f;
+        f.Window.Settings.SaveToPath = f.Path("");
         QMimeData files;
-        files.setUrls({QUrl::fromLocalFile("/tmp/a.bin")});
+        files.setUrls({QUrl::fromLocalFile(f.MakeFile("a.bin"))});
         QSignalSpy asked(f.List, &TListView::DragOver);
         QDragEnterEvent enter(f.Centre(1), Qt::CopyAction | Qt::MoveAction, &files, Qt::LeftButton,
                               Qt::NoModifier);
-        enter.accept();
         QApplication::sendEvent(f.List->viewport(), &enter);
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked[0][0].value<QObject*>(), nullptr);
-        QVERIFY(!enter.isAccepted());
+        QVERIFY(enter.isAccepted());
         QCOMPARE(f.List->DropTargetRow(), -1);
         f.List->setCurrentIndex(f.At(0));
-        QDropEvent drop(QPointF(f.Centre(1)), Qt::MoveAction, &files, Qt::LeftButton,
-                        Qt::NoModifier);
+        QDropEvent drop(QPointF(f.Centre(1)), Qt::CopyAction | Qt::MoveAction, &files,
+                        Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(f.List->viewport(), &drop);
-        QCOMPARE(f.Order().join(""), QString("WXYZ"));
+        QCOMPARE(f.Order().join(""), QString("WXYZ") + f.Path("a.bin"));
     }
 
     void DeleteRemovesTheMovedRow() {
