@@ -40,6 +40,12 @@ void TListView::ClearDropTarget() {
     }
 }
 
+// The drag runs inside: when this returns it has ended, with a drop anywhere or with Esc.
+void TListView::startDrag(Qt::DropActions supportedActions) {
+    QTreeView::startDrag(supportedActions);
+    EndDrag();
+}
+
 void TListView::dragEnterEvent(QDragEnterEvent* event) {
     DragPasses(event);
 }
@@ -74,8 +80,10 @@ void TListView::DragPasses(QDragMoveEvent* event) {
     event->accept();
 }
 
+// A row's drag that comes back to the empty space below the rows still drops on the row marked
+// last, so the mark stays while the drag is away; the drag's end takes it off.
 void TListView::dragLeaveEvent(QDragLeaveEvent* event) {
-    EndDrag();
+    StopFollowingDrag();
     event->accept();
 }
 
@@ -96,12 +104,16 @@ void TListView::dropEvent(QDropEvent* event) {
     EndDrag();
 }
 
-void TListView::EndDrag() {
+void TListView::StopFollowingDrag() {
     DraggingFiles = false;
     DragPosition.reset();
-    ClearDropTarget();
     stopAutoScroll();
     setState(NoState);
+}
+
+void TListView::EndDrag() {
+    StopFollowingDrag();
+    ClearDropTarget();
 }
 
 void TListView::keyPressEvent(QKeyEvent* event) {

@@ -7,7 +7,8 @@
 
 // The queue's list view. Pressing the mouse on a row and moving it starts a drag by itself;
 // while a drag passes over the list, the row under the cursor carries the drop-target mark,
-// which stays on the last row it was on while the cursor is over empty space. Files dragged in
+// which stays on the last row it was on while the cursor is over empty space or outside the list,
+// until the drag ends. Files dragged in
 // from a file manager mark no row. What may be dropped and what a drop does is the window's: the
 // list only reports. It shows the queue's model, which only the window's handlers change.
 //
@@ -41,6 +42,7 @@ signals:
     void KeyDown(int key);
 
 protected:
+    void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -50,6 +52,7 @@ protected:
 
 private:
     void DragPasses(QDragMoveEvent* event);
+    void StopFollowingDrag(); // the drag is no longer over the list
     void EndDrag();
 
     QPersistentModelIndex DropTarget;

@@ -115,6 +115,36 @@ private slots:
         QCOMPARE(f.Order().join(""), QString("XWYZ"));
     }
 
+    // A drag that has left the list and comes back to the empty space below the rows drops on
+    // the row it marked last.
+    void DropOnEmptySpaceAfterLeavingTheList() {
+        ListFixture f;
+        f.List->setCurrentIndex(f.At(0));
+        f.List->MarkDropTargetAt(f.Centre(1));
+        f.List->MarkDropTargetAt(f.Centre(2));
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(f.List->viewport(), &leave);
+        QCOMPARE(f.List->DropTargetRow(), 2);
+        f.Drag(0, {f.BelowTheRows()});
+        QCOMPARE(f.Order().join(""), QString("XWYZ"));
+    }
+
+    // However the drag of a row ends, with a drop elsewhere or with Esc, its mark goes with it.
+    // (The offscreen platform ends every drag at once.)
+    void TheDragsEndTakesTheMarkAway() {
+        ListFixture f;
+        f.List->MarkDropTargetAt(f.Centre(2)); // as a drag that went away left it
+        const QPoint from = f.Centre(0);
+        QTest::mousePress(f.List->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        for (const QPoint& to : {from + QPoint(0, 2), from + QPoint(0, 30)}) {
+            QMouseEvent move(QEvent::MouseMove, to, f.List->viewport()->mapToGlobal(to),
+                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(f.List->viewport(), &move);
+        }
+        QCOMPARE(f.List->DropTargetRow(), -1);
+        QCOMPARE(f.Order().join(""), QString("WXYZ"));
+    }
+
     // Without a focused row or a marked row a drop changes nothing and saves nothing.
     void DropWithARowMissing_data() {
         QTest::addColumn<bool>("focused");
