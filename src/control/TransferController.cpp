@@ -78,7 +78,8 @@ void TransferController::Resume() {
     // The job continues a partial target by itself.
     CurrentJob = TDownloadThread::Create(QFile::encodeName(Source).toStdString(),
                                          QFile::encodeName(Target).toStdString(), Values.BlockSize,
-                                         Values.SpeedLimit, Values.SpeedCompensation, *this);
+                                         Values.SpeedLimit, Values.SpeedCompensation, *this,
+                                         SystemClock(), JobOptions);
     Enter(TransferPhase::Opening);
 }
 

@@ -2,6 +2,7 @@
 
 #include "control/TransferPhase.h"
 #include "platform/qtcore/TTimer.h"
+#include "transfer/JobOptions.h"
 #include "transfer/TransferForm.h"
 #include "transfer/TransferState.h"
 
@@ -54,6 +55,9 @@ public:
     void SetElapsedSeconds(std::int32_t seconds) { Elapsed = seconds; }
     // Fires once after a read error when automatic resumption is on, and resumes.
     TTimer ResumeTimer;
+    // How every job is created; a test that steps through the blocks makes each wait for its
+    // progress notification.
+    TJobOptions JobOptions;
 
     // The commands.
     void Pause();  // a live job stopped; without one, the current transfer resumed

@@ -151,6 +151,9 @@ struct ControllerFixture {
     QueueModel Queue;
     RecordingDisplay Display;
     TransferController Control{Values, Queue, Prompts, Display};
+    // Each block's progress reaches the controller before the next block, so a test can stop the
+    // copy at a position it has seen.
+    const bool StepsThroughBlocks = (Control.JobOptions.WaitForProgress = true);
 };
 
 // What disagrees with the phase, one line per item; empty when everything agrees. The phase's
