@@ -6,6 +6,7 @@
 #include "window/TStatusBar.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QPushButton>
 #include <chrono>
@@ -53,7 +54,14 @@ void TMainWndForm::OnListFilesDrop(QObject*, const QMimeData& data) {
             folder += u'/';
         }
         for (const QByteArray& file : dropped.Files) {
-            AddToQueue(QFile::decodeName(file), folder, true);
+            const QString path = QFile::decodeName(file);
+            // The queue keeps its paths as text: a name that is not UTF-8 would come back as
+            // another name, which may even be another file's.
+            if (QFile::encodeName(path) != file) {
+                refused << QStringLiteral("%1 (имя не в UTF-8)").arg(QFileInfo(path).fileName());
+                continue;
+            }
+            AddToQueue(path, folder, true);
         }
         NextFileButton->setEnabled(Queue.Count() > 0);
     }

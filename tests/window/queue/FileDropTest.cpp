@@ -85,6 +85,22 @@ private slots:
         QCOMPARE(f.List->DropTargetRow(), -1);
     }
 
+    // The queue holds its paths as text, which would turn such a name into another.
+    void ANameThatIsNotUtf8IsRefused() {
+        DropFixture f;
+        const std::string latin1 = f.Dir.File("lat\xe9.bin");
+        std::ofstream(latin1) << "x";
+        const QString plain = f.MakeFile("b.bin");
+        QVERIFY(
+            f.DropUrls({QUrl::fromEncoded("file://" +
+                                          QByteArray::fromStdString(latin1).toPercentEncoding("/")),
+                        QUrl::fromLocalFile(plain)})
+                .Dropped);
+        QCOMPARE(f.Rows(), QStringList{plain + '|' + f.Path("out/b.bin") + "|100б"});
+        QCOMPARE(f.Message(),
+                 QString::fromUtf8("Не добавлено в очередь: lat\xef\xbf\xbd.bin (имя не в UTF-8)"));
+    }
+
     void WhatIsRefused_data() {
         QTest::addColumn<QList<QUrl>>("urls");
         QTest::addColumn<QString>("message");
