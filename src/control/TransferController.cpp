@@ -226,7 +226,7 @@ void TransferController::GoOnAfterCompletion() {
     } else {
         Enter(TransferPhase::AllDone);
         Display.ShowStatus(QStringLiteral("бездействие"));
-        Prompter.ShowMessage(QStringLiteral("Все файлы скачаны"), QString(), MessageIcon::None);
+        Tell(QStringLiteral("Все файлы скачаны"), MessageIcon::None);
     }
 }
 
@@ -234,7 +234,7 @@ void TransferController::GoOnAfterCompletion() {
 void TransferController::FinishWriteError() {
     Enter(TransferPhase::WriteError);
     Display.ShowStatus(QStringLiteral("ошибка записи, нажмите \"Продолжить\""));
-    Prompter.ShowMessage(QStringLiteral("Ошибка записи файла"), QString(), MessageIcon::None);
+    Tell(QStringLiteral("Ошибка записи файла"), MessageIcon::None);
 }
 
 // A source or target that did not open comes here too, automatic resumption included.
@@ -258,10 +258,14 @@ void TransferController::FinishReadError() {
     if (Values.PlayErrorSound) {
         Prompter.PlayAlert();
     }
-    Prompter.ShowMessage(
-        QStringLiteral("Ошибка при чтении файла, попробуйте нажать кнопку \"Продолжить\""),
-        QString(), MessageIcon::Error);
+    Tell(QStringLiteral("Ошибка при чтении файла, попробуйте нажать кнопку \"Продолжить\""),
+         MessageIcon::Error);
     Display.ShowStatus(QStringLiteral("ошибка чтения, нажмите \"Продолжить\""));
+}
+
+void TransferController::Tell(const QString& text, MessageIcon icon) {
+    Display.NotifyDesktop(text);
+    Prompter.ShowMessage(text, QString(), icon);
 }
 
 void TransferController::FinishPaused() {

@@ -17,6 +17,7 @@ class QueueModel;
 class TDownloadThread;
 class TransferDisplay;
 struct Settings;
+enum class MessageIcon;
 
 // The control of transfers: owns the live job, the current entry, the elapsed time, the resume
 // timer and the phase; receives the job's notifications and reacts to each outcome; carries out
@@ -101,6 +102,8 @@ private:
     void FinishWriteError();
     void FinishReadError();
     void FinishPaused();
+    // The outcome's message box, told to the desktop first: the box waits for the user.
+    void Tell(const QString& text, MessageIcon icon);
 
     Settings& Values;
     QueueModel& Queue;
