@@ -4,6 +4,7 @@
 #include "platform/qtcore/TTimer.h"
 #include "window/BackgroundPicture.h"
 #include "window/DesignFonts.h"
+#include "window/FolderWatch.h"
 #include "window/HiddenHints.h"
 #include "window/Mainwnd.h"
 #include "window/Pictures.h"
@@ -57,6 +58,7 @@ QFileDialog* FileDialog(QWidget* parent, const char* name, const QString& title)
     dialog->setObjectName(QString::fromLatin1(name));
     // "*" rather than "*.*": on Linux "*.*" would hide every name without a dot.
     dialog->setNameFilter(QStringLiteral("Все файлы (*)"));
+    new FolderWatch(*dialog);
     return dialog;
 }
 
