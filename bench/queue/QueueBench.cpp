@@ -73,8 +73,8 @@ QStringList MakeSources(const TempDir& dir, int count) {
 void AddRows(TMainWndForm& window, int count) {
     for (int n = 0; n < count; ++n) {
         const QString name = QStringLiteral("/film-%1.mkv").arg(n);
-        window.AddToQueue(QStringLiteral("/mnt/server/share/Видео/сериал") + name,
-                          QStringLiteral("/home/user/Загрузки") + name, false);
+        window.AddToQueue((QStringLiteral("/mnt/server/share/Видео/сериал") + name).toUtf8(),
+                          (QStringLiteral("/home/user/Загрузки") + name).toUtf8(), false);
     }
 }
 

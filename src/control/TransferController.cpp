@@ -3,11 +3,11 @@
 #include "control/TransferDisplay.h"
 #include "platform/qtcore/Guarded.h"
 #include "platform/qtcore/Prompts.h"
+#include "queue/PathText.h"
 #include "queue/QueueModel.h"
 #include "settings/Settings.h"
 #include "transfer/Downloadthread.h"
 
-#include <QFile>
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
@@ -16,7 +16,7 @@
 namespace {
 
 QString PathText(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
+    return PathText(QByteArray::fromStdString(path));
 }
 
 } // namespace
@@ -76,9 +76,9 @@ void TransferController::Resume() {
     }
     ResumeTimer.SetEnabled(false); // so that it fires once per read error
     // The job continues a partial target by itself.
-    CurrentJob = TDownloadThread::Create(QFile::encodeName(Source).toStdString(),
-                                         QFile::encodeName(Target).toStdString(), Values.BlockSize,
-                                         Values.SpeedLimit, Values.SpeedCompensation, *this);
+    CurrentJob =
+        TDownloadThread::Create(Source.toStdString(), Target.toStdString(), Values.BlockSize,
+                                Values.SpeedLimit, Values.SpeedCompensation, *this);
     Enter(TransferPhase::Opening);
 }
 
@@ -137,8 +137,8 @@ void TransferController::EndJobs() {
     }
 }
 
-void TransferController::Stage(std::shared_ptr<TDownloadThread> job, const QString& source,
-                               const QString& target, TransferPhase phase) {
+void TransferController::Stage(std::shared_ptr<TDownloadThread> job, const QByteArray& source,
+                               const QByteArray& target, TransferPhase phase) {
     CurrentJob = std::move(job);
     Source = source;
     Target = target;

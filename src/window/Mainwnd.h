@@ -7,6 +7,7 @@
 #include "settings/Settings.h"
 #include "settings/SpeedLimitText.h"
 
+#include <QByteArrayList>
 #include <QChar>
 #include <QList>
 #include <QMainWindow>
@@ -146,12 +147,16 @@ public:
     std::unique_ptr<TRegistry> Registry;
     // Appends the entry of `source`; `target` is the full target path, or with `appendName` a
     // directory ending with its separator into which the file keeps its own name.
-    void AddToQueue(const QString& source, const QString& target, bool appendName);
+    void AddToQueue(const QByteArray& source, const QByteArray& target, bool appendName);
     void SaveQueue() override; // also the controller's way to save
     void LoadQueue();
     // The open dialog for the sources, the save dialog for the first one's target; false, with
     // the rows untouched, when either is cancelled. `replace` drops the rows there were.
     bool ChooseFiles(bool replace);
+    // The save dialog, proposing `proposedName` in the folder of the last target; the target
+    // chosen, or nothing when the dialog was cancelled or named what it cannot hand back (said
+    // in a message). SaveToPath follows the choice.
+    std::optional<QByteArray> ChooseTarget(const QByteArray& proposedName);
     void MSaveQueueClick(QObject* sender);
     void MLoadQueueClick(QObject* sender);
     void AddFileButtonClick(QObject* sender);
@@ -176,7 +181,8 @@ public:
     QChar DecimalSeparator = RegionalDecimalSeparator();
 
     // Start-up and shutdown (Startup.cpp, Shutdown.cpp).
-    QStringList CommandLine; // the program's arguments without its own path; the entry sets them
+    // The program's arguments without its own path, as argv's bytes; the entry sets them.
+    QByteArrayList CommandLine;
     // The window's creation: the settings, the speed limit, then the mode of the command line.
     // Throws what the standard error box is to show; the rest of the start-up is then skipped.
     void OnCreate(QObject* sender);

@@ -236,8 +236,8 @@ private slots:
             TransferController control(values, queue, prompts, display);
             display.Control = &control;
             std::ofstream(dir.File("a.bin"), std::ios::binary) << std::string(8 * Block, 'a');
-            control.Stage(nullptr, QString::fromStdString(dir.File("a.bin")),
-                          QString::fromStdString(dir.File("copy.bin")), TransferPhase::Idle);
+            control.Stage(nullptr, QByteArray::fromStdString(dir.File("a.bin")),
+                          QByteArray::fromStdString(dir.File("copy.bin")), TransferPhase::Idle);
             control.Resume();
             job = control.Job();
             QVERIFY(waker.ServeUntil([&] { return control.Downloading(); }));
