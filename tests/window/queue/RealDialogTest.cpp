@@ -116,6 +116,54 @@ private slots:
         QCOMPARE(window.Settings.SaveToPath, root + "/to/");
     }
 
+    // A `"` is part of a name: chosen with another file in the open dialog (whose field then
+    // reads as the dialog writes a choice of two), proposed in the save dialog, and typed there.
+    void QuotesInNames_data() {
+        QTest::addColumn<QString>("typedTarget"); // empty: the proposal accepted
+        QTest::addColumn<QString>("targetName");
+        QTest::newRow("proposed") << QString() << "q\"1.bin";
+        QTest::newRow("typed") << "q\"2.bin"
+                               << "q\"2.bin";
+    }
+    void QuotesInNames() {
+        QFETCH(QString, typedTarget);
+        QFETCH(QString, targetName);
+        TempDir dir;
+        const QString root = QString::fromStdString(dir.Path().string());
+        QVERIFY(QDir(root).mkpath("from"));
+        QVERIFY(QDir(root).mkpath("to"));
+        for (const QString name : {"q\"1.bin", "x.bin", "1.bin"}) {
+            QFile file(root + "/from/" + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+
+        QtPrompts prompts;
+        TMainWndForm window(prompts);
+        window.Settings.AutoSave = false;
+        window.OpenDialog->setOption(QFileDialog::DontUseNativeDialog);
+        window.SaveDialog->setOption(QFileDialog::DontUseNativeDialog);
+        window.Settings.SourcePath = root + "/from/";
+        window.Settings.SaveToPath = root + "/to/";
+
+        BoxWatch boxes;
+        QString proposed;
+        WhenShown("Открыть файлы", [&](QFileDialog& open) {
+            WhenShown("Сохранить файл", [&](QFileDialog& save) {
+                proposed = save.findChild<QLineEdit*>("fileNameEdit")->text();
+                Choose(save, typedTarget.isEmpty() ? proposed : typedTarget);
+            });
+            Choose(open, "\"q\"1.bin\" \"x.bin\"");
+        });
+        QVERIFY(window.ChooseFiles(false));
+        QCOMPARE(boxes.Seen, QStringList{});
+        QCOMPARE(proposed, QString("q\"1.bin"));
+        QCOMPARE(window.Queue.Count(), 2);
+        QCOMPARE(window.Queue.At(0).InFile, (root + "/from/q\"1.bin").toUtf8());
+        QCOMPARE(window.Queue.At(0).OutFile, (root + "/to/" + targetName).toUtf8());
+        QCOMPARE(window.Queue.At(1).InFile, (root + "/from/x.bin").toUtf8());
+        QCOMPARE(window.Queue.At(1).OutFile, (root + "/to/x.bin").toUtf8());
+    }
+
 private:
     static QString SplitName(const QString& path) { return path.section('/', -1); }
 };
