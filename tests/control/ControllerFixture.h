@@ -16,7 +16,9 @@
 
 #include <QFile>
 #include <QTest>
+#include <algorithm>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -192,8 +194,9 @@ inline QString PhaseMismatch(const ControllerFixture& f, TransferPhase phase) {
     const bool pending = phase == TransferPhase::ResumePending;
     expect("ResumeTimer enabled", f.Control.ResumeTimer.Enabled(), pending);
     if (pending) {
-        expect("ResumeTimer interval", f.Control.ResumeTimer.Interval(),
-               f.Values.ResumeTime * 1000);
+        expect("ResumeTimer interval", std::int64_t{f.Control.ResumeTimer.Interval()},
+               std::clamp<std::int64_t>(std::int64_t{f.Values.ResumeTime} * 1000, 0,
+                                        std::numeric_limits<int>::max()));
     }
     expect("Downloading", f.Control.Downloading(), phase == TransferPhase::Copying);
     if (!status.isEmpty()) {
