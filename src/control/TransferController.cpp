@@ -76,9 +76,9 @@ void TransferController::Resume() {
     }
     ResumeTimer.SetEnabled(false); // so that it fires once per read error
     // The job continues a partial target by itself.
-    CurrentJob =
-        TDownloadThread::Create(Source.toStdString(), Target.toStdString(), Values.BlockSize,
-                                Values.SpeedLimit, Values.SpeedCompensation, *this);
+    CurrentJob = TDownloadThread::Create(
+        Source.toStdString(), Target.toStdString(), Values.BlockSize, Values.SpeedLimit,
+        Values.SpeedCompensation, *this, SystemClock(), JobOptions);
     Enter(TransferPhase::Opening);
 }
 
@@ -218,7 +218,7 @@ void TransferController::GoOnAfterCompletion() {
     } else {
         Enter(TransferPhase::AllDone);
         Display.ShowStatus(QStringLiteral("бездействие"));
-        Prompter.ShowMessage(QStringLiteral("Все файлы скачаны"), QString(), MessageIcon::None);
+        Tell(QStringLiteral("Все файлы скачаны"), MessageIcon::None);
     }
 }
 
@@ -226,7 +226,7 @@ void TransferController::GoOnAfterCompletion() {
 void TransferController::FinishWriteError() {
     Enter(TransferPhase::WriteError);
     Display.ShowStatus(QStringLiteral("ошибка записи, нажмите \"Продолжить\""));
-    Prompter.ShowMessage(QStringLiteral("Ошибка записи файла"), QString(), MessageIcon::None);
+    Tell(QStringLiteral("Ошибка записи файла"), MessageIcon::None);
 }
 
 // A source or target that did not open comes here too, automatic resumption included.
@@ -250,10 +250,14 @@ void TransferController::FinishReadError() {
     if (Values.PlayErrorSound) {
         Prompter.PlayAlert();
     }
-    Prompter.ShowMessage(
-        QStringLiteral("Ошибка при чтении файла, попробуйте нажать кнопку \"Продолжить\""),
-        QString(), MessageIcon::Error);
+    Tell(QStringLiteral("Ошибка при чтении файла, попробуйте нажать кнопку \"Продолжить\""),
+         MessageIcon::Error);
     Display.ShowStatus(QStringLiteral("ошибка чтения, нажмите \"Продолжить\""));
+}
+
+void TransferController::Tell(const QString& text, MessageIcon icon) {
+    Display.NotifyDesktop(text);
+    Prompter.ShowMessage(text, QString(), icon);
 }
 
 void TransferController::FinishPaused() {

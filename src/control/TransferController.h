@@ -2,6 +2,7 @@
 
 #include "control/TransferPhase.h"
 #include "platform/qtcore/TTimer.h"
+#include "transfer/JobOptions.h"
 #include "transfer/TransferForm.h"
 #include "transfer/TransferState.h"
 
@@ -17,6 +18,7 @@ class QueueModel;
 class TDownloadThread;
 class TransferDisplay;
 struct Settings;
+enum class MessageIcon;
 
 // The control of transfers: owns the live job, the current entry, the elapsed time, the resume
 // timer and the phase; receives the job's notifications and reacts to each outcome; carries out
@@ -54,6 +56,9 @@ public:
     void SetElapsedSeconds(std::int32_t seconds) { Elapsed = seconds; }
     // Fires once after a read error when automatic resumption is on, and resumes.
     TTimer ResumeTimer;
+    // How every job is created; a test that steps through the blocks makes each wait for its
+    // progress notification.
+    TJobOptions JobOptions;
 
     // The commands.
     void Pause();  // a live job stopped; without one, the current transfer resumed
@@ -98,6 +103,8 @@ private:
     void FinishWriteError();
     void FinishReadError();
     void FinishPaused();
+    // The outcome's message box, told to the desktop first: the box waits for the user.
+    void Tell(const QString& text, MessageIcon icon);
 
     Settings& Values;
     QueueModel& Queue;

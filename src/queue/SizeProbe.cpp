@@ -1,16 +1,11 @@
 #include "queue/SizeProbe.h"
 
-#include "platform/BufferedFile.h"
+#include "platform/volumes/VolumeAsks.h"
 
 #include <QFile>
 
 std::int64_t ProbeFileSize(const QByteArray& path) {
-    TBufferedFile file;
-    if (!file.Open(path.toStdString(), TFileMode::Read)) {
-        return -1;
-    }
-    file.Seek(0, TSeekOrigin::End);
-    return file.Tell();
+    return AskFileFactsWithin(path).Size;
 }
 
 std::int64_t ProbeFileSize(const QString& path) {

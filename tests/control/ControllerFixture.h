@@ -40,6 +40,7 @@ struct RecordingDisplay final : TransferDisplay {
     int QueueEmptyShown = 0;
     std::optional<bool> NextFileAvailable;
     int Closed = 0;
+    QStringList Notified; // what the desktop was told, in order
 
     void ShowPhase(TransferPhase phase) override { Phase = phase; }
     void ShowStarted(const QString& source, const QString& target, std::int64_t totalSize,
@@ -73,6 +74,7 @@ struct RecordingDisplay final : TransferDisplay {
         ::SaveQueue(*Registry, *Queue, current);
     }
     void CloseWindow() override { ++Closed; }
+    void NotifyDesktop(const QString& text) override { Notified << text; }
 };
 
 // A transfer controller whose jobs copy small files in a temporary folder, their notifications
@@ -153,6 +155,9 @@ struct ControllerFixture {
     QueueModel Queue;
     RecordingDisplay Display;
     TransferController Control{Values, Queue, Prompts, Display};
+    // Each block's progress reaches the controller before the next block, so a test can stop the
+    // copy at a position it has seen.
+    const bool StepsThroughBlocks = (Control.JobOptions.WaitForProgress = true);
 };
 
 // What disagrees with the phase, one line per item; empty when everything agrees. The phase's
