@@ -11,7 +11,7 @@
 #include <QApplication>
 #include <QScopeGuard>
 
-void RunProgram(Prompts& prompts, const StartOptions& options) {
+int RunProgram(Prompts& prompts, const StartOptions& options) {
     InstallQtUiWaker();
 
     // Made first and ended last, so that a signal during the shutdown waits in the pipe
@@ -42,4 +42,5 @@ void RunProgram(Prompts& prompts, const StartOptions& options) {
         mainWindow.show();
         QApplication::exec();
     }
+    return mainWindow.ExitStatus();
 }

@@ -1,21 +1,26 @@
 #pragma once
 
+#include "control/SourceWatch.h"
 #include "control/TransferPhase.h"
+#include "platform/qtcore/Prompts.h"
 #include "platform/qtcore/TTimer.h"
 #include "transfer/TransferForm.h"
 #include "transfer/TransferState.h"
 
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
-class Prompts;
 class QueueModel;
+class TClock;
 class TDownloadThread;
 class TransferDisplay;
 struct Settings;
+struct TTransferDetail;
 
 // The control of transfers: owns the live job, the current entry, the elapsed time, the resume
 // timer and the phase; receives the job's notifications and reacts to each outcome; carries out
@@ -26,6 +31,12 @@ struct Settings;
 // at most one and drops it there. Every operation that starts another transfer stops the live job
 // first, so two jobs never copy at once, whatever the user clicks while a job still opens its
 // files.
+//
+// A stop waits a bounded time (StopLimit) for the worker. A worker that has not ended by then
+// hangs in a read from a share that stopped answering: the controller lets its job go and treats
+// it as paused, so the operation that asked for the stop goes on and the window never freezes.
+// Nothing of that job reaches the controller any more; it keeps its target locked until its
+// worker ends, and until then the controller starts no job for that target.
 //
 // A stop can end with Completed: the block under way was the last one. The reaction then finishes
 // the file but does not go on to the next entry, since the operation that stopped the job is
@@ -53,6 +64,17 @@ public:
     void SetElapsedSeconds(std::int32_t seconds) { Elapsed = seconds; }
     // Fires once after a read error when automatic resumption is on, and resumes.
     TTimer ResumeTimer;
+    // While a read error of the source waits for the resume timer, fires about once a second: a
+    // check off the UI thread asks whether the source is back, and when it is, the transfer
+    // resumes at once.
+    TTimer SourceCheckTimer;
+    const TSourceWatch& SourceWatch() const { return Watch; }
+    // For tests: how the source is checked.
+    void UseSourceCheck(TSourceWatch::Check check) { Watch.UseCheck(std::move(check)); }
+    // How long a stop waits for a worker before it lets the job go.
+    std::chrono::milliseconds StopLimit{3000};
+    // The clock of the jobs made from now on; the system's unless a test holds its workers.
+    void UseClock(TClock& clock) { JobClock = &clock; }
 
     // The commands.
     void Pause();  // a live job stopped; without one, the current transfer resumed
@@ -63,14 +85,19 @@ public:
     // queue's first file; false goes on after a file the stop found complete.
     void ChooseAndDownload(const std::function<bool()>& choose);
     // Sets the live job's stop request and waits for its worker, running that job's notifications
-    // and nothing else, so its outcome has been handled when this returns. Nothing without a live
-    // job.
-    void StopLiveJob();
+    // and nothing else, for at most StopLimit. Answers true when the worker ended (or no job was
+    // live): its outcome has been handled. False when it hung and was let go: the transfer is
+    // paused, with a status that says the source does not answer.
+    bool StopLiveJob();
     // A live job stopped and the current transfer given up, as before the queue is loaded anew.
     void Forget();
-    // No job may outlive its controller: a live one is stopped, and the worker of one whose
-    // outcome has just been handled is waited for while it returns from its last notification.
-    void EndJobs();
+    // The end of the program: a live job stopped, and the worker of one whose outcome has just
+    // been handled waited for while it returns from its last notification, both within one
+    // StopLimit. Answers false when a worker was let go and still runs: the process may then end
+    // without it (it touches nothing of the controller's), once the queue and settings are saved.
+    bool EndJobs();
+    // A worker that was let go still runs (it keeps its target locked meanwhile).
+    bool LetGoWorkersLive() const;
 
     // The once-a-second tick, while Downloading(): a changed speed limit posted to the job, its
     // speed measured (the sample's AverageSpeed), the tuned block size and compensation taken back
@@ -92,11 +119,17 @@ public:
 private:
     void Enter(TransferPhase phase);
     bool StopTransfer();
+    bool StopLiveJobWithin(std::chrono::milliseconds limit);
+    void LetGo(const std::shared_ptr<TDownloadThread>& job);
+    bool TargetHeldByLetGoJob() const;
     void FinishCompleted(std::shared_ptr<TDownloadThread> job, bool stopping);
     void GoOnAfterCompletion();
-    void FinishWriteError();
-    void FinishReadError();
+    void ShowOutcome(const QString& text, MessageIcon icon, const TTransferDetail& detail);
+    void EndUnattendedRun(int exitStatus);
+    void FinishWriteError(const TTransferDetail& detail);
+    void FinishReadError(const TTransferDetail& detail);
     void FinishPaused();
+    void CheckSource();
 
     Settings& Values;
     QueueModel& Queue;
@@ -111,4 +144,14 @@ private:
     std::int32_t Elapsed = 0;
     bool FinalSample = false;     // the last tick of a completed file is being shown
     bool CompletedInStop = false; // a job being stopped completed its copy instead
+    bool Ending = false;          // being destroyed: the display may be gone
+    TClock* JobClock;
+    TSourceWatch Watch;
+
+    // Jobs let go while they hung, with the target each still holds.
+    struct LetGoJob {
+        std::weak_ptr<TDownloadThread> Job;
+        QString Target;
+    };
+    std::vector<LetGoJob> LetGoJobs;
 };

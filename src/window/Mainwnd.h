@@ -188,6 +188,8 @@ public:
     // Posts a quit request: the program ends as soon as the message loop runs it.
     void RequestEnd();
     bool EndRequested() const { return EndIsRequested; }
+    // The program's exit status: 0 unless an unattended run ended because it could not go on.
+    int ExitStatus() const { return RunExitStatus; }
 
     // Settings commands of the window (SettingsCommands.cpp).
     void SaveConfig(QObject* sender);
@@ -232,6 +234,7 @@ private:
     void ShowTick() override;
     void ShowStatus(const QString& text) override;
     void CloseWindow() override;
+    void EndRun(int exitStatus) override;
 
     // Speed-limit control (SpeedLimitControl.cpp)
     void BindSpeedLimitControl();
@@ -255,4 +258,5 @@ private:
     bool Created = false;  // OnCreate has begun: the window is the program's
     bool ShutDown = false; // OnDestroy has run
     bool EndIsRequested = false;
+    int RunExitStatus = 0;
 };

@@ -105,3 +105,8 @@ void TMainWndForm::ShowStatus(const QString& text) {
 void TMainWndForm::CloseWindow() {
     close();
 }
+
+void TMainWndForm::EndRun(int exitStatus) {
+    RunExitStatus = exitStatus;
+    close();
+}

@@ -38,6 +38,7 @@ struct RecordingDisplay final : TransferDisplay {
     int QueueEmptyShown = 0;
     std::optional<bool> NextFileAvailable;
     int Closed = 0;
+    std::optional<int> EndedWith; // the exit status of an unattended run's end
 
     void ShowPhase(TransferPhase phase) override { Phase = phase; }
     void ShowStarted(const QString& source, const QString& target, std::int64_t totalSize,
@@ -71,6 +72,7 @@ struct RecordingDisplay final : TransferDisplay {
         ::SaveQueue(*Registry, *Queue, current);
     }
     void CloseWindow() override { ++Closed; }
+    void EndRun(int exitStatus) override { EndedWith = exitStatus; }
 };
 
 // A transfer controller whose jobs copy small files in a temporary folder, their notifications

@@ -86,6 +86,12 @@ std::optional<QStringList> QtPrompts::ExecFileDialog(QFileDialog& dialog) {
     return dialog.selectedFiles();
 }
 
+void QtPrompts::Log(const QString& line) {
+    if (Headless()) {
+        WriteLine({}, line);
+    }
+}
+
 void QtPrompts::PlayAlert() {
     QApplication::beep();
 }
