@@ -129,7 +129,7 @@ void TransferController::Resume() {
         return;
     }
     // The job continues a partial target by itself.
-    TJobOptions options;
+    TJobOptions options = JobOptions;
     options.Verify = Values.VerifyCopy;
     CurrentJob = TDownloadThread::Create(
         QFile::encodeName(Source).toStdString(), QFile::encodeName(Target).toStdString(),

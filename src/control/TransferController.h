@@ -4,6 +4,7 @@
 #include "control/TransferPhase.h"
 #include "platform/qtcore/Prompts.h"
 #include "platform/qtcore/TTimer.h"
+#include "transfer/Downloadthread.h"
 #include "transfer/TransferForm.h"
 #include "transfer/TransferState.h"
 
@@ -17,7 +18,6 @@
 
 class QueueModel;
 class TClock;
-class TDownloadThread;
 class TransferDisplay;
 struct Settings;
 struct TTransferDetail;
@@ -73,8 +73,10 @@ public:
     void UseSourceCheck(TSourceWatch::Check check) { Watch.UseCheck(std::move(check)); }
     // How long a stop waits for a worker before it lets the job go.
     std::chrono::milliseconds StopLimit{3000};
-    // The clock of the jobs made from now on; the system's unless a test holds its workers.
+    // For tests: the clock and the options of the jobs made from now on (Verify comes from the
+    // settings).
     void UseClock(TClock& clock) { JobClock = &clock; }
+    TJobOptions JobOptions;
 
     // The commands.
     void Pause();  // a live job stopped; without one, the current transfer resumed

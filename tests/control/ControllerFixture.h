@@ -81,6 +81,9 @@ struct ControllerFixture {
     ControllerFixture() {
         Values.AutoSave = false;
         Values.BlockSize = 65536;
+        // Each block waits for its progress to be served, so the copy moves on only as far as
+        // the test lets it.
+        Control.JobOptions.WaitForProgress = true;
         Display.Control = &Control;
         Display.Registry = &Registry;
         Display.Queue = &Queue;
