@@ -120,6 +120,8 @@ private slots:
             QCOMPARE(f.Control.Phase(), TransferPhase::ResumePending);
             QCOMPARE(f.Display.Status, QString("ошибка чтения, пауза 10 секунд") + why);
             QVERIFY(f.Prompts.Messages.empty());
+            // The source is not the trouble: checking it would resume into the same lock.
+            QVERIFY(!f.Control.SourceCheckTimer.Enabled());
             return;
         }
         QCOMPARE(f.Control.Phase(), TransferPhase::ReadError);
