@@ -72,8 +72,7 @@ bool TransferController::StopLiveJobWithin(milliseconds limit) {
 void TransferController::LetGo(const std::shared_ptr<TDownloadThread>& job) {
     job->LetGo();
     LetGoJobs.push_back({job, Target});
-    ReportedJob = job; // no longer live: its outcome will never come
-    CurrentJob.reset();
+    CurrentJob.reset(); // no longer live: its outcome will never come
     if (Ending) {
         return;
     }

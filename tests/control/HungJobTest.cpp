@@ -158,13 +158,26 @@ private slots:
         QVERIFY_PHASE(f, TransferPhase::AllDone);
     }
 
-    // The end of the program does not wait for a hung worker past its limit, and says so.
+    // The end of the program does not wait for a hung worker past its limit, nor again for one
+    // let go before, and says that one still runs.
+    void EndOfTheProgramLetsTheWorkerGo_data() {
+        QTest::addColumn<bool>("pausedBefore");
+        QTest::newRow("hung at the end") << false;
+        QTest::newRow("let go before the end") << true;
+    }
     void EndOfTheProgramLetsTheWorkerGo() {
+        QFETCH(bool, pausedBefore);
         HungFixture f;
         f.Source("a.bin", 300000);
         f.Enqueue("a.bin");
         QVERIFY(f.HoldInARead());
+        if (pausedBefore) {
+            f.Control.Pause();
+            f.Control.StopLimit = 20s; // a wait for the let-go worker would show
+        }
+        const auto before = std::chrono::steady_clock::now();
         QVERIFY(!f.Control.EndJobs());
+        QVERIFY(std::chrono::steady_clock::now() - before < 10s);
         QVERIFY(f.Control.LetGoWorkersLive());
         QVERIFY(!f.Control.JobLive());
         f.Clock.Release();
