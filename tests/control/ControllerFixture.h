@@ -116,6 +116,14 @@ struct ControllerFixture {
     // Starts the first entry as the program's start does.
     void StartQueue() { Control.NextFile(); }
 
+    // Starts "late.bin", which is not there yet, with the automatic resume after `resumeTime`.
+    void StartWithTheSourceMissing(std::int32_t resumeTime) {
+        Values.AutoResume = true;
+        Values.ResumeTime = resumeTime;
+        Enqueue("late.bin");
+        StartQueue();
+    }
+
     // A paused transfer: `name`, made with `size` bytes, queued alone, started and paused once it
     // copies.
     bool Paused(const std::string& name, std::int64_t size) {

@@ -19,6 +19,12 @@ TTransferDetail Detail(TransferReason reason, int error = 0, std::string path = 
     return detail;
 }
 
+void AutoResumeOnAndOff() {
+    QTest::addColumn<bool>("autoResume");
+    QTest::newRow("automatic resume on") << true;
+    QTest::newRow("automatic resume off") << false;
+}
+
 } // namespace
 
 // What the status, the boxes and the log say about why a job ended.
@@ -71,11 +77,7 @@ private slots:
 
     // The target is the source itself: refused with a message of its own, and never retried by
     // itself, whatever AutoResume says, since a retry can only be refused again.
-    void TargetThatIsTheSource_data() {
-        QTest::addColumn<bool>("autoResume");
-        QTest::newRow("automatic resume on") << true;
-        QTest::newRow("automatic resume off") << false;
-    }
+    void TargetThatIsTheSource_data() { AutoResumeOnAndOff(); }
     void TargetThatIsTheSource() {
         QFETCH(bool, autoResume);
         ControllerFixture f;
@@ -96,11 +98,7 @@ private slots:
 
     // Another copy of the program writes the target: the read error's box keeps its text, the
     // status says who holds the file, and the automatic resume tries again later.
-    void TargetLockedByAnotherCopy_data() {
-        QTest::addColumn<bool>("autoResume");
-        QTest::newRow("automatic resume on") << true;
-        QTest::newRow("automatic resume off") << false;
-    }
+    void TargetLockedByAnotherCopy_data() { AutoResumeOnAndOff(); }
     void TargetLockedByAnotherCopy() {
         QFETCH(bool, autoResume);
         ControllerFixture f;

@@ -33,14 +33,6 @@ struct HangingCheck {
     }
 };
 
-// A read error that waits 10 s for its automatic resume, with the source missing.
-void WaitingForTheSource(ControllerFixture& f) {
-    f.Values.AutoResume = true;
-    f.Values.ResumeTime = 10;
-    f.Enqueue("late.bin");
-    f.StartQueue();
-}
-
 } // namespace
 
 // While a read error waits for its resume, the source is checked about once a second off the UI
@@ -86,7 +78,7 @@ private slots:
     // resumes at once, long before the resume timer.
     void ResumesAtTheNextCheckAfterTheSourceIsBack() {
         ControllerFixture f;
-        WaitingForTheSource(f);
+        f.StartWithTheSourceMissing(10);
         QVERIFY(f.ServeUntilNoJob());
         QCOMPARE(f.Control.Phase(), TransferPhase::ResumePending);
         QVERIFY(f.Control.SourceCheckTimer.Enabled());
@@ -114,7 +106,7 @@ private slots:
         HangingCheck hanging;
         ControllerFixture f;
         f.Control.UseSourceCheck(hanging.Check());
-        WaitingForTheSource(f);
+        f.StartWithTheSourceMissing(10);
         QVERIFY(f.ServeUntilNoJob());
         emit f.Control.SourceCheckTimer.Fired();
         emit f.Control.SourceCheckTimer.Fired();
@@ -136,10 +128,7 @@ private slots:
     // A resume time of 0 never resumes: there is nothing to hasten, and nothing is checked.
     void NoCheckWithoutAResumeToHasten() {
         ControllerFixture f;
-        f.Values.AutoResume = true;
-        f.Values.ResumeTime = 0;
-        f.Enqueue("late.bin");
-        f.StartQueue();
+        f.StartWithTheSourceMissing(0);
         QVERIFY(f.ServeUntilNoJob());
         QCOMPARE(f.Control.Phase(), TransferPhase::ResumePending);
         QVERIFY(!f.Control.SourceCheckTimer.Enabled());
