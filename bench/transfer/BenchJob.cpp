@@ -31,7 +31,7 @@ TJobRun RunJob(const TJobSpec& spec) {
     const auto start = std::chrono::steady_clock::now();
     auto job = TDownloadThread::Create(
         spec.Source, spec.Target, spec.BlockSize, spec.SpeedLimit, spec.Compensation, form,
-        SystemClock(), TJobOptions{.Verify = spec.Verify, .WaitForProgress = false});
+        SystemClock(), TJobOptions{.Verify = spec.Verify, .WaitForProgress = spec.WaitForProgress});
     const auto tick = [&] {
         const TTransferSample now = job->Exchange(spec.SpeedLimit);
         run.BlockSize = now.BlockSize;

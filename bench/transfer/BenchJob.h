@@ -16,6 +16,7 @@ struct TJobSpec {
     std::int32_t Compensation = 5;
     double StopAfterSeconds = 0; // 0: run to the end
     bool Verify = false;
+    bool WaitForProgress = false; // hold the worker in every progress notification
 };
 
 struct TTickSample {

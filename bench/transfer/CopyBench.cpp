@@ -15,6 +15,7 @@ struct TBest {
     double PlainRate = 0;
     double CatRate = 0;
     double CpRate = 0;
+    double WaitingRate = 0; // the job with every progress notification waited for
     int Way = 0;
     std::int32_t SettledBlock = 0; // where the meter took the block in the first job
     long PeakKiB = 0;
@@ -40,6 +41,9 @@ TBest CopyRound(const TBenchOptions& options, const std::string& source, std::in
         }
         std::filesystem::remove(target);
         best.JobRate = std::max(best.JobRate, MiBPerSecond(size, job.Seconds));
+        const TJobRun waiting = RunJob({source, target, blockSize, 0, 5, 0, false, true});
+        best.WaitingRate = std::max(best.WaitingRate, MiBPerSecond(size, waiting.Seconds));
+        std::filesystem::remove(target);
         best.PlainRate =
             std::max(best.PlainRate, MiBPerSecond(size, PlainCopySeconds(source, target)));
         std::filesystem::remove(target);
@@ -59,6 +63,8 @@ std::int32_t Report(const TBenchOptions& options, const std::string& source, std
     static const char* const ways[] = {"undecided", "copy_file_range", "sendfile", "read/write"};
     std::printf("  job            %8.0f MiB/s   way %s, block the meter reached: %d bytes\n",
                 best.JobRate, ways[best.Way], best.SettledBlock);
+    std::printf("  job, waiting   %8.0f MiB/s   every progress notification held the worker\n",
+                best.WaitingRate);
     std::printf("  plain 1 MiB    %8.0f MiB/s\n", best.PlainRate);
     std::printf("  cat            %8.0f MiB/s\n", best.CatRate);
     std::printf("  cp             %8.0f MiB/s\n", best.CpRate);

@@ -4,7 +4,7 @@
 #include "control/TransferPhase.h"
 #include "platform/qtcore/Prompts.h"
 #include "platform/qtcore/TTimer.h"
-#include "transfer/Downloadthread.h"
+#include "transfer/JobOptions.h"
 #include "transfer/TransferForm.h"
 #include "transfer/TransferState.h"
 
@@ -18,6 +18,7 @@
 
 class QueueModel;
 class TClock;
+class TDownloadThread;
 class TransferDisplay;
 struct Settings;
 struct TTransferDetail;
@@ -73,9 +74,10 @@ public:
     void UseSourceCheck(TSourceWatch::Check check) { Watch.UseCheck(std::move(check)); }
     // How long a stop waits for a worker before it lets the job go.
     std::chrono::milliseconds StopLimit{3000};
-    // For tests: the clock and the options of the jobs made from now on (Verify comes from the
-    // settings).
+    // For tests: the clock of the jobs made from now on.
     void UseClock(TClock& clock) { JobClock = &clock; }
+    // How every job is created (its Verify comes from the settings); a test that steps through
+    // the blocks makes each wait for its progress notification.
     TJobOptions JobOptions;
 
     // The commands.

@@ -5,6 +5,7 @@
 #include "platform/Thread.h"
 #include "transfer/BlockCopier.h"
 #include "transfer/CopyHash.h"
+#include "transfer/JobOptions.h"
 #include "transfer/Pacing.h"
 #include "transfer/TransferForm.h"
 #include "transfer/TransferOutcome.h"
@@ -15,14 +16,6 @@
 #include <string>
 
 // What a job's creator chooses beyond the files and the settings of the copy.
-struct TJobOptions {
-    // After a completed copy, read the target back from the disk and compare it with the source.
-    bool Verify = false;
-    // Hold the worker in every progress notification until the UI thread has run it, instead of
-    // posting it. For a receiver that must see every block.
-    bool WaitForProgress = false;
-};
-
 // A transfer job: copies one file from SourceName to TargetName on a worker thread of its own,
 // resuming a partial target 65536 bytes before its end, paced to a speed limit, and tells its
 // Form when it has started, as it copies and when it has finished.
@@ -66,7 +59,7 @@ public:
     // Why the job ended as it did. Read it in TransferFinished or after WaitFor has answered the
     // worker's end; its Restarted already in TransferStarted.
     const TTransferDetail& Detail() const { return JobDetail; }
-    // The way the blocks moved (decided at the first block).
+    // The way the blocks moved (decided at the first block). Read it where Detail() may be read.
     TCopyWay CopyWay() const { return Copier.Way(); }
 
 private:

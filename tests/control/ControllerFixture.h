@@ -81,9 +81,6 @@ struct ControllerFixture {
     ControllerFixture() {
         Values.AutoSave = false;
         Values.BlockSize = 65536;
-        // Each block waits for its progress to be served, so the copy moves on only as far as
-        // the test lets it.
-        Control.JobOptions.WaitForProgress = true;
         Display.Control = &Control;
         Display.Registry = &Registry;
         Display.Queue = &Queue;
@@ -162,6 +159,9 @@ struct ControllerFixture {
     QueueModel Queue;
     RecordingDisplay Display;
     TransferController Control{Values, Queue, Prompts, Display};
+    // Each block's progress reaches the controller before the next block, so a test can stop the
+    // copy at a position it has seen.
+    const bool StepsThroughBlocks = (Control.JobOptions.WaitForProgress = true);
 };
 
 // What disagrees with the phase, one line per item; empty when everything agrees. The phase's

@@ -23,6 +23,9 @@ struct ControlFixture {
         Window.Registry = std::make_unique<TRegistry>(Dir.File("registry.sqlite3"));
         Window.Settings.AutoSave = false;
         Window.Settings.BlockSize = 65536;
+        // Each block's progress reaches the window before the next block, so a test can pause the
+        // copy at a position it has seen.
+        Window.Control.JobOptions.WaitForProgress = true;
     }
 
     // A source file of `size` bytes, each file with bytes of its own.

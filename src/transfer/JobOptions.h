@@ -1,0 +1,10 @@
+#pragma once
+
+// What the creator of a transfer job chooses beyond the files and the pacing.
+struct TJobOptions {
+    // After a completed copy, read the target back from the disk and compare it with the source.
+    bool Verify = false;
+    // Hold the worker in every progress notification until the UI thread has run it, instead of
+    // posting it. For a receiver that must see every block.
+    bool WaitForProgress = false;
+};
