@@ -188,6 +188,9 @@ public:
     // Posts a quit request: the program ends as soon as the message loop runs it.
     void RequestEnd();
     bool EndRequested() const { return EndIsRequested; }
+    // Closes the window, which ends the program with `exitStatus`: an unattended run that cannot
+    // go on by itself (the controller's outcomes, a store the start-up cannot use).
+    void EndRun(int exitStatus) override;
     // The program's exit status: 0 unless an unattended run ended because it could not go on.
     int ExitStatus() const { return RunExitStatus; }
 
@@ -234,7 +237,6 @@ private:
     void ShowTick() override;
     void ShowStatus(const QString& text) override;
     void CloseWindow() override;
-    void EndRun(int exitStatus) override;
 
     // Speed-limit control (SpeedLimitControl.cpp)
     void BindSpeedLimitControl();
