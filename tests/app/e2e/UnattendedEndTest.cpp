@@ -50,3 +50,32 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<UnattendedEnd>& info) { return info.param.Name; });
 
 } // namespace
+
+namespace {
+
+class ShareBackTest : public ProgramRun {};
+
+// A read error waits for its automatic resume, but the run goes on as soon as the source can be
+// read again, long before the resume time is up.
+TEST_F(ShareBackTest, ResumesSoonAfterTheSourceComesBack) {
+    SetSetting("AutoResume", 1);
+    SetSetting("ResumeTime", 600);
+    const std::string source = Dir.File("late.bin");
+    const std::string target = Dir.File("copy.bin");
+    StoreQueue({{source, target}});
+    Start({"-continue"});
+    Program.setReadChannel(QProcess::StandardError);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            Program.waitForReadyRead(20);
+            return QString::fromUtf8(Program.peek(4096)).contains("пауза 600 секунд");
+        },
+        30s))
+        << "no read error was reported";
+    MakeSource("late.bin", 300000);
+    ASSERT_TRUE(WaitForEnd(30s)) << "the run waited out its resume time";
+    EXPECT_EQ(ExitCode, 0) << Err;
+    EXPECT_TRUE(Contents(target) == Contents(source));
+}
+
+} // namespace
