@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/StartOptions.h"
+#include "desktop/DesktopBus.h"
 #include "platform/qtcore/Guarded.h"
 #include "platform/qtcore/QtUiWaker.h"
 #include "platform/qtcore/TerminationSignals.h"
@@ -10,6 +11,16 @@
 
 #include <QApplication>
 #include <QScopeGuard>
+
+namespace {
+
+// Where the window is drawn nowhere, nobody sees the desktop's notifications or its launchers.
+bool DesktopShown() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+} // namespace
 
 int RunProgram(Prompts& prompts, const StartOptions& options) {
     InstallQtUiWaker();
@@ -25,7 +36,8 @@ int RunProgram(Prompts& prompts, const StartOptions& options) {
     // The setup dialog and the about box come after the window's start-up, as the program has
     // always made them; the window opens them from its menu once they exist.
     ModalWindows modals;
-    TMainWndForm mainWindow(prompts, modals);
+    const std::shared_ptr<const DesktopBus> desktop = DesktopBus::ForSession(DesktopShown());
+    TMainWndForm mainWindow(prompts, modals, desktop);
     closing = &mainWindow;
     const auto windowGone = qScopeGuard([&closing] { closing = nullptr; });
     mainWindow.CommandLine = options.WindowArguments;

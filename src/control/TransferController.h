@@ -128,7 +128,9 @@ private:
     bool TargetHeldByLetGoJob() const;
     void FinishCompleted(std::shared_ptr<TDownloadThread> job, bool stopping);
     void GoOnAfterCompletion();
-    void ShowOutcome(const QString& text, MessageIcon icon, const TTransferDetail& detail);
+    // The outcome's message box, told to the desktop first: the box waits for the user. An
+    // unattended run logs it instead, with the file and the system's reason.
+    void Tell(const QString& text, MessageIcon icon, const TTransferDetail& detail);
     void EndUnattendedRun(int exitStatus);
     void FinishWriteError(const TTransferDetail& detail);
     void FinishReadError(const TTransferDetail& detail);

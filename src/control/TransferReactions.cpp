@@ -132,15 +132,14 @@ void TransferController::GoOnAfterCompletion() {
     } else {
         Enter(TransferPhase::AllDone);
         Display.ShowStatus(QStringLiteral("бездействие"));
-        ShowOutcome(QStringLiteral("Все файлы скачаны"), MessageIcon::None, {});
+        Tell(QStringLiteral("Все файлы скачаны"), MessageIcon::None, {});
         EndUnattendedRun(0); // nobody is there to choose more files
     }
 }
 
-// The message box of an outcome; an unattended run, where no one reads the box, logs it with the
-// file and the system's reason instead.
-void TransferController::ShowOutcome(const QString& text, MessageIcon icon,
-                                     const TTransferDetail& detail) {
+void TransferController::Tell(const QString& text, MessageIcon icon,
+                              const TTransferDetail& detail) {
+    Display.NotifyDesktop(text);
     if (Prompter.Unattended()) {
         Prompter.Log(LogLine(text, detail));
         return;
@@ -159,7 +158,7 @@ void TransferController::EndUnattendedRun(int exitStatus) {
 void TransferController::FinishWriteError(const TTransferDetail& detail) {
     Enter(TransferPhase::WriteError);
     Display.ShowStatus(WithReason(QStringLiteral("ошибка записи, нажмите \"Продолжить\""), detail));
-    ShowOutcome(QStringLiteral("Ошибка записи файла"), MessageIcon::None, detail);
+    Tell(QStringLiteral("Ошибка записи файла"), MessageIcon::None, detail);
     EndUnattendedRun(1);
 }
 
@@ -193,7 +192,7 @@ void TransferController::FinishReadError(const TTransferDetail& detail) {
     if (Values.PlayErrorSound) {
         Prompter.PlayAlert();
     }
-    ShowOutcome(ReadErrorMessage(detail), MessageIcon::Error, detail);
+    Tell(ReadErrorMessage(detail), MessageIcon::Error, detail);
     Display.ShowStatus(WithReason(QStringLiteral("ошибка чтения, нажмите \"Продолжить\""), detail));
     EndUnattendedRun(1);
 }

@@ -14,8 +14,18 @@
 
 const ModalWindows TMainWndForm::NoModalWindows;
 
-TMainWndForm::TMainWndForm(Prompts& prompts, const ModalWindows& modals, QWidget* parent)
-    : QMainWindow(parent), Prompter(prompts), Modals(modals) {
+namespace {
+
+std::shared_ptr<const DesktopBus> BusOrNone(std::shared_ptr<const DesktopBus> bus) {
+    return bus != nullptr ? std::move(bus) : std::make_shared<const DesktopBus>(QString());
+}
+
+} // namespace
+
+TMainWndForm::TMainWndForm(Prompts& prompts, const ModalWindows& modals,
+                           std::shared_ptr<const DesktopBus> desktop, QWidget* parent)
+    : QMainWindow(parent), Prompter(prompts), Modals(modals), Notifier(BusOrNone(desktop)),
+      Launcher(BusOrNone(desktop)) {
     setObjectName(QStringLiteral("MainWndForm"));
     BuildLayout();
     BuildMenu();

@@ -2,6 +2,8 @@
 
 #include "control/TransferController.h"
 #include "control/TransferDisplay.h"
+#include "desktop/DesktopNotifier.h"
+#include "desktop/LauncherProgress.h"
 #include "platform/qtcore/Guarded.h"
 #include "queue/QueueModel.h"
 #include "settings/Settings.h"
@@ -25,6 +27,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
+class QMimeData;
 class QPushButton;
 class TListView;
 class TAboutBox;
@@ -50,9 +53,15 @@ class TMainWndForm final : public QMainWindow, private TransferDisplay {
     Prompts& Prompter; // first: the controller below is made with it
     const ModalWindows& Modals;
     static const ModalWindows NoModalWindows;
+    // Notifications and the launcher's progress over the session bus that the program entry
+    // gives; silent without one. Made before the controller, whose reactions reach them.
+    DesktopNotifier Notifier;
+    LauncherProgress Launcher;
 
 public:
+    // `desktop` is the session bus to tell the desktop through; none sends nothing.
     explicit TMainWndForm(Prompts& prompts, const ModalWindows& modals = NoModalWindows,
+                          std::shared_ptr<const DesktopBus> desktop = nullptr,
                           QWidget* parent = nullptr);
     ~TMainWndForm() override;
     TMainWndForm(const TMainWndForm&) = delete;
@@ -157,6 +166,9 @@ public:
     void AddFileButtonClick(QObject* sender);
     void OnListDragOver(QObject* sender, QObject* source, bool& accept);
     void OnListDragDrop(QObject* sender, QObject* source);
+    // Files dragged in from a file manager (FileDrops.cpp).
+    void OnListFilesDragOver(QObject* sender, const QMimeData& data, bool& accept);
+    void OnListFilesDrop(QObject* sender, const QMimeData& data);
     void OnListKeyDown(QObject* sender, int key);
     void ClearQueueButtonClick(QObject* sender);
 
@@ -237,6 +249,8 @@ private:
     void ShowTick() override;
     void ShowStatus(const QString& text) override;
     void CloseWindow() override;
+    void NotifyDesktop(const QString& text) override;
+    void ShowLauncherProgress(const TTransferSample& sample);
 
     // Speed-limit control (SpeedLimitControl.cpp)
     void BindSpeedLimitControl();

@@ -21,6 +21,13 @@ void TMainWndForm::BindQueueEvents() {
     connect(list, &TListView::DragDrop, this, [this, list](QObject* source) {
         Guarded(Prompter, [&] { OnListDragDrop(list, source); });
     });
+    connect(list, &TListView::FilesDragOver, this,
+            [this, list](const QMimeData* data, bool* accept) {
+                Guarded(Prompter, [&] { OnListFilesDragOver(list, *data, *accept); });
+            });
+    connect(list, &TListView::FilesDrop, this, [this, list](const QMimeData* data) {
+        Guarded(Prompter, [&] { OnListFilesDrop(list, *data); });
+    });
     connect(list, &TListView::KeyDown, this,
             [this, list](int key) { Guarded(Prompter, [&] { OnListKeyDown(list, key); }); });
 }

@@ -32,6 +32,7 @@ void TMainWndForm::UpdateValues(QObject*) {
     if (!Control.Downloading() || Control.Job() == nullptr) {
         ServerIcon->setPixmap(IconList[0]);
         Timer1->SetEnabled(false);
+        Launcher.Hide();
         return;
     }
     // The animation runs through the pictures after the idle one: 1, 2, 3, 1, ...
@@ -41,6 +42,7 @@ void TMainWndForm::UpdateValues(QObject*) {
     ServerIcon->setPixmap(IconList[IconFrame]);
 
     const TTransferSample sample = Control.Tick();
+    ShowLauncherProgress(sample);
     const std::int64_t speed = sample.AverageSpeed; // bytes per tick, that is per second
     ShowText(SizeLabel,
              FormatSize(sample.Position) + QStringLiteral(" из ") + FormatSize(sample.TotalSize));
@@ -56,6 +58,17 @@ void TMainWndForm::UpdateValues(QObject*) {
                                     TimeText((sample.TotalSize - sample.Position) / speed));
     }
     StatusBar->SetPanelText(0, BlockSizeText(Settings.BlockSize));
+}
+
+// The last tick of a completed file comes after its copy: nothing is copied then.
+void TMainWndForm::ShowLauncherProgress(const TTransferSample& sample) {
+    if (Control.Phase() != TransferPhase::Copying) {
+        Launcher.Hide();
+        return;
+    }
+    Launcher.Show(sample.TotalSize > 0
+                      ? static_cast<double>(sample.Position) / static_cast<double>(sample.TotalSize)
+                      : 0.0);
 }
 
 void TMainWndForm::SetStatus(const QString& text) {

@@ -40,6 +40,12 @@ void TListView::ClearDropTarget() {
     }
 }
 
+// The drag runs inside: when this returns it has ended, with a drop anywhere or with Esc.
+void TListView::startDrag(Qt::DropActions supportedActions) {
+    QTreeView::startDrag(supportedActions);
+    EndDrag();
+}
+
 void TListView::dragEnterEvent(QDragEnterEvent* event) {
     DragPasses(event);
 }
@@ -51,26 +57,44 @@ void TListView::dragMoveEvent(QDragMoveEvent* event) {
     DragPasses(event);
 }
 
-// A drag from elsewhere is refused at its first event, so it never marks a row.
+// A drag from elsewhere never marks a row; files are copied from where they are, never moved
+// away by the program that drags them.
 void TListView::DragPasses(QDragMoveEvent* event) {
     bool accept = false;
     emit DragOver(event->source(), &accept);
     if (!accept) {
-        event->ignore();
+        emit FilesDragOver(event->mimeData(), &accept);
+        DraggingFiles = accept && (event->possibleActions() & Qt::CopyAction) != 0;
+        if (DraggingFiles) {
+            event->setDropAction(Qt::CopyAction);
+            event->accept();
+        } else {
+            event->ignore();
+        }
         return;
     }
+    DraggingFiles = false;
     DragPosition = event->position().toPoint();
     MarkDropTargetAt(*DragPosition);
     event->setDropAction(Qt::MoveAction);
     event->accept();
 }
 
+// A row's drag that comes back to the empty space below the rows still drops on the row marked
+// last, so the mark stays while the drag is away; the drag's end takes it off.
 void TListView::dragLeaveEvent(QDragLeaveEvent* event) {
-    EndDrag();
+    StopFollowingDrag();
     event->accept();
 }
 
 void TListView::dropEvent(QDropEvent* event) {
+    if (DraggingFiles) {
+        emit FilesDrop(event->mimeData());
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        EndDrag();
+        return;
+    }
     MarkDropTargetAt(event->position().toPoint());
     emit DragDrop(event->source());
     // The handler has moved the row itself; a move action would make the view remove the
@@ -80,11 +104,16 @@ void TListView::dropEvent(QDropEvent* event) {
     EndDrag();
 }
 
-void TListView::EndDrag() {
+void TListView::StopFollowingDrag() {
+    DraggingFiles = false;
     DragPosition.reset();
-    ClearDropTarget();
     stopAutoScroll();
     setState(NoState);
+}
+
+void TListView::EndDrag() {
+    StopFollowingDrag();
+    ClearDropTarget();
 }
 
 void TListView::keyPressEvent(QKeyEvent* event) {

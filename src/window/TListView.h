@@ -1,14 +1,16 @@
 #pragma once
 
+#include <QMimeData>
 #include <QPersistentModelIndex>
 #include <QTreeView>
 #include <optional>
 
 // The queue's list view. Pressing the mouse on a row and moving it starts a drag by itself;
 // while a drag passes over the list, the row under the cursor carries the drop-target mark,
-// which stays on the last row it was on while the cursor is over empty space. What may be
-// dropped and what a drop does is the window's: the list only reports. It shows the queue's
-// model, which only the window's handlers change.
+// which stays on the last row it was on while the cursor is over empty space or outside the list,
+// until the drag ends. Files dragged in
+// from a file manager mark no row. What may be dropped and what a drop does is the window's: the
+// list only reports. It shows the queue's model, which only the window's handlers change.
 //
 // A drop never lets the view move or remove rows by itself, so the window's handler is the only
 // thing that changes the rows.
@@ -31,10 +33,16 @@ signals:
     void DragOver(QObject* source, bool* accept);
     // Something accepted by DragOver is dropped on the list.
     void DragDrop(QObject* source);
+    // What DragOver refused, files from another program perhaps, is dragged over the list; the
+    // handler sets *accept.
+    void FilesDragOver(const QMimeData* data, bool* accept);
+    // Something accepted by FilesDragOver is dropped on the list.
+    void FilesDrop(const QMimeData* data);
     // A key is pressed while the list has the keyboard focus, before the list handles it.
     void KeyDown(int key);
 
 protected:
+    void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -44,8 +52,10 @@ protected:
 
 private:
     void DragPasses(QDragMoveEvent* event);
+    void StopFollowingDrag(); // the drag is no longer over the list
     void EndDrag();
 
     QPersistentModelIndex DropTarget;
+    bool DraggingFiles = false;         // the drag over the list is one that FilesDragOver accepted
     std::optional<QPoint> DragPosition; // where an accepted drag is over the list
 };

@@ -40,6 +40,9 @@ void TMainWndForm::StartNextFile() {
 
 // The one place where the controls follow the phase of the transfer.
 void TMainWndForm::ShowPhase(TransferPhase phase) {
+    if (phase != TransferPhase::Copying) {
+        Launcher.Hide(); // nothing is copied: paused, failed, between files or done
+    }
     const std::optional<PhaseControls> controls = ControlsOf(phase);
     if (!controls) {
         return;
@@ -109,4 +112,8 @@ void TMainWndForm::CloseWindow() {
 void TMainWndForm::EndRun(int exitStatus) {
     RunExitStatus = exitStatus;
     close();
+}
+
+void TMainWndForm::NotifyDesktop(const QString& text) {
+    Notifier.Notify(text, isActiveWindow());
 }

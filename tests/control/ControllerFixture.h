@@ -39,6 +39,7 @@ struct RecordingDisplay final : TransferDisplay {
     std::optional<bool> NextFileAvailable;
     int Closed = 0;
     std::optional<int> EndedWith; // the exit status of an unattended run's end
+    QStringList Notified;         // what the desktop was told, in order
 
     void ShowPhase(TransferPhase phase) override { Phase = phase; }
     void ShowStarted(const QString& source, const QString& target, std::int64_t totalSize,
@@ -73,6 +74,7 @@ struct RecordingDisplay final : TransferDisplay {
     }
     void CloseWindow() override { ++Closed; }
     void EndRun(int exitStatus) override { EndedWith = exitStatus; }
+    void NotifyDesktop(const QString& text) override { Notified << text; }
 };
 
 // A transfer controller whose jobs copy small files in a temporary folder, their notifications

@@ -4,6 +4,10 @@
 #include "queue/SizeProbe.h"
 #include "support/QtSuites.h"
 
+#include <QDir>
+#include <QFile>
+#include <sys/stat.h>
+
 class EntryTest final : public QObject {
     Q_OBJECT
 
@@ -110,6 +114,29 @@ private slots:
         QCOMPARE(ProbeFileSize(source), size);
         f.Queue.Add(NewQueueEntry(source, "/in/", true));
         QCOMPARE(f.Rows(), QStringList{source + "|/in/" + name + '|' + sizeText});
+    }
+
+    // What is no regular file counts as a source that does not open, and a pipe with no writer
+    // is never opened: an open that waits for one would hold the window for good.
+    void NoSourceSize_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("device") << "device";
+    }
+
+    void NoSourceSize() {
+        QFETCH(QString, kind);
+        StoreFixture f;
+        QString source = f.Path(kind);
+        if (kind == "folder") {
+            QVERIFY(QDir().mkdir(source));
+        } else if (kind == "pipe") {
+            QCOMPARE(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+        } else {
+            source = "/dev/null";
+        }
+        QCOMPARE(ProbeFileSize(source), qint64(-1));
     }
 };
 

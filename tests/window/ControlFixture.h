@@ -13,13 +13,17 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A main window whose jobs copy small files in a temporary folder, their notifications run one
 // wake at a time (SteppedWaker): between two Serve calls the window holds its state.
 struct ControlFixture {
-    ControlFixture() {
+    // `desktop`: the session bus the window tells the desktop through; none by default.
+    explicit ControlFixture(std::shared_ptr<const DesktopBus> desktop = nullptr)
+        : Desktop(std::move(desktop)) {
         Window.Registry = std::make_unique<TRegistry>(Dir.File("registry.sqlite3"));
         Window.Settings.AutoSave = false;
         Window.Settings.BlockSize = 65536;
@@ -86,5 +90,7 @@ struct ControlFixture {
     SteppedWaker Waker; // outlives the window and so every job
     TempDir Dir;
     ScriptedPrompts Prompts;
-    TMainWndForm Window{Prompts};
+    ModalWindows Modals;
+    std::shared_ptr<const DesktopBus> Desktop;
+    TMainWndForm Window{Prompts, Modals, Desktop};
 };

@@ -8,13 +8,17 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A main window with a real transfer job on a small file in a temporary folder. Finished() runs
 // the job to its end, so that a test may then set the job's fields as a running copy would have
 // them and call the tick itself.
 struct JobFixture {
-    explicit JobFixture(std::int64_t sourceSize = 100000) {
+    // `desktop`: the session bus the window tells the desktop through; none by default.
+    explicit JobFixture(std::int64_t sourceSize = 100000,
+                        std::shared_ptr<const DesktopBus> desktop = nullptr)
+        : Desktop(std::move(desktop)) {
         std::vector<char> bytes(static_cast<std::size_t>(sourceSize));
         for (std::size_t i = 0; i < bytes.size(); ++i) {
             bytes[i] = static_cast<char>(i * 7 % 251);
@@ -56,5 +60,7 @@ struct JobFixture {
     TempDir Dir;
     ScriptedPrompts Prompts;
     std::shared_ptr<TDownloadThread> Job; // the last job started, kept for the test
-    TMainWndForm Window{Prompts};
+    ModalWindows Modals;
+    std::shared_ptr<const DesktopBus> Desktop;
+    TMainWndForm Window{Prompts, Modals, Desktop};
 };

@@ -52,7 +52,8 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
             [this](QListWidgetItem* item) { emit FolderChosen(item->data(PathRole).toString()); });
 }
 
-void DirectoryListBox::ShowDirectory(const QString& root, const QString& directory) {
+void DirectoryListBox::ShowDirectory(const QString& root, const QString& directory,
+                                     const QStringList& subfolders) {
     clear();
     const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closed = style()->standardIcon(QStyle::SP_DirIcon);
@@ -65,8 +66,6 @@ void DirectoryListBox::ShowDirectory(const QString& root, const QString& directo
     for (int depth = 0; depth < chain.size(); ++depth) {
         add(open, depth == 0 ? root : QDir(chain[depth]).dirName(), chain[depth], depth);
     }
-    const QStringList subfolders = QDir(directory).entryList(
-        QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
     for (const QString& name : subfolders) {
         add(closed, name, Child(directory, name), static_cast<int>(chain.size()));
     }

@@ -12,9 +12,11 @@ class DirectoryListBox final : public QListWidget {
 public:
     explicit DirectoryListBox(QWidget* parent = nullptr);
 
-    // Lists the folders of `directory`, which lies on the volume rooted at `root`, and makes the
-    // row of `directory` the current one.
-    void ShowDirectory(const QString& root, const QString& directory);
+    // Shows the chain from `root` down to `directory`, then the names of its `subfolders` in
+    // their order, and makes the row of `directory` the current one. Lists nothing itself: the
+    // caller asked the volume, with a time limit.
+    void ShowDirectory(const QString& root, const QString& directory,
+                       const QStringList& subfolders);
     // The full path of the folder in `row`.
     QString FolderAt(int row) const;
 

@@ -1,20 +1,22 @@
 #include "window/setup/DirectoryPicker.h"
 
+#include "platform/volumes/VolumeAsks.h"
+#include "platform/volumes/VolumeSurvey.h"
 #include "window/setup/DirectoryListBox.h"
 #include "window/setup/MountedVolumes.h"
 #include "window/setup/ShortenedPath.h"
 
+#include <QCollator>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
+#include <algorithm>
 #include <cerrno>
-#include <optional>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace {
 
@@ -33,47 +35,55 @@ QString EntryErrorText(const QString& path, int error) {
     }
 }
 
-// Why `path` cannot be entered and listed, or nothing when it can.
-std::optional<QString> CannotEnter(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info {};
-    if (::stat(name.constData(), &info) != 0) {
-        return EntryErrorText(path, errno);
-    }
-    if (!S_ISDIR(info.st_mode)) {
-        return EntryErrorText(path, ENOTDIR);
-    }
-    if (::access(name.constData(), R_OK | X_OK) != 0) {
-        return EntryErrorText(path, errno);
-    }
-    return std::nullopt;
+QString NoAnswerText(const QString& path) {
+    return QStringLiteral("Каталог \"%1\" не отвечает").arg(path);
 }
 
-QStringList VolumesOrRoot(const VolumeLister& listVolumes) {
-    QStringList roots = listVolumes();
-    return roots.isEmpty() ? QStringList{QStringLiteral("/")} : roots;
+// The folders as the list shows them: without hidden ones, by name regardless of case.
+QStringList Shown(const QByteArrayList& names) {
+    QStringList shown;
+    for (const QByteArray& name : names) {
+        if (!name.startsWith('.')) {
+            shown.append(QFile::decodeName(name));
+        }
+    }
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(shown.begin(), shown.end(), collator);
+    return shown;
+}
+
+QString RootOf(const SurveyedVolume& volume) {
+    return QFile::decodeName(volume.Mount.Path);
+}
+
+// A volume whose root is a file (a single file mounted over another, as containers do) is no
+// place to save into.
+bool IsMountedFile(const SurveyedVolume& volume) {
+    return volume.Status == VolumeStatus::NotReady && volume.State.Error == ENOTDIR;
 }
 
 } // namespace
 
 DirectoryPicker::DirectoryPicker(QComboBox* driveBox, DirectoryListBox* dirBox, QLabel* dirLabel,
-                                 VolumeLister volumes, QObject* parent)
+                                 VolumeLister volumes, VolumeQuestion question, QObject* parent)
     : QObject(parent), DriveBox(driveBox), DirBox(dirBox), DirLabel(dirLabel),
-      ListVolumes(std::move(volumes)), Roots(VolumesOrRoot(ListVolumes)) {
-    const QString current = QDir::currentPath();
-    const QString root = VolumeRootOf(Roots, current);
-    FillDriveBox();
-    if (root.isEmpty()) {
-        Show(Roots.front(), Roots.front());
-    } else {
-        Show(root, current);
-    }
+      Survey(new VolumeSurvey(std::move(volumes), std::move(question), DefaultAskLimit, this)),
+      StartDirectory(QDir::currentPath()) {
+    connect(Survey, &VolumeSurvey::VolumeAnswered, this, &DirectoryPicker::ShowVolumeAnswer);
     connect(DriveBox, &QComboBox::activated, this,
             [this](int index) { PickVolume(DriveBox->itemData(index).toString()); });
     connect(DirBox, &DirectoryListBox::FolderChosen, this, &DirectoryPicker::EnterFolder);
 }
 
+DirectoryPicker::~DirectoryPicker() = default;
+
+QString DirectoryPicker::Directory() const {
+    return Volume.isEmpty() ? StartDirectory : VolumeDirectories.value(Volume);
+}
+
 void DirectoryPicker::SetDirectory(const QString& path) {
+    UseVolumes();
     const QString directory = QDir::cleanPath(path);
     const QString root = VolumeRootOf(Roots, directory);
     if (root.isEmpty()) {
@@ -82,15 +92,20 @@ void DirectoryPicker::SetDirectory(const QString& path) {
                 .arg(directory)
                 .toStdString());
     }
-    if (const std::optional<QString> error = CannotEnter(directory)) {
-        throw std::runtime_error(error->toStdString());
+    const FolderEntry entry = Enter(directory);
+    if (!entry.Error.isEmpty()) {
+        throw std::runtime_error(entry.Error.toStdString());
     }
-    Show(root, directory);
+    Show(root, directory, entry.Subfolders);
 }
 
 void DirectoryPicker::RefreshVolumes() {
-    Roots = VolumesOrRoot(ListVolumes);
     QString directory = Directory();
+    Survey->Start();
+    Roots.clear();
+    for (const SurveyedVolume& volume : Survey->Volumes()) {
+        Roots.append(RootOf(volume));
+    }
     for (auto it = VolumeDirectories.begin(); it != VolumeDirectories.end();) {
         it = Roots.contains(it.key()) ? std::next(it) : VolumeDirectories.erase(it);
     }
@@ -100,36 +115,66 @@ void DirectoryPicker::RefreshVolumes() {
         directory = VolumeDirectories.value(root, root);
     }
     FillDriveBox();
-    Show(root, directory);
+    // A directory that cannot be listed now shows without subfolders; entering it says why.
+    Show(root, directory, Enter(directory).Subfolders);
 }
 
 void DirectoryPicker::PickVolume(const QString& root) {
-    QString directory = VolumeDirectories.value(root, root);
-    if (CannotEnter(directory)) {
-        directory = root; // the folder last shown there has gone
-    }
-    if (const std::optional<QString> error = CannotEnter(directory)) {
+    UseVolumes();
+    if (const QString why = CannotPick(root); !why.isEmpty()) {
         SelectVolumeInDriveBox();
-        emit EnterFailed(*error);
+        emit EnterFailed(why);
         return;
     }
-    Show(root, directory);
+    QString directory = VolumeDirectories.value(root, root);
+    FolderEntry entry = Enter(directory);
+    if (!entry.Error.isEmpty() && directory != root) {
+        directory = root; // the folder last shown there has gone
+        entry = Enter(directory);
+    }
+    if (!entry.Error.isEmpty()) {
+        SelectVolumeInDriveBox();
+        emit EnterFailed(entry.Error);
+        return;
+    }
+    Show(root, directory, entry.Subfolders);
 }
 
 void DirectoryPicker::EnterFolder(const QString& path) {
-    if (const std::optional<QString> error = CannotEnter(path)) {
-        Show(Volume, Directory()); // a folder that has gone leaves the list too
-        emit EnterFailed(*error);
+    UseVolumes();
+    const FolderEntry entry = Enter(path);
+    if (!entry.Error.isEmpty()) {
+        // A folder that has gone leaves the list too.
+        Show(Volume, Directory(), Enter(Directory()).Subfolders);
+        emit EnterFailed(entry.Error);
         return;
     }
-    Show(Volume, path);
+    Show(Volume, path, entry.Subfolders);
 }
 
-void DirectoryPicker::Show(const QString& root, const QString& directory) {
+DirectoryPicker::FolderEntry DirectoryPicker::Enter(const QString& directory) {
+    const std::optional<FolderListing> listing = AskSubfoldersWithin(QFile::encodeName(directory));
+    if (!listing) {
+        return {NoAnswerText(directory), {}};
+    }
+    if (!listing->Listed) {
+        return {EntryErrorText(directory, listing->Error), {}};
+    }
+    return {{}, Shown(listing->Names)};
+}
+
+void DirectoryPicker::UseVolumes() {
+    if (Volume.isEmpty()) {
+        RefreshVolumes();
+    }
+}
+
+void DirectoryPicker::Show(const QString& root, const QString& directory,
+                           const QStringList& subfolders) {
     Volume = root;
     VolumeDirectories.insert(root, directory);
     SelectVolumeInDriveBox();
-    DirBox->ShowDirectory(root, directory);
+    DirBox->ShowDirectory(root, directory, subfolders);
     const QFontMetrics metrics = DirLabel->fontMetrics();
     DirLabel->setText(ShortenPath(directory, DirBox->width(), [&metrics](const QString& text) {
         return metrics.horizontalAdvance(text);
@@ -141,6 +186,49 @@ void DirectoryPicker::FillDriveBox() {
     DriveBox->clear();
     for (const QString& root : Roots) {
         DriveBox->addItem(root, root);
+    }
+}
+
+void DirectoryPicker::ShowVolumeAnswer(int index) {
+    const SurveyedVolume& volume = Survey->Volumes()[static_cast<std::size_t>(index)];
+    const QString root = RootOf(volume);
+    const int item = DriveBox->findData(root);
+    if (item < 0) {
+        return;
+    }
+    const QSignalBlocker quiet(DriveBox);
+    if (IsMountedFile(volume) && root != Volume) {
+        DriveBox->removeItem(item);
+        Roots.removeAll(root);
+        return;
+    }
+    QString text = root;
+    if (volume.Status == VolumeStatus::Ready && !volume.State.Label.isEmpty()) {
+        text += QStringLiteral(" [%1]").arg(volume.State.Label);
+    } else if (volume.Status == VolumeStatus::NotAnswering) {
+        text += QStringLiteral(" — не отвечает");
+    } else if (volume.Status == VolumeStatus::NotReady) {
+        text += QStringLiteral(" — недоступен");
+    }
+    DriveBox->setItemText(item, text);
+    DriveBox->setItemData(item, CannotPick(root), Qt::ToolTipRole);
+    if (auto* items = qobject_cast<QStandardItemModel*>(DriveBox->model())) {
+        items->item(item)->setEnabled(volume.Status == VolumeStatus::Ready);
+    }
+}
+
+QString DirectoryPicker::CannotPick(const QString& root) const {
+    const SurveyedVolume* volume = Survey->Find(QFile::encodeName(root));
+    if (volume == nullptr) {
+        return {};
+    }
+    switch (volume->Status) {
+    case VolumeStatus::NotAnswering:
+        return QStringLiteral("Том \"%1\" не отвечает").arg(root);
+    case VolumeStatus::NotReady:
+        return EntryErrorText(root, volume->State.Error);
+    default:
+        return {};
     }
 }
 

@@ -1,19 +1,9 @@
 #include "window/setup/MountedVolumes.h"
 
-#include <QFileInfo>
-#include <QStorageInfo>
-
-QStringList MountedVolumeRoots() {
-    QStringList roots{QStringLiteral("/")};
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        // A bind mount of a single file is a volume too, but no place to save into.
-        if (volume.isValid() && volume.isReady() && QFileInfo(volume.rootPath()).isDir() &&
-            !roots.contains(volume.rootPath())) {
-            roots.append(volume.rootPath());
-        }
-    }
-    roots.sort();
-    return roots;
+std::vector<MountPoint> MountedVolumes() {
+    std::vector<MountPoint> volumes = ReadMountPoints();
+    std::erase_if(volumes, [](const MountPoint& mount) { return !IsStorageVolume(mount); });
+    return volumes;
 }
 
 QString VolumeRootOf(const QStringList& roots, const QString& path) {

@@ -72,7 +72,7 @@ QPalette DialogPalette(QPalette palette) {
 
 } // namespace
 
-TSetupDialog::TSetupDialog(QWidget* parent, VolumeLister volumes)
+TSetupDialog::TSetupDialog(QWidget* parent, VolumeLister volumes, VolumeQuestion question)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("SetupDialog"));
@@ -81,7 +81,7 @@ TSetupDialog::TSetupDialog(QWidget* parent, VolumeLister volumes)
     setFont(DialogFont());
     setPalette(DialogPalette(palette()));
     setAutoFillBackground(true);
-    BuildControls(std::move(volumes));
+    BuildControls(std::move(volumes), std::move(question));
     ConnectHandlers();
     SetTabOrder();
     OkButton->setFocus();
@@ -89,7 +89,7 @@ TSetupDialog::TSetupDialog(QWidget* parent, VolumeLister volumes)
     SpeedSpeedLimitClick(nullptr);
 }
 
-void TSetupDialog::BuildControls(VolumeLister volumes) {
+void TSetupDialog::BuildControls(VolumeLister volumes, VolumeQuestion question) {
     Label1 = Caption<QLabel>(this, "Label1", QStringLiteral("Сохранять файлы в каталоге"), 16, 16);
     Label1->resize(Label1->width(), 15);
 
@@ -111,8 +111,8 @@ void TSetupDialog::BuildControls(VolumeLister volumes) {
     drives.setColor(QPalette::Button, Qt::black);
     drives.setColor(QPalette::ButtonText, Aqua);
     SaveToDriveBox->setPalette(drives);
-    SaveToDirPicker =
-        new DirectoryPicker(SaveToDriveBox, SaveToDirBox, SaveToDirLabel, std::move(volumes), this);
+    SaveToDirPicker = new DirectoryPicker(SaveToDriveBox, SaveToDirBox, SaveToDirLabel,
+                                          std::move(volumes), std::move(question), this);
 
     AutoResumeCheckBox = Box(this, "AutoResumeCheckBox", 216, true);
     AutoResumeLabel = Caption<ClickableLabel>(

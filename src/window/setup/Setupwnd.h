@@ -23,9 +23,11 @@ class TSetupDialog final : public QDialog {
     Q_OBJECT
 
 public:
-    // `volumes` lists the drive selector's volumes; the directory list starts in the process's
-    // current directory.
-    explicit TSetupDialog(QWidget* parent = nullptr, VolumeLister volumes = MountedVolumeRoots);
+    // `volumes` lists the drive selector's volumes and `question` asks each whether it is ready
+    // (off the UI thread, at each opening, never here); the directory list starts in the
+    // process's current directory.
+    explicit TSetupDialog(QWidget* parent = nullptr, VolumeLister volumes = MountedVolumes,
+                          VolumeQuestion question = QueryVolumeState);
     TSetupDialog(const TSetupDialog&) = delete;
     TSetupDialog& operator=(const TSetupDialog&) = delete;
 
@@ -67,7 +69,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void BuildControls(VolumeLister volumes);
+    void BuildControls(VolumeLister volumes, VolumeQuestion question);
     void ConnectHandlers();
     void SetTabOrder();
 };

@@ -115,6 +115,36 @@ private slots:
         QCOMPARE(f.Order().join(""), QString("XWYZ"));
     }
 
+    // A drag that has left the list and comes back to the empty space below the rows drops on
+    // the row it marked last.
+    void DropOnEmptySpaceAfterLeavingTheList() {
+        ListFixture f;
+        f.List->setCurrentIndex(f.At(0));
+        f.List->MarkDropTargetAt(f.Centre(1));
+        f.List->MarkDropTargetAt(f.Centre(2));
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(f.List->viewport(), &leave);
+        QCOMPARE(f.List->DropTargetRow(), 2);
+        f.Drag(0, {f.BelowTheRows()});
+        QCOMPARE(f.Order().join(""), QString("XWYZ"));
+    }
+
+    // However the drag of a row ends, with a drop elsewhere or with Esc, its mark goes with it.
+    // (The offscreen platform ends every drag at once.)
+    void TheDragsEndTakesTheMarkAway() {
+        ListFixture f;
+        f.List->MarkDropTargetAt(f.Centre(2)); // as a drag that went away left it
+        const QPoint from = f.Centre(0);
+        QTest::mousePress(f.List->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        for (const QPoint& to : {from + QPoint(0, 2), from + QPoint(0, 30)}) {
+            QMouseEvent move(QEvent::MouseMove, to, f.List->viewport()->mapToGlobal(to),
+                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(f.List->viewport(), &move);
+        }
+        QCOMPARE(f.List->DropTargetRow(), -1);
+        QCOMPARE(f.Order().join(""), QString("WXYZ"));
+    }
+
     // Without a focused row or a marked row a drop changes nothing and saves nothing.
     void DropWithARowMissing_data() {
         QTest::addColumn<bool>("focused");
@@ -149,26 +179,26 @@ private slots:
         }
     }
 
-    // Files dragged in from another program come without a source in this process: refused,
-    // they mark no row and a drop moves nothing.
+    // Files dragged in from another program come without a source in this process: they mark
+    // no row and move none; the drop queues them behind the rows (FileDropTest).
     void DragFromAnotherProgram() {
         ListFixture f;
+        f.Window.Settings.SaveToPath = f.Path("");
         QMimeData files;
-        files.setUrls({QUrl::fromLocalFile("/tmp/a.bin")});
+        files.setUrls({QUrl::fromLocalFile(f.MakeFile("a.bin"))});
         QSignalSpy asked(f.List, &TListView::DragOver);
         QDragEnterEvent enter(f.Centre(1), Qt::CopyAction | Qt::MoveAction, &files, Qt::LeftButton,
                               Qt::NoModifier);
-        enter.accept();
         QApplication::sendEvent(f.List->viewport(), &enter);
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked[0][0].value<QObject*>(), nullptr);
-        QVERIFY(!enter.isAccepted());
+        QVERIFY(enter.isAccepted());
         QCOMPARE(f.List->DropTargetRow(), -1);
         f.List->setCurrentIndex(f.At(0));
-        QDropEvent drop(QPointF(f.Centre(1)), Qt::MoveAction, &files, Qt::LeftButton,
-                        Qt::NoModifier);
+        QDropEvent drop(QPointF(f.Centre(1)), Qt::CopyAction | Qt::MoveAction, &files,
+                        Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(f.List->viewport(), &drop);
-        QCOMPARE(f.Order().join(""), QString("WXYZ"));
+        QCOMPARE(f.Order().join(""), QString("WXYZ") + f.Path("a.bin"));
     }
 
     void DeleteRemovesTheMovedRow() {

@@ -6,8 +6,12 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QStandardItemModel>
 #include <QTest>
+#include <atomic>
+#include <memory>
 #include <stdexcept>
 
 // The drive selector, directory list and directory label of the setup dialog, with folders of a
@@ -25,9 +29,11 @@ private:
     }
 
 private slots:
-    void MountedVolumesAlwaysHoldTheRoot() {
-        const QStringList roots = MountedVolumeRoots();
-        QVERIFY(roots.contains(QStringLiteral("/")));
+    void MountedVolumesHoldTheCurrentDirectory() {
+        QStringList roots;
+        for (const MountPoint& volume : MountedVolumes()) {
+            roots.append(QFile::decodeName(volume.Path));
+        }
         QCOMPARE(VolumeRootOf(roots, QDir::currentPath()).isEmpty(), false);
     }
 
@@ -136,6 +142,7 @@ private slots:
         const CurrentDirectory current(start);
         TSetupDialog dialog(nullptr, Volumes({first, second}));
         DirectoryPicker& picker = *dialog.SaveToDirPicker;
+        picker.RefreshVolumes();             // as each opening does
         QCOMPARE(picker.Directory(), start); // the volume of the current directory starts there
         auto pick = [&dialog](const QString& root) {
             const int index = dialog.SaveToDriveBox->findText(root);
@@ -163,7 +170,7 @@ private slots:
         const QString share = MakeFolder(base, "share");
         const QString directory = MakeFolder(share, "dir");
         QStringList mounted{"/"};
-        TSetupDialog dialog(nullptr, [&mounted] { return mounted; });
+        TSetupDialog dialog(nullptr, [&mounted] { return MountsAt(mounted); });
         DirectoryPicker& picker = *dialog.SaveToDirPicker;
 
         mounted.append(share); // mounted after the dialog was made
@@ -201,6 +208,83 @@ private slots:
 
         QCOMPARE(dialog.SaveToDirPicker->Directory(), shown);
         QVERIFY(LabelShows(dialog.SaveToDirLabel->text(), shown));
+    }
+
+    void NothingIsAskedUntilTheFirstUse() {
+        int listed = 0;
+        auto asked = std::make_shared<std::atomic<int>>(0);
+        TSetupDialog dialog(
+            nullptr,
+            [&listed] {
+                ++listed;
+                return MountsAt({"/"});
+            },
+            [asked](const MountPoint&) {
+                ++*asked;
+                return VolumeState{true, 0, {}};
+            });
+        QCOMPARE(listed, 0);
+        QCOMPARE(dialog.SaveToDriveBox->count(), 0);
+        QCOMPARE(dialog.SaveToDirPicker->Directory(), QDir::currentPath());
+
+        dialog.SaveToDirPicker->RefreshVolumes();
+        QCOMPARE(listed, 1);
+        QCOMPARE(dialog.SaveToDriveBox->count(), 1);
+        QTRY_COMPARE(asked->load(), 1);
+    }
+
+    // Each volume is shown as it answers; one that cannot be entered or does not answer says
+    // why and cannot be picked, and a mounted file leaves the selector.
+    void VolumesShowTheirAnswers() {
+        const TempDir temp;
+        const QString base = MakeFolder(QString::fromStdString(temp.Path().string()), ".");
+        const QString ready = MakeFolder(base, "ready");
+        const QString labelled = MakeFolder(base, "labelled");
+        const QString denied = MakeFolder(base, "denied");
+        const QString file = MakeFolder(base, "file");
+        const QString silent = MakeFolder(base, "silent");
+        const CurrentDirectory current(ready);
+        TSetupDialog dialog(
+            nullptr, Volumes({ready, labelled, denied, file, silent}), [](const MountPoint& mount) {
+                const QString name = QFileInfo(QFile::decodeName(mount.Path)).fileName();
+                if (name == "silent") {
+                    // A question that fails answers nothing, as one past its
+                    // limit does.
+                    throw std::runtime_error("no answer");
+                }
+                const int error = name == "denied" ? EACCES : name == "file" ? ENOTDIR : 0;
+                return VolumeState{error == 0, error, name == "labelled" ? "Архив" : ""};
+            });
+        DirectoryPicker& picker = *dialog.SaveToDirPicker;
+        picker.RefreshVolumes();
+        QComboBox& drives = *dialog.SaveToDriveBox;
+        const auto* items = qobject_cast<QStandardItemModel*>(drives.model());
+        QVERIFY(items != nullptr);
+        auto item = [&](const QString& root) { return items->item(drives.findData(root)); };
+
+        QTRY_COMPARE(drives.count(), 4);
+        QTRY_COMPARE(item(silent)->text(), silent + " — не отвечает");
+        QTRY_COMPARE(item(denied)->text(), denied + " — недоступен");
+        QTRY_COMPARE(item(labelled)->text(), labelled + " [Архив]");
+        QCOMPARE(item(ready)->text(), ready);
+        QCOMPARE(drives.findData(file), -1);
+        QVERIFY(item(ready)->isEnabled() && item(labelled)->isEnabled());
+        QVERIFY(!item(silent)->isEnabled() && !item(denied)->isEnabled());
+        QVERIFY(item(silent)->toolTip().contains("не отвечает"));
+        QVERIFY(item(denied)->toolTip().contains("Нет доступа"));
+
+        QStringList errors;
+        connect(&picker, &DirectoryPicker::EnterFailed,
+                [&errors](const QString& message) { errors.append(message); });
+        picker.PickVolume(silent);
+        picker.PickVolume(denied);
+        QCOMPARE(errors,
+                 QStringList({QStringLiteral("Том \"%1\" не отвечает").arg(silent),
+                              QStringLiteral("Нет доступа к каталогу \"%1\"").arg(denied)}));
+        QCOMPARE(picker.VolumeRoot(), ready);
+        QCOMPARE(drives.currentData().toString(), ready);
+        picker.PickVolume(labelled);
+        QCOMPARE(picker.Directory(), labelled);
     }
 };
 

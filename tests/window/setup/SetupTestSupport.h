@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -81,6 +82,15 @@ inline bool LabelShows(const QString& label, const QString& path) {
            path.endsWith(QLatin1Char('/') + label);
 }
 
+// Volumes mounted at `roots`, as the mount table would list them.
+inline std::vector<MountPoint> MountsAt(const QStringList& roots) {
+    std::vector<MountPoint> mounts;
+    for (const QString& root : roots) {
+        mounts.push_back({QFile::encodeName(root), "ext4", "/dev/test"});
+    }
+    return mounts;
+}
+
 inline VolumeLister Volumes(QStringList roots) {
-    return [roots] { return roots; };
+    return [roots] { return MountsAt(roots); };
 }

@@ -1,0 +1,73 @@
+// Files dropped on the queue's list from a file manager: queued as "Добавить файл в очередь"
+// queues them after the first, each into SaveToPath under its own name.
+#include "queue/DroppedFiles.h"
+#include "window/Mainwnd.h"
+#include "window/TListView.h"
+#include "window/TStatusBar.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPushButton>
+#include <chrono>
+
+namespace {
+
+// The longest a drop waits for the shares it names to say what each path is.
+constexpr std::chrono::milliseconds LookLimit{2000};
+
+// How long the status line says what a drop refused.
+constexpr int RefusalShownMs = 10000;
+
+QStringList Marked(const QStringList& names, const QString& reason) {
+    QStringList marked;
+    for (const QString& name : names) {
+        marked << QStringLiteral("%1 (%2)").arg(name, reason);
+    }
+    return marked;
+}
+
+} // namespace
+
+void TMainWndForm::OnListFilesDragOver(QObject*, const QMimeData& data, bool& accept) {
+    // Folders and remote addresses are accepted too, so that the drop can say why they are not
+    // queued.
+    accept = data.hasUrls();
+}
+
+void TMainWndForm::OnListFilesDrop(QObject*, const QMimeData& data) {
+    const DroppedFiles dropped = SortDroppedUrls(data.urls(), LookLimit);
+    QStringList refused = Marked(dropped.Folders, QStringLiteral("папка")) +
+                          Marked(dropped.Missing, QStringLiteral("не найден")) +
+                          Marked(dropped.Remote, QStringLiteral("не локальный файл"));
+    if (!dropped.Files.isEmpty()) {
+        // A name is joined to the folder by plain concatenation; the setup dialog stores the
+        // folder without its separator.
+        QString folder = Settings.SaveToPath;
+        if (folder.isEmpty()) {
+            StatusBar->showMessage(QStringLiteral("Файлы не добавлены в очередь: не выбрана "
+                                                  "папка для сохранения"),
+                                   RefusalShownMs);
+            return;
+        }
+        if (!folder.endsWith(u'/')) {
+            folder += u'/';
+        }
+        for (const QByteArray& file : dropped.Files) {
+            const QString path = QFile::decodeName(file);
+            // The queue keeps its paths as text: a name that is not UTF-8 would come back as
+            // another name, which may even be another file's.
+            if (QFile::encodeName(path) != file) {
+                refused << QStringLiteral("%1 (имя не в UTF-8)").arg(QFileInfo(path).fileName());
+                continue;
+            }
+            AddToQueue(path, folder, true);
+        }
+        NextFileButton->setEnabled(Queue.Count() > 0);
+    }
+    if (!refused.isEmpty()) {
+        StatusBar->showMessage(QStringLiteral("Не добавлено в очередь: ") +
+                                   refused.join(QStringLiteral(", ")),
+                               RefusalShownMs);
+    }
+}
