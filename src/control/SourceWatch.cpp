@@ -1,12 +1,10 @@
 #include "control/SourceWatch.h"
 
-#include "platform/UiWaker.h"
+#include "platform/volumes/VolumeAsks.h"
 #include "transfer/Downloadthread.h"
 
 #include <fcntl.h>
-#include <mutex>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 bool SourceAnswers(const std::string& source, const std::string& target) {
@@ -33,65 +31,20 @@ bool SourceAnswers(const std::string& source, const std::string& target) {
     return back;
 }
 
-struct TSourceWatch::Shared {
-    explicit Shared(TUiWaker waker) : Waker(std::move(waker)) {}
-
-    const TUiWaker Waker;
-    mutable std::mutex Lock;
-    std::uint64_t Generation = 0; // a newer one drops the answers of older checks
-    bool Busy = false;
-    std::int64_t Answers = 0;
-};
-
-TSourceWatch::TSourceWatch() : State(std::make_shared<Shared>(CurrentUiWaker())) {}
-
-TSourceWatch::~TSourceWatch() {
-    Cancel();
-}
-
-void TSourceWatch::Start(std::string source, std::string target,
-                         std::function<void(bool back)> answered) {
-    std::uint64_t generation = 0;
-    {
-        const std::lock_guard lock(State->Lock);
-        if (State->Busy || !State->Waker) {
-            return;
-        }
-        State->Busy = true;
-        generation = State->Generation;
+void TSourceWatch::Start(const std::string& source, const std::string& target,
+                         std::function<void()> answered) {
+    if (Asked) {
+        return;
     }
-    std::thread([state = State, check = Asking, source = std::move(source),
-                 target = std::move(target), answered = std::move(answered), generation] {
-        const bool back = check(source, target);
-        {
-            const std::lock_guard lock(state->Lock);
-            state->Busy = false;
-        }
-        state->Waker([state, answered, generation, back] {
-            // On the UI thread, as are Cancel and the watch's end: nothing can come between.
-            {
-                const std::lock_guard lock(state->Lock);
-                ++state->Answers;
-                if (state->Generation != generation) {
-                    return;
-                }
+    Asked = true;
+    AskOffThread<bool>(
+        &Receiver, VolumeOf(QByteArray::fromStdString(source)),
+        [check = Asking, source, target] { return check(source, target); }, Limit,
+        [this, generation = Generation, answered = std::move(answered)](std::optional<bool> back) {
+            Asked = false;
+            ++Answered;
+            if (generation == Generation && back.value_or(false)) {
+                answered();
             }
-            answered(back);
         });
-    }).detach();
-}
-
-void TSourceWatch::Cancel() {
-    const std::lock_guard lock(State->Lock);
-    ++State->Generation;
-}
-
-bool TSourceWatch::Busy() const {
-    const std::lock_guard lock(State->Lock);
-    return State->Busy;
-}
-
-std::int64_t TSourceWatch::Answers() const {
-    const std::lock_guard lock(State->Lock);
-    return State->Answers;
 }

@@ -70,8 +70,11 @@ public:
     // resumes at once.
     TTimer SourceCheckTimer;
     const TSourceWatch& SourceWatch() const { return Watch; }
-    // For tests: how the source is checked.
-    void UseSourceCheck(TSourceWatch::Check check) { Watch.UseCheck(std::move(check)); }
+    // For tests: how the source is checked, and how long a check may take.
+    void UseSourceCheck(TSourceWatch::Check check, AskLimit limit = DefaultAskLimit) {
+        Watch.UseCheck(std::move(check));
+        Watch.Limit = limit;
+    }
     // How long a stop waits for a worker before it lets the job go.
     std::chrono::milliseconds StopLimit{3000};
     // For tests: the clock of the jobs made from now on.

@@ -209,8 +209,8 @@ void TransferController::CheckSource() {
         return;
     }
     Watch.Start(QFile::encodeName(Source).toStdString(), QFile::encodeName(Target).toStdString(),
-                [this](bool back) {
-                    if (back && CurrentPhase == TransferPhase::ResumePending && !JobLive()) {
+                [this] {
+                    if (CurrentPhase == TransferPhase::ResumePending && !JobLive()) {
                         Guarded(Prompter, [this] { Resume(); });
                     }
                 });

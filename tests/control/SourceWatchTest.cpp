@@ -1,6 +1,7 @@
 #include "control/SourceWatch.h"
 
 #include "ControllerFixture.h"
+#include "platform/volumes/VolumeAsks.h"
 #include "support/QtSuites.h"
 
 #include <QDir>
@@ -85,14 +86,14 @@ private slots:
         QCOMPARE(f.Control.SourceCheckTimer.Interval(), 1000);
 
         emit f.Control.SourceCheckTimer.Fired();
-        QVERIFY(f.Serve([&] { return f.Control.SourceWatch().Answers() == 1; }));
+        QTRY_COMPARE(f.Control.SourceWatch().Answers(), 1);
         QCOMPARE(f.Control.Phase(), TransferPhase::ResumePending);
         QVERIFY(!f.Control.JobLive());
 
         f.Source("late.bin", 1000); // the share is back, and nothing happens until the check
         QVERIFY(!f.Control.JobLive());
         emit f.Control.SourceCheckTimer.Fired();
-        QVERIFY(f.Serve([&] { return f.Control.JobLive(); }));
+        QTRY_VERIFY(f.Control.JobLive());
         QVERIFY(!f.Control.ResumeTimer.Enabled());
         QVERIFY(!f.Control.SourceCheckTimer.Enabled());
         QVERIFY(f.ServeUntilNoJob());
@@ -100,27 +101,36 @@ private slots:
         QVERIFY_PHASE(f, TransferPhase::AllDone);
     }
 
-    // A check that hangs holds its own thread only: no second one is started beside it, the
-    // resume timer still resumes, and its late answer changes nothing.
+    // A check that hangs holds its own thread only: past its limit it counts as "not back", the
+    // checks after it start no second thread while it hangs, the resume timer still resumes,
+    // and its late answer changes nothing.
     void AHangingCheckHoldsNothing() {
         HangingCheck hanging;
         ControllerFixture f;
-        f.Control.UseSourceCheck(hanging.Check());
+        f.Control.UseSourceCheck(hanging.Check(), std::chrono::milliseconds(50));
         f.StartWithTheSourceMissing(10);
         QVERIFY(f.ServeUntilNoJob());
         emit f.Control.SourceCheckTimer.Fired();
-        emit f.Control.SourceCheckTimer.Fired();
-        emit f.Control.SourceCheckTimer.Fired();
         QVERIFY(f.Control.SourceWatch().Busy());
+        QTRY_COMPARE(f.Control.SourceWatch().Answers(), 1); // out of time
+        emit f.Control.SourceCheckTimer.Fired();
+        emit f.Control.SourceCheckTimer.Fired();
+        QTRY_COMPARE(f.Control.SourceWatch().Answers(), 3);
+        QCOMPARE(hanging.Calls.load(), 1);
+        QCOMPARE(f.Control.Phase(), TransferPhase::ResumePending);
+
         f.Source("late.bin", 1000);
         emit f.Control.ResumeTimer.Fired();
         QVERIFY(f.ServeUntilNoJob());
         QVERIFY(f.Copied("late.bin"));
         QVERIFY_PHASE(f, TransferPhase::AllDone);
 
+        const QByteArray volume = VolumeOf(QFile::encodeName(f.Path("late.bin")));
+        QVERIFY(IsVolumeHung(volume));
         hanging.Release();
-        QVERIFY(f.Serve([&] { return f.Control.SourceWatch().Answers() == 1; }));
-        QCOMPARE(hanging.Calls.load(), 1);
+        QTRY_VERIFY(!IsVolumeHung(volume));
+        QCoreApplication::processEvents();
+        QCOMPARE(f.Control.SourceWatch().Answers(), 3);
         QVERIFY_PHASE(f, TransferPhase::AllDone);
         QVERIFY(!f.Control.JobLive());
     }
