@@ -22,7 +22,7 @@ bool DesktopShown() {
 
 } // namespace
 
-void RunProgram(Prompts& prompts, const StartOptions& options) {
+int RunProgram(Prompts& prompts, const StartOptions& options) {
     InstallQtUiWaker();
 
     // Made first and ended last, so that a signal during the shutdown waits in the pipe
@@ -54,4 +54,5 @@ void RunProgram(Prompts& prompts, const StartOptions& options) {
         mainWindow.show();
         QApplication::exec();
     }
+    return mainWindow.ExitStatus();
 }

@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
 
     QtPrompts prompts(QtPrompts::OutputForPlatform());
     // An exception that escapes goes to the standard error box, and the run ends as usual.
-    Guarded(prompts, [&] { RunProgram(prompts, options); });
-    return 0;
+    int status = 0;
+    Guarded(prompts, [&] { status = RunProgram(prompts, options); });
+    return status;
 }

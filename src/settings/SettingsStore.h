@@ -23,7 +23,7 @@ using ErrorReporter = std::function<void(const QString& message)>;
 // was damaged and replaced goes to reportError first and the loading goes on.
 bool LoadSettings(Settings& settings, TRegistry& registry, const ErrorReporter& reportError);
 
-// SaveConfig's work: the settings key opened or created, then nine values written in order;
-// "PlayErrorSound" is never written. A write that fails ends the saving there; its error goes to
-// reportError and the result is false, so that the caller's sequence stops too.
+// SaveConfig's work: the settings key opened or created, then every value written in order,
+// except "PlayErrorSound", which is never written. A write that fails ends the saving there; its
+// error goes to reportError and the result is false, so that the caller's sequence stops too.
 bool SaveSettings(const Settings& settings, TRegistry& registry, const ErrorReporter& reportError);

@@ -206,6 +206,11 @@ public:
     // Posts a quit request: the program ends as soon as the message loop runs it.
     void RequestEnd();
     bool EndRequested() const { return EndIsRequested; }
+    // Closes the window, which ends the program with `exitStatus`: an unattended run that cannot
+    // go on by itself (the controller's outcomes, a store the start-up cannot use).
+    void EndRun(int exitStatus) override;
+    // The program's exit status: 0 unless an unattended run ended because it could not go on.
+    int ExitStatus() const { return RunExitStatus; }
 
     // Settings commands of the window (SettingsCommands.cpp).
     void SaveConfig(QObject* sender);
@@ -275,4 +280,5 @@ private:
     bool Created = false;  // OnCreate has begun: the window is the program's
     bool ShutDown = false; // OnDestroy has run
     bool EndIsRequested = false;
+    int RunExitStatus = 0;
 };

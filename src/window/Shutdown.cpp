@@ -16,8 +16,9 @@ void TMainWndForm::MFileExitClick(QObject*) {
 void TMainWndForm::RequestEnd() {
     EndIsRequested = true;
     // A quit made before the message loop runs would be lost; queued, the loop meets it.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [status = RunExitStatus] { QCoreApplication::exit(status); },
+        Qt::QueuedConnection);
 }
 
 void TMainWndForm::closeEvent(QCloseEvent* event) {

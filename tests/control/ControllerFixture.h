@@ -40,7 +40,8 @@ struct RecordingDisplay final : TransferDisplay {
     int QueueEmptyShown = 0;
     std::optional<bool> NextFileAvailable;
     int Closed = 0;
-    QStringList Notified; // what the desktop was told, in order
+    std::optional<int> EndedWith; // the exit status of an unattended run's end
+    QStringList Notified;         // what the desktop was told, in order
 
     void ShowPhase(TransferPhase phase) override { Phase = phase; }
     void ShowStarted(const QString& source, const QString& target, std::int64_t totalSize,
@@ -74,6 +75,7 @@ struct RecordingDisplay final : TransferDisplay {
         ::SaveQueue(*Registry, *Queue, current);
     }
     void CloseWindow() override { ++Closed; }
+    void EndRun(int exitStatus) override { EndedWith = exitStatus; }
     void NotifyDesktop(const QString& text) override { Notified << text; }
 };
 
@@ -116,6 +118,14 @@ struct ControllerFixture {
 
     // Starts the first entry as the program's start does.
     void StartQueue() { Control.NextFile(); }
+
+    // Starts "late.bin", which is not there yet, with the automatic resume after `resumeTime`.
+    void StartWithTheSourceMissing(std::int32_t resumeTime) {
+        Values.AutoResume = true;
+        Values.ResumeTime = resumeTime;
+        Enqueue("late.bin");
+        StartQueue();
+    }
 
     // A paused transfer: `name`, made with `size` bytes, queued alone, started and paused once it
     // copies.

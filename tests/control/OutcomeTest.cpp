@@ -85,10 +85,7 @@ private slots:
     void ResumeAfterAReadError() {
         QFETCH(bool, userFirst);
         ControllerFixture f;
-        f.Values.AutoResume = true;
-        f.Values.ResumeTime = 10;
-        f.Enqueue("late.bin");
-        f.StartQueue();
+        f.StartWithTheSourceMissing(10);
         QVERIFY(f.ServeUntilNoJob());
         QVERIFY_PHASE(f, TransferPhase::ResumePending);
         f.Source("late.bin", 1000); // the share is back

@@ -88,6 +88,12 @@ std::optional<QStringList> QtPrompts::ExecFileDialog(QFileDialog& dialog) {
     return ChosenFiles(dialog);
 }
 
+void QtPrompts::Log(const QString& line) {
+    if (Headless()) {
+        WriteLine({}, line);
+    }
+}
+
 void QtPrompts::PlayAlert() {
     QApplication::beep();
 }
