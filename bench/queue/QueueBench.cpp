@@ -80,8 +80,8 @@ QStringList MakeSources(const TempDir& dir, int count) {
 void AddRows(TMainWndForm& window, int count) {
     for (int n = 0; n < count; ++n) {
         const QString name = QStringLiteral("/film-%1.mkv").arg(n);
-        window.AddToQueue(QStringLiteral("/mnt/server/share/Видео/сериал") + name,
-                          QStringLiteral("/home/user/Загрузки") + name, false);
+        window.AddToQueue((QStringLiteral("/mnt/server/share/Видео/сериал") + name).toUtf8(),
+                          (QStringLiteral("/home/user/Загрузки") + name).toUtf8(), false);
     }
 }
 
@@ -105,8 +105,8 @@ void CopySmallFiles(const TempDir& dir, int count, bool autoSave, bool inTargets
     for (int n = 0; n < count; ++n) {
         const std::string name = "/file-" + std::to_string(n) + ".bin";
         std::ofstream(folder + name, std::ios::binary) << block;
-        window.AddToQueue(QString::fromStdString(folder + name),
-                          QString::fromStdString(folder + "/copies" + name), false);
+        window.AddToQueue(QByteArray::fromStdString(folder + name),
+                          QByteArray::fromStdString(folder + "/copies" + name), false);
     }
     window.SaveQueue();
     window.Settings.AutoSave = autoSave;

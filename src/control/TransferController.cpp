@@ -7,32 +7,35 @@
 #include "settings/Settings.h"
 #include "transfer/Downloadthread.h"
 
-#include <QFile>
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
 #include <utility>
 
-namespace {
-
-QString PathText(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-} // namespace
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
 
 TransferController::TransferController(Settings& settings, QueueModel& queue, Prompts& prompts,
                                        TransferDisplay& display)
-    : Values(settings), Queue(queue), Prompter(prompts), Display(display) {
+    : Values(settings), Queue(queue), Prompter(prompts), Display(display),
+      JobClock(&SystemClock()) {
     QObject::connect(&ResumeTimer, &TTimer::Fired,
                      [this] { Guarded(Prompter, [this] { Resume(); }); });
+    SourceCheckTimer.SetInterval(1000);
+    QObject::connect(&SourceCheckTimer, &TTimer::Fired,
+                     [this] { Guarded(Prompter, [this] { CheckSource(); }); });
 }
 
 TransferController::~TransferController() {
+    Ending = true;
     EndJobs();
 }
 
 void TransferController::Enter(TransferPhase phase) {
+    if (phase != TransferPhase::ResumePending) {
+        SourceCheckTimer.SetEnabled(false);
+        Watch.Cancel();
+    }
     CurrentPhase = phase;
     Display.ShowPhase(phase);
 }
@@ -43,14 +46,53 @@ bool TransferController::JobLive() const {
            (ReportedJob.owner_before(CurrentJob) || CurrentJob.owner_before(ReportedJob));
 }
 
-void TransferController::StopLiveJob() {
+bool TransferController::StopLiveJob() {
+    return StopLiveJobWithin(StopLimit);
+}
+
+bool TransferController::StopLiveJobWithin(milliseconds limit) {
     if (!JobLive()) {
-        return;
+        return true;
     }
     // The job's TransferFinished, which runs inside the wait, drops the controller's reference.
     const std::shared_ptr<TDownloadThread> job = CurrentJob;
     job->RequestStop();
-    job->WaitFor();
+    if (job->WaitFor(limit) || CurrentJob != job) {
+        // Ended, or its outcome has been handled and it only returns from the notification (a
+        // message box may have kept it there past the limit).
+        return true;
+    }
+    LetGo(job);
+    return false;
+}
+
+// The worker hangs in a read or an open on a share that does not answer. Its file stays the
+// current transfer, paused, and goes back to the head of the queue when the queue is saved.
+void TransferController::LetGo(const std::shared_ptr<TDownloadThread>& job) {
+    job->LetGo();
+    LetGoJobs.push_back({job, Target});
+    CurrentJob.reset(); // no longer live: its outcome will never come
+    if (Ending) {
+        return;
+    }
+    Enter(TransferPhase::Paused);
+    const QString status = QStringLiteral("пауза, источник не отвечает");
+    Display.ShowStatus(status);
+    Prompter.Log(status + QStringLiteral(": ") + Source);
+}
+
+bool TransferController::LetGoWorkersLive() const {
+    return std::any_of(LetGoJobs.begin(), LetGoJobs.end(), [](const LetGoJob& letGo) {
+        const std::shared_ptr<TDownloadThread> job = letGo.Job.lock();
+        return job != nullptr && !job->Finished();
+    });
+}
+
+bool TransferController::TargetHeldByLetGoJob() const {
+    return std::any_of(LetGoJobs.begin(), LetGoJobs.end(), [this](const LetGoJob& letGo) {
+        const std::shared_ptr<TDownloadThread> job = letGo.Job.lock();
+        return letGo.Target == Target && job != nullptr && !job->Finished();
+    });
 }
 
 // Stops the live job, if any, and answers whether its copy completed instead of pausing.
@@ -75,11 +117,21 @@ void TransferController::Resume() {
         return;
     }
     ResumeTimer.SetEnabled(false); // so that it fires once per read error
+    std::erase_if(LetGoJobs, [](const LetGoJob& letGo) { return letGo.Job.expired(); });
+    if (TargetHeldByLetGoJob()) {
+        // The hung copy of this file would still write under a new one; it holds the target's
+        // lock until it ends, and resuming then goes on from where it got to.
+        Enter(TransferPhase::Paused);
+        Display.ShowStatus(
+            QStringLiteral("пауза, прежнее копирование этого файла ещё не завершилось"));
+        return;
+    }
     // The job continues a partial target by itself.
-    CurrentJob = TDownloadThread::Create(QFile::encodeName(Source).toStdString(),
-                                         QFile::encodeName(Target).toStdString(), Values.BlockSize,
-                                         Values.SpeedLimit, Values.SpeedCompensation, *this,
-                                         SystemClock(), JobOptions);
+    TJobOptions options = JobOptions;
+    options.Verify = Values.VerifyCopy;
+    CurrentJob = TDownloadThread::Create(Source.toStdString(), Target.toStdString(),
+                                         Values.BlockSize, Values.SpeedLimit,
+                                         Values.SpeedCompensation, *this, *JobClock, options);
     Enter(TransferPhase::Opening);
 }
 
@@ -126,149 +178,31 @@ void TransferController::Forget() {
     Enter(TransferPhase::Idle);
 }
 
-void TransferController::EndJobs() {
-    StopTransfer();
-    if (const std::shared_ptr<TDownloadThread> ending = ReportedJob.lock()) {
+bool TransferController::EndJobs() {
+    const steady_clock::time_point deadline = steady_clock::now() + StopLimit;
+    CompletedInStop = false;
+    const bool ended = StopLiveJobWithin(StopLimit);
+    CompletedInStop = false;
+    if (const std::shared_ptr<TDownloadThread> ending = ended ? ReportedJob.lock() : nullptr) {
         try {
-            ending->WaitFor();
+            const auto left =
+                std::chrono::duration_cast<milliseconds>(deadline - steady_clock::now());
+            if (!ending->WaitFor(std::max(left, milliseconds(0)))) {
+                ending->LetGo();
+                LetGoJobs.push_back({ending, Target});
+            }
         } catch (const std::logic_error&) {
             // Called from inside that job's own notification; its worker waits for this very
             // call and touches the controller no more once it returns.
         }
     }
+    return ended && !LetGoWorkersLive();
 }
 
-void TransferController::Stage(std::shared_ptr<TDownloadThread> job, const QString& source,
-                               const QString& target, TransferPhase phase) {
+void TransferController::Stage(std::shared_ptr<TDownloadThread> job, const QByteArray& source,
+                               const QByteArray& target, TransferPhase phase) {
     CurrentJob = std::move(job);
     Source = source;
     Target = target;
     CurrentPhase = phase;
-}
-
-void TransferController::TransferStarted(TDownloadThread& job) {
-    Guarded(Prompter, [&] {
-        const TTransferSample counters = job.Sample();
-        Display.ShowStarted(PathText(job.SourceName), PathText(job.TargetName), counters.TotalSize,
-                            counters.Position);
-        Enter(TransferPhase::Copying);
-        Display.ShowStatus(QStringLiteral("закачка"));
-    });
-}
-
-void TransferController::TransferProgress(TDownloadThread& job) {
-    Guarded(Prompter, [&] { Display.ShowProgress(job.Sample().Position); });
-}
-
-void TransferController::TransferFinished(TransferOutcome outcome) {
-    // The job is no longer live, and the controller lets it go. A stop under way has set its
-    // request and waits for it.
-    ReportedJob = CurrentJob;
-    std::shared_ptr<TDownloadThread> job = std::move(CurrentJob);
-    const bool stopping = job != nullptr && job->StopRequested();
-    Guarded(Prompter, [&] {
-        switch (outcome) {
-        case TransferOutcome::Completed:
-            FinishCompleted(std::move(job), stopping);
-            break;
-        case TransferOutcome::WriteError:
-            FinishWriteError();
-            break;
-        case TransferOutcome::ReadError:
-            FinishReadError();
-            break;
-        case TransferOutcome::Paused:
-            FinishPaused();
-            break;
-        }
-    });
-}
-
-void TransferController::FinishCompleted(std::shared_ptr<TDownloadThread> job, bool stopping) {
-    Display.ShowCompleted();
-    Source.clear();
-    Target.clear();
-    Enter(TransferPhase::Idle);
-    {
-        // One last tick of the finished job: it shows the zeroed sizes and speed, and the tuned
-        // block size and compensation come back into the settings.
-        CurrentJob = std::move(job);
-        FinalSample = true;
-        struct Release {
-            TransferController& Control;
-            ~Release() {
-                Control.FinalSample = false;
-                Control.CurrentJob.reset();
-            }
-        } release{*this};
-        Display.ShowTick();
-    }
-    if (stopping) {
-        CompletedInStop = true; // the operation that stopped the job goes on
-        return;
-    }
-    GoOnAfterCompletion();
-}
-
-void TransferController::GoOnAfterCompletion() {
-    // The finished file leaves the stored queue before the next one is taken, so that a crash
-    // from here on neither loses a file nor copies the finished one again. At the automatic close
-    // the queue is saved whatever AutoSave says: what is left, none. A store that fails says so
-    // and the queue goes on.
-    const bool closing = Queue.Count() == 0 && Values.AutoCloseWindow;
-    if (Values.AutoSave || closing) {
-        Guarded(Prompter, [this] { Display.SaveQueue(); });
-    }
-    if (Queue.Count() > 0) {
-        StartNextFile();
-    } else if (closing) {
-        Display.CloseWindow();
-    } else {
-        Enter(TransferPhase::AllDone);
-        Display.ShowStatus(QStringLiteral("бездействие"));
-        Tell(QStringLiteral("Все файлы скачаны"), MessageIcon::None);
-    }
-}
-
-// Never resumed automatically and never with the sound, whatever the settings say.
-void TransferController::FinishWriteError() {
-    Enter(TransferPhase::WriteError);
-    Display.ShowStatus(QStringLiteral("ошибка записи, нажмите \"Продолжить\""));
-    Tell(QStringLiteral("Ошибка записи файла"), MessageIcon::None);
-}
-
-// A source or target that did not open comes here too, automatic resumption included.
-void TransferController::FinishReadError() {
-    if (Values.AutoResume) {
-        Enter(TransferPhase::ResumePending);
-        // Fires once: Resume stops it. An interval of 0 never fires at all.
-        const std::int64_t milliseconds = std::clamp<std::int64_t>(
-            std::int64_t{Values.ResumeTime} * 1000, 0, std::numeric_limits<int>::max());
-        ResumeTimer.SetEnabled(false); // a full period from now
-        ResumeTimer.SetInterval(static_cast<int>(milliseconds));
-        ResumeTimer.SetEnabled(true);
-        Display.ShowStatus(QStringLiteral("ошибка чтения, пауза ") +
-                           QString::number(Values.ResumeTime) + QStringLiteral(" секунд"));
-        if (Values.PlayErrorSound) {
-            Prompter.PlayAlert();
-        }
-        return;
-    }
-    Enter(TransferPhase::ReadError);
-    if (Values.PlayErrorSound) {
-        Prompter.PlayAlert();
-    }
-    Tell(QStringLiteral("Ошибка при чтении файла, попробуйте нажать кнопку \"Продолжить\""),
-         MessageIcon::Error);
-    Display.ShowStatus(QStringLiteral("ошибка чтения, нажмите \"Продолжить\""));
-}
-
-void TransferController::Tell(const QString& text, MessageIcon icon) {
-    Display.NotifyDesktop(text);
-    Prompter.ShowMessage(text, QString(), icon);
-}
-
-void TransferController::FinishPaused() {
-    Enter(TransferPhase::Paused);
-    Display.ShowStatus(QStringLiteral("пауза"));
 }

@@ -1,23 +1,28 @@
 #pragma once
 
+#include "control/SourceWatch.h"
 #include "control/TransferPhase.h"
+#include "platform/qtcore/Prompts.h"
 #include "platform/qtcore/TTimer.h"
 #include "transfer/JobOptions.h"
 #include "transfer/TransferForm.h"
 #include "transfer/TransferState.h"
 
+#include <QByteArray>
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
-class Prompts;
 class QueueModel;
+class TClock;
 class TDownloadThread;
 class TransferDisplay;
 struct Settings;
-enum class MessageIcon;
+struct TTransferDetail;
 
 // The control of transfers: owns the live job, the current entry, the elapsed time, the resume
 // timer and the phase; receives the job's notifications and reacts to each outcome; carries out
@@ -28,6 +33,12 @@ enum class MessageIcon;
 // at most one and drops it there. Every operation that starts another transfer stops the live job
 // first, so two jobs never copy at once, whatever the user clicks while a job still opens its
 // files.
+//
+// A stop waits a bounded time (StopLimit) for the worker. A worker that has not ended by then
+// hangs in a read from a share that stopped answering: the controller lets its job go and treats
+// it as paused, so the operation that asked for the stop goes on and the window never freezes.
+// Nothing of that job reaches the controller any more; it keeps its target locked until its
+// worker ends, and until then the controller starts no job for that target.
 //
 // A stop can end with Completed: the block under way was the last one. The reaction then finishes
 // the file but does not go on to the next entry, since the operation that stopped the job is
@@ -47,16 +58,30 @@ public:
     bool JobLive() const;
     // The current job, or none; also a finished one while its last tick is shown.
     const std::shared_ptr<TDownloadThread>& Job() const { return CurrentJob; }
-    // The full paths of the current transfer; empty when there is none.
-    const QString& CurrentSource() const { return Source; }
-    const QString& CurrentTarget() const { return Target; }
+    // The full paths of the current transfer, as the file system's bytes; empty when there is none.
+    const QByteArray& CurrentSource() const { return Source; }
+    const QByteArray& CurrentTarget() const { return Target; }
     // Ticks since the current file was started.
     std::int32_t ElapsedSeconds() const { return Elapsed; }
     void SetElapsedSeconds(std::int32_t seconds) { Elapsed = seconds; }
     // Fires once after a read error when automatic resumption is on, and resumes.
     TTimer ResumeTimer;
-    // How every job is created; a test that steps through the blocks makes each wait for its
-    // progress notification.
+    // While a read error of the source waits for the resume timer, fires about once a second: a
+    // check off the UI thread asks whether the source is back, and when it is, the transfer
+    // resumes at once.
+    TTimer SourceCheckTimer;
+    const TSourceWatch& SourceWatch() const { return Watch; }
+    // For tests: how the source is checked, and how long a check may take.
+    void UseSourceCheck(TSourceWatch::Check check, AskLimit limit = DefaultAskLimit) {
+        Watch.UseCheck(std::move(check));
+        Watch.Limit = limit;
+    }
+    // How long a stop waits for a worker before it lets the job go.
+    std::chrono::milliseconds StopLimit{3000};
+    // For tests: the clock of the jobs made from now on.
+    void UseClock(TClock& clock) { JobClock = &clock; }
+    // How every job is created (its Verify comes from the settings); a test that steps through
+    // the blocks makes each wait for its progress notification.
     TJobOptions JobOptions;
 
     // The commands.
@@ -68,14 +93,19 @@ public:
     // queue's first file; false goes on after a file the stop found complete.
     void ChooseAndDownload(const std::function<bool()>& choose);
     // Sets the live job's stop request and waits for its worker, running that job's notifications
-    // and nothing else, so its outcome has been handled when this returns. Nothing without a live
-    // job.
-    void StopLiveJob();
+    // and nothing else, for at most StopLimit. Answers true when the worker ended (or no job was
+    // live): its outcome has been handled. False when it hung and was let go: the transfer is
+    // paused, with a status that says the source does not answer.
+    bool StopLiveJob();
     // A live job stopped and the current transfer given up, as before the queue is loaded anew.
     void Forget();
-    // No job may outlive its controller: a live one is stopped, and the worker of one whose
-    // outcome has just been handled is waited for while it returns from its last notification.
-    void EndJobs();
+    // The end of the program: a live job stopped, and the worker of one whose outcome has just
+    // been handled waited for while it returns from its last notification, both within one
+    // StopLimit. Answers false when a worker was let go and still runs: the process may then end
+    // without it (it touches nothing of the controller's), once the queue and settings are saved.
+    bool EndJobs();
+    // A worker that was let go still runs (it keeps its target locked meanwhile).
+    bool LetGoWorkersLive() const;
 
     // The once-a-second tick, while Downloading(): a changed speed limit posted to the job, its
     // speed measured (the sample's AverageSpeed), the tuned block size and compensation taken back
@@ -86,8 +116,8 @@ public:
 
     // Takes over `job` as the current one with its transfer, in `phase`, as a tool that draws the
     // window in the middle of a copy or a test that sets one up needs it.
-    void Stage(std::shared_ptr<TDownloadThread> job, const QString& source, const QString& target,
-               TransferPhase phase);
+    void Stage(std::shared_ptr<TDownloadThread> job, const QByteArray& source,
+               const QByteArray& target, TransferPhase phase);
 
     // The job's notifications, on the UI thread while its worker waits.
     void TransferStarted(TDownloadThread& job) override;
@@ -97,13 +127,19 @@ public:
 private:
     void Enter(TransferPhase phase);
     bool StopTransfer();
+    bool StopLiveJobWithin(std::chrono::milliseconds limit);
+    void LetGo(const std::shared_ptr<TDownloadThread>& job);
+    bool TargetHeldByLetGoJob() const;
     void FinishCompleted(std::shared_ptr<TDownloadThread> job, bool stopping);
     void GoOnAfterCompletion();
-    void FinishWriteError();
-    void FinishReadError();
+    // The outcome's message box, told to the desktop first: the box waits for the user. An
+    // unattended run logs it instead, with the file and the system's reason.
+    void Tell(const QString& text, MessageIcon icon, const TTransferDetail& detail);
+    void EndUnattendedRun(int exitStatus);
+    void FinishWriteError(const TTransferDetail& detail);
+    void FinishReadError(const TTransferDetail& detail);
     void FinishPaused();
-    // The outcome's message box, told to the desktop first: the box waits for the user.
-    void Tell(const QString& text, MessageIcon icon);
+    void CheckSource();
 
     Settings& Values;
     QueueModel& Queue;
@@ -113,9 +149,19 @@ private:
     TransferPhase CurrentPhase = TransferPhase::Idle;
     std::shared_ptr<TDownloadThread> CurrentJob;
     std::weak_ptr<TDownloadThread> ReportedJob; // the last job whose outcome has arrived
-    QString Source;
-    QString Target;
+    QByteArray Source;
+    QByteArray Target;
     std::int32_t Elapsed = 0;
     bool FinalSample = false;     // the last tick of a completed file is being shown
     bool CompletedInStop = false; // a job being stopped completed its copy instead
+    bool Ending = false;          // being destroyed: the display may be gone
+    TClock* JobClock;
+    TSourceWatch Watch;
+
+    // Jobs let go while they hung, with the target each still holds.
+    struct LetGoJob {
+        std::weak_ptr<TDownloadThread> Job;
+        QByteArray Target;
+    };
+    std::vector<LetGoJob> LetGoJobs;
 };

@@ -33,6 +33,9 @@ public:
     virtual void SaveQueue() = 0;
     // The automatic close after the last file.
     virtual void CloseWindow() = 0;
+    // An unattended run that cannot go on by itself ends: the window closes as it does after the
+    // last file, and the program ends with `exitStatus`.
+    virtual void EndRun(int exitStatus) = 0;
     // An outcome whose message box is about to come (the queue done, a copy ended by an error),
     // with the box's text, for a user who looks at another window meanwhile.
     virtual void NotifyDesktop(const QString& text) = 0;

@@ -1,5 +1,7 @@
 // The controller's exchange with its job's counters, once a tick and for the queue's save.
 #include "control/TransferController.h"
+#include "control/TransferDisplay.h"
+#include "format/SizeTimeText.h"
 #include "settings/Settings.h"
 #include "transfer/Downloadthread.h"
 
@@ -11,6 +13,10 @@ TTransferSample TransferController::Tick() {
     const TTransferSample now = CurrentJob->Exchange(Values.SpeedLimit);
     Values.BlockSize = now.BlockSize; // the next job starts with the tuned values
     Values.SpeedCompensation = now.Compensation;
+    if (now.Verifying) {
+        Display.ShowStatus(QStringLiteral("проверка: %1 из %2")
+                               .arg(FormatSize(now.VerifiedBytes), FormatSize(now.TotalSize)));
+    }
     return now;
 }
 

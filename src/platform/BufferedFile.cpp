@@ -155,7 +155,11 @@ void CloseAllStreams() {
     std::lock_guard lock(OpenStreamsLock());
     const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     for (TBufferedFile* stream : OpenStreams()) {
-        if (null >= 0) {
+        // A stream that is only read is left open: no late read of it writes anything, and on a
+        // share whose server is gone (FUSE above all) giving its descriptor up waits for that
+        // server, which would hold the end of the program.
+        const int flags = ::fcntl(stream->Fd, F_GETFL);
+        if (null >= 0 && flags >= 0 && (flags & O_ACCMODE) != O_RDONLY) {
             ::dup3(null, stream->Fd, O_CLOEXEC);
         }
     }

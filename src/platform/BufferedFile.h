@@ -66,7 +66,8 @@ private:
     int Error = 0;
 };
 
-// Closes every stream that is still open, as the program does at its end. The descriptor of a
-// stream that a worker may still be reading is pointed at /dev/null rather than given back to the
-// system, so a late read or write of that worker can never reach a file opened after it.
+// Ends every stream that is still open, as the program does at its end. The descriptor of a
+// stream that a worker may still be writing is pointed at /dev/null rather than given back to the
+// system, so a late write of that worker can never reach a file opened after it. Streams open only
+// for reading are left as they are (a hung share would hold their close).
 void CloseAllStreams();

@@ -3,8 +3,8 @@
 #include <QString>
 #include <cstdint>
 
-// The ten persisted settings, in the order in which they are loaded and saved, with their
-// defaults. The main window holds them as plain members.
+// The persisted settings, in the order in which they are loaded and saved, with their defaults.
+// The main window holds them as plain members.
 struct Settings {
     QString SaveToPath;
     QString SourcePath;
@@ -17,6 +17,8 @@ struct Settings {
     std::int32_t SpeedLimit = 0;
     std::int32_t SpeedCompensation = 5;
     bool PlayErrorSound = false;
+    // After a completed copy, read the target back from the disk and compare it with the source.
+    bool VerifyCopy = false;
 
     bool operator==(const Settings&) const = default;
 };

@@ -15,7 +15,7 @@ struct SettingField {
     bool Saved = true;
 };
 
-const std::array<SettingField, 10> Fields{{
+const std::array<SettingField, 11> Fields{{
     {"SaveToPath", &Settings::SaveToPath},
     {"SourcePath", &Settings::SourcePath},
     {"AutoSave", &Settings::AutoSave},
@@ -27,6 +27,7 @@ const std::array<SettingField, 10> Fields{{
     {"SpeedCompensation", &Settings::SpeedCompensation},
     // Nothing in the program changes it: the user sets it in the store by hand.
     {"PlayErrorSound", &Settings::PlayErrorSound, false},
+    {"VerifyCopy", &Settings::VerifyCopy},
 }};
 
 struct Reader {

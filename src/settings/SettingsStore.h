@@ -33,9 +33,9 @@ inline constexpr SettingsReach AllSettings = std::numeric_limits<SettingsReach>:
 bool LoadSettings(Settings& settings, TRegistry& registry, const ErrorReporter& reportError,
                   SettingsReach* reached = nullptr);
 
-// SaveConfig's work: the settings key opened or created, then nine values written in order;
-// "PlayErrorSound" is never written, nor any setting from `reached` on. A write that fails ends
-// the saving there; its error goes to reportError and the result is false, so that the caller's
-// sequence stops too.
+// SaveConfig's work: the settings key opened or created, then every value written in order,
+// except "PlayErrorSound", which is never written, and any setting from `reached` on. A write that
+// fails ends the saving there; its error goes to reportError and the result is false, so that the
+// caller's sequence stops too.
 bool SaveSettings(const Settings& settings, TRegistry& registry, const ErrorReporter& reportError,
                   SettingsReach reached = AllSettings);

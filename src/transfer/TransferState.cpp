@@ -61,6 +61,8 @@ void TTransferState::Preset(const TTransferSample& values) {
     Compensation = values.Compensation;
     LastDelay = values.LastDelay;
     PendingSize = values.PendingSize;
+    Verifying = values.Verifying;
+    VerifiedBytes = values.VerifiedBytes;
 }
 
 std::unique_lock<std::mutex> TTransferState::HoldWorker() {

@@ -9,7 +9,7 @@
 
 #include <QPushButton>
 
-void TMainWndForm::AddToQueue(const QString& source, const QString& target, bool appendName) {
+void TMainWndForm::AddToQueue(const QByteArray& source, const QByteArray& target, bool appendName) {
     Queue.Add(NewQueueEntry(source, target, appendName));
     if (Settings.AutoSave) {
         SaveQueue();

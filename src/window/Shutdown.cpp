@@ -8,18 +8,17 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QMetaObject>
-#include <algorithm>
 
 void TMainWndForm::MFileExitClick(QObject*) {
     close();
 }
 
-void TMainWndForm::RequestEnd(int status) {
+void TMainWndForm::RequestEnd() {
     EndIsRequested = true;
-    EndStatus = std::max(EndStatus, status);
     // A quit made before the message loop runs would be lost; queued, the loop meets it.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [status = RunExitStatus] { QCoreApplication::exit(status); },
+        Qt::QueuedConnection);
 }
 
 void TMainWndForm::closeEvent(QCloseEvent* event) {

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <algorithm>
 
 void TMainWndForm::BindLifetimeEvents() {
     Bind(MFileExit, &QAction::triggered, &TMainWndForm::MFileExitClick);
@@ -31,9 +32,12 @@ void TMainWndForm::OnCreate(QObject*) {
     }
     ShowSpeedLimit();
 
-    if (HasContinueSwitch(CommandLine)) {
+    if (std::any_of(CommandLine.begin(), CommandLine.end(), [](const QByteArray& argument) {
+            return IsContinueSwitch(QString::fromUtf8(argument));
+        })) {
         if (!Registry) {
-            RequestEnd(1); // no saved queue to go on with
+            RunExitStatus = 1; // no saved queue to go on with
+            RequestEnd();
             return;
         }
         LoadQueue(); // file arguments are ignored then
@@ -62,27 +66,21 @@ bool TMainWndForm::StoreUsable() {
 }
 
 bool TMainWndForm::QueueCommandLineFiles() {
-    QString targetDirectory;
-    for (const QString& argument : CommandLine) {
-        if (argument.startsWith(QLatin1Char('-'))) {
+    QByteArray targetDirectory;
+    for (const QByteArray& argument : CommandLine) {
+        if (argument.startsWith('-')) {
             continue;
         }
         if (!targetDirectory.isEmpty()) {
             AddToQueue(argument, targetDirectory, true);
             continue;
         }
-        if (!Settings.SaveToPath.isEmpty()) {
-            SaveDialog->setDirectory(Settings.SaveToPath);
-        }
-        SaveDialog->selectFile(SplitPath(argument).Name);
-        const std::optional<QStringList> chosen = Prompter.ExecFileDialog(*SaveDialog);
-        if (!chosen || chosen->isEmpty() || ShutDown) {
+        const std::optional<QByteArray> target = ChooseTarget(SplitPath(argument).Name);
+        if (!target || ShutDown) {
             return false;
         }
-        const QString target = chosen->front();
-        AddToQueue(argument, target, false);
-        Settings.SaveToPath = SplitPath(target).Directory;
-        targetDirectory = Settings.SaveToPath;
+        AddToQueue(argument, *target, false);
+        targetDirectory = SplitPath(*target).Directory;
     }
     return true;
 }

@@ -109,6 +109,11 @@ void TMainWndForm::CloseWindow() {
     close();
 }
 
+void TMainWndForm::EndRun(int exitStatus) {
+    RunExitStatus = exitStatus;
+    close();
+}
+
 void TMainWndForm::NotifyDesktop(const QString& text) {
     Notifier.Notify(text, isActiveWindow());
 }

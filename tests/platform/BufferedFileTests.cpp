@@ -149,4 +149,21 @@ TEST(BufferedFileTest, CloseAllStreamsLetsGoOfEveryFile) {
     EXPECT_EQ(ReadText(dir.File("a")), "kept");
 }
 
+// A stream that is only read keeps its descriptor at the end: giving up a descriptor of a share
+// whose server is gone waits for that server.
+TEST(BufferedFileTest, CloseAllStreamsLeavesAReadStreamAsItIs) {
+    TempDir dir;
+    {
+        TBufferedFile writer;
+        ASSERT_TRUE(writer.Open(dir.File("s"), TFileMode::Write));
+        EXPECT_EQ(writer.Write("source", 6), 6u);
+    }
+    TBufferedFile reader;
+    ASSERT_TRUE(reader.Open(dir.File("s"), TFileMode::Read));
+    CloseAllStreams();
+    char text[6] = {};
+    EXPECT_EQ(reader.Read(text, sizeof text), sizeof text) << "still the source, not /dev/null";
+    EXPECT_EQ(std::string(text, sizeof text), "source");
+}
+
 } // namespace

@@ -57,7 +57,7 @@ protected:
 
 } // namespace
 
-TEST_F(SettingsStoreTest, FirstStartWritesAllTenDefaults) {
+TEST_F(SettingsStoreTest, FirstStartWritesAllDefaults) {
     ASSERT_TRUE(Load());
     EXPECT_EQ(Loaded, Settings{});
     EXPECT_TRUE(Reports.empty());
@@ -71,7 +71,8 @@ TEST_F(SettingsStoreTest, FirstStartWritesAllTenDefaults) {
         {"BlockSize", Dword(131072)},
         {"SpeedLimit", Dword(0)},
         {"SpeedCompensation", Dword(5)},
-        {"PlayErrorSound", Dword(0)}};
+        {"PlayErrorSound", Dword(0)},
+        {"VerifyCopy", Dword(0)}};
     for (const auto& [name, value] : expected) {
         EXPECT_EQ(Stored(name), value) << name;
     }
@@ -131,6 +132,16 @@ TEST_F(SettingsStoreTest, AnyNonZeroIsTrueAndSavedAsOne) {
     ASSERT_TRUE(Save(Loaded));
     EXPECT_EQ(Stored("AutoSave"), Dword(1));
     EXPECT_EQ(Stored("AutoResume"), Dword(1));
+}
+
+// The verify setting comes after the others and is saved like them.
+TEST_F(SettingsStoreTest, VerifyCopyIsSavedAndLoaded) {
+    Settings settings;
+    settings.VerifyCopy = true;
+    ASSERT_TRUE(Save(settings));
+    EXPECT_EQ(Stored("VerifyCopy"), Dword(1));
+    ASSERT_TRUE(Load());
+    EXPECT_TRUE(Loaded.VerifyCopy);
 }
 
 TEST_F(SettingsStoreTest, ExpandableTextIsReadUnexpanded) {

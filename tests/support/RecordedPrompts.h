@@ -28,10 +28,14 @@ public:
     std::optional<QStringList> ExecFileDialog(QFileDialog&) override { return std::nullopt; }
     void PlayAlert() override { ++Alerts; }
     void StartProgram(const QString& path) override { StartedPrograms.push_back(path); }
+    bool Unattended() const override { return NoOneWatches; }
+    void Log(const QString& line) override { LogLines << line; }
 
     std::function<void()> WhileMessageShows;
     std::vector<Message> Messages;
     QStringList Errors;
     int Alerts = 0;
     QStringList StartedPrograms;
+    bool NoOneWatches = false; // an unattended run
+    QStringList LogLines;
 };

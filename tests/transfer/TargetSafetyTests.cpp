@@ -1,4 +1,5 @@
 #include "TransferFixture.h"
+#include "support/HeldClock.h"
 
 #include <condition_variable>
 #include <fcntl.h>
@@ -149,34 +150,6 @@ TEST_F(TransferTest, ACompensationAtEitherEndIsBoundByTheTargetTime) {
 
 namespace {
 
-// A clock whose sleep holds the worker until the test lets it out: a worker that hangs, as in a
-// read from a share that stopped answering.
-class THeldClock final : public TClock {
-public:
-    std::int64_t NowMs() override { return 0; }
-    void SleepMs(std::int64_t) override {
-        std::unique_lock lock(Lock);
-        Asleep = true;
-        Changed.notify_all();
-        Changed.wait(lock, [this] { return Released; });
-    }
-    void AwaitSleep() {
-        std::unique_lock lock(Lock);
-        Changed.wait(lock, [this] { return Asleep; });
-    }
-    void Release() {
-        std::lock_guard lock(Lock);
-        Released = true;
-        Changed.notify_all();
-    }
-
-private:
-    std::mutex Lock;
-    std::condition_variable Changed;
-    bool Asleep = false;
-    bool Released = false;
-};
-
 // A job let go while it hangs keeps its target locked for as long as it lives, so no new job
 // writes that target under it; once it has ended, the next job copies it. Nothing of the job that
 // was let go reaches its receiver.
@@ -187,7 +160,7 @@ TEST_F(TransferTest, AJobLetGoKeepsItsTargetFromOthersUntilItEnds) {
     while (Form.Starts.empty()) {
         EXPECT_FALSE(hung->WaitFor(std::chrono::milliseconds(20))); // serves its start
     }
-    clock.AwaitSleep();
+    ASSERT_TRUE(clock.AwaitSleep());
     EXPECT_FALSE(hung->WaitFor(std::chrono::milliseconds(20)));
     const std::size_t heard = Form.Progress.size() + Form.Finishes.size();
     hung->LetGo();

@@ -25,6 +25,8 @@ public:
     std::optional<QStringList> ExecFileDialog(QFileDialog& dialog) override;
     void PlayAlert() override;
     void StartProgram(const QString& path) override;
+    bool Unattended() const override { return Headless(); }
+    void Log(const QString& line) override;
 
 private:
     bool Headless() const { return Output == PromptsOutput::Stderr; }

@@ -32,4 +32,9 @@ public:
     virtual void PlayAlert() = 0;
     // Starts a program without arguments and without waiting; a failure is not reported.
     virtual void StartProgram(const QString& path) = 0;
+    // No one watches the screen (cron, a systemd unit): a box is answered at once, and what the
+    // user would have read goes to the log.
+    virtual bool Unattended() const { return false; }
+    // One line for the log of an unattended run; nothing on screen.
+    virtual void Log(const QString& line) { static_cast<void>(line); }
 };

@@ -41,6 +41,7 @@ void FillDialog(TSetupDialog& dialog, const Settings& settings) {
     dialog.AutoCloseCheckBox->setChecked(settings.AutoCloseWindow);
     dialog.AutoResumeCheckBox->setChecked(settings.AutoResume);
     dialog.UpDown1->SetPosition(settings.ResumeTime);
+    dialog.VerifyCopyCheckBox->setChecked(settings.VerifyCopy);
 }
 
 void TakeOver(const TSetupDialog& dialog, Settings& settings, const SetupPrompts& prompts) {
@@ -49,6 +50,7 @@ void TakeOver(const TSetupDialog& dialog, Settings& settings, const SetupPrompts
     settings.AutoCloseWindow = dialog.AutoCloseCheckBox->isChecked();
     settings.AutoResume = dialog.AutoResumeCheckBox->isChecked();
     settings.ResumeTime = LeadingInteger(dialog.ResumeTimeEdit->text());
+    settings.VerifyCopy = dialog.VerifyCopyCheckBox->isChecked();
     // The field is read also while it is disabled; its sign never matters, the box decides.
     const std::optional<std::int32_t> typed = ParseSpeedLimit(dialog.SpeedLimitEdit->text());
     if (!typed) {

@@ -142,6 +142,10 @@ void TSetupDialog::BuildControls(VolumeLister volumes, VolumeQuestion question) 
     SpeedLimitEdit->setGeometry(184, 326, 57, 20);
     Label6 = Caption<ClickableLabel>(this, "Label6", QStringLiteral("Кб/с"), 251, 328);
 
+    VerifyCopyCheckBox = Box(this, "VerifyCopyCheckBox", 354, false);
+    VerifyCopyLabel = Caption<ClickableLabel>(
+        this, "VerifyCopyLabel", QStringLiteral("Проверять копию после закачки"), 40, 354);
+
     OkButton = Make<QPushButton>(this, "OkButton", QStringLiteral("OK"));
     OkButton->setGeometry(152, 381, 81, 25);
     OkButton->setDefault(true);
@@ -162,6 +166,8 @@ void TSetupDialog::ConnectHandlers() {
     connect(Label5, &ClickableLabel::Clicked, this, [this] { SpeedLimitLabelClick(Label5); });
     // The unit label of the speed-limit row turns the box of its own row.
     connect(Label6, &ClickableLabel::Clicked, this, [this] { SpeedLimitLabelClick(Label6); });
+    connect(VerifyCopyLabel, &ClickableLabel::Clicked, this,
+            [this] { VerifyCopyLabelClick(VerifyCopyLabel); });
     connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -169,8 +175,9 @@ void TSetupDialog::ConnectHandlers() {
 void TSetupDialog::SetTabOrder() {
     // UpDown1 takes no focus: the Up and Down keys in ResumeTimeEdit step it.
     QWidget* const order[] = {
-        OkButton,       Button1,          SaveToDirBox,      SaveToDriveBox,     AutoResumeCheckBox,
-        ResumeTimeEdit, AutoSaveCheckBox, AutoCloseCheckBox, SpeedLimitCheckBox, SpeedLimitEdit};
+        OkButton,           Button1,        SaveToDirBox,      SaveToDriveBox,
+        AutoResumeCheckBox, ResumeTimeEdit, AutoSaveCheckBox,  AutoCloseCheckBox,
+        SpeedLimitCheckBox, SpeedLimitEdit, VerifyCopyCheckBox};
     for (std::size_t i = 1; i < std::size(order); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
@@ -200,6 +207,10 @@ void TSetupDialog::AutoSaveLabelClick(QObject* /*sender*/) {
 
 void TSetupDialog::SpeedLimitLabelClick(QObject* /*sender*/) {
     SpeedLimitCheckBox->toggle();
+}
+
+void TSetupDialog::VerifyCopyLabelClick(QObject* /*sender*/) {
+    VerifyCopyCheckBox->toggle();
 }
 
 void TSetupDialog::showEvent(QShowEvent* event) {

@@ -15,9 +15,10 @@ class QPushButton;
 class UpDownArrows;
 
 // The setup dialog "Настройка": the save directory, automatic resumption with its wait, automatic
-// close, automatic saving and the speed limit. One dialog serves the whole run, hidden between
-// openings, so its controls keep what they showed; RunSetupDialog fills it and takes its values.
-// Each control carries its name as its objectName too.
+// close, automatic saving, the speed limit and the verification of finished copies. One dialog
+// serves the whole run, hidden between openings, so its controls keep what they showed;
+// RunSetupDialog fills it and takes its values. Each control carries its name as its objectName
+// too.
 class TSetupDialog final : public QDialog {
     Q_OBJECT
 
@@ -49,6 +50,8 @@ public:
     ClickableLabel* Label5;
     QLineEdit* SpeedLimitEdit;
     ClickableLabel* Label6;
+    QCheckBox* VerifyCopyCheckBox;
+    ClickableLabel* VerifyCopyLabel;
     QPushButton* OkButton;
     QPushButton* Button1;
 
@@ -60,6 +63,7 @@ public:
     void AutoCloseLabelClick(QObject* sender);
     void AutoSaveLabelClick(QObject* sender);
     void SpeedLimitLabelClick(QObject* sender);
+    void VerifyCopyLabelClick(QObject* sender);
 
 protected:
     void showEvent(QShowEvent* event) override;

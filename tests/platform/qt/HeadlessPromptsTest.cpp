@@ -74,6 +74,19 @@ private slots:
                                   }));
     }
 
+    // Log lines are for a run no one watches; a watched one keeps stderr for its errors.
+    void LogLinesOnlyWhenUnattended() {
+        const QString line = QStringLiteral("ошибка чтения, пауза 10 секунд: /mnt/a.bin");
+        QtPrompts watched(PromptsOutput::Screen);
+        QtPrompts unattended(PromptsOutput::Stderr);
+        QVERIFY(!watched.Unattended());
+        QVERIFY(unattended.Unattended());
+        StderrCapture capture;
+        watched.Log(line);
+        unattended.Log(line);
+        QCOMPARE(capture.Lines(), QStringList{"Netcarry: " + line});
+    }
+
     void DialogsAreCancelledWithAReason() {
         QtPrompts prompts(PromptsOutput::Stderr);
         QFileDialog save(nullptr, QStringLiteral("Сохранить файл"));

@@ -293,7 +293,7 @@ private slots:
     }
 
     void SwitchesAreTakenOver_data() {
-        QTest::addColumn<bool>("stored");  // AutoSave, AutoCloseWindow and AutoResume alike
+        QTest::addColumn<bool>("stored");  // AutoSave, AutoCloseWindow, AutoResume, VerifyCopy
         QTest::addColumn<bool>("flipped"); // each box turned through its caption label
         QTest::addColumn<SetupOutcome>("outcome");
         QTest::newRow("all off, unchanged") << false << false << SetupOutcome::Applied;
@@ -305,26 +305,31 @@ private slots:
         QFETCH(bool, stored);
         QFETCH(bool, flipped);
         QFETCH(SetupOutcome, outcome);
-        Values.AutoSave = Values.AutoCloseWindow = Values.AutoResume = stored;
+        Values.AutoSave = Values.AutoCloseWindow = Values.AutoResume = Values.VerifyCopy = stored;
         QList<bool> shown;
 
         const SetupOutcome result = Open([&](TSetupDialog& dialog) {
-            shown = {dialog.AutoSaveCheckBox->isChecked(), dialog.AutoCloseCheckBox->isChecked(),
-                     dialog.AutoResumeCheckBox->isChecked(), dialog.ResumeTimeEdit->isEnabled(),
-                     dialog.UpDown1->isEnabled()};
+            shown = {dialog.AutoSaveCheckBox->isChecked(),
+                     dialog.AutoCloseCheckBox->isChecked(),
+                     dialog.AutoResumeCheckBox->isChecked(),
+                     dialog.ResumeTimeEdit->isEnabled(),
+                     dialog.UpDown1->isEnabled(),
+                     dialog.VerifyCopyCheckBox->isChecked()};
             if (flipped) {
                 dialog.AutoSaveLabelClick(dialog.AutoSaveLabel);
                 dialog.AutoCloseLabelClick(dialog.Label4);
                 dialog.AutoResumeLabelClick(dialog.AutoResumeLabel);
+                dialog.VerifyCopyLabelClick(dialog.VerifyCopyLabel);
             }
             return QDialog::Accepted;
         });
 
-        QCOMPARE(shown, QList<bool>(5, stored));
+        QCOMPARE(shown, QList<bool>(6, stored));
         const bool taken = stored != flipped;
         QCOMPARE(Values.AutoSave, taken);
         QCOMPARE(Values.AutoCloseWindow, taken);
         QCOMPARE(Values.AutoResume, taken);
+        QCOMPARE(Values.VerifyCopy, taken);
         QCOMPARE(result, outcome);
     }
 

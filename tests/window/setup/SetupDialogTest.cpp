@@ -38,6 +38,8 @@ private slots:
                                  "Label5",
                                  "SpeedLimitEdit",
                                  "Label6",
+                                 "VerifyCopyCheckBox",
+                                 "VerifyCopyLabel",
                                  "OkButton",
                                  "Button1"}) {
             QVERIFY2(dialog.findChild<QWidget*>(name) != nullptr, name);
@@ -54,6 +56,7 @@ private slots:
         QVERIFY(dialog.SpeedLimitCheckBox->isChecked());
         QVERIFY(dialog.SpeedLimitEdit->isEnabled());
         QCOMPARE(dialog.SpeedLimitEdit->text(), QStringLiteral("100.0"));
+        QVERIFY(!dialog.VerifyCopyCheckBox->isChecked());
         QCOMPARE(dialog.SaveToDirPicker->Directory(), QDir::currentPath());
     }
 
@@ -71,6 +74,8 @@ private slots:
                                      << "SpeedLimitCheckBox" << QStringList{"SpeedLimitEdit"};
         QTest::newRow("speed unit") << "Label6"
                                     << "SpeedLimitCheckBox" << QStringList{"SpeedLimitEdit"};
+        QTest::newRow("verify") << "VerifyCopyLabel"
+                                << "VerifyCopyCheckBox" << QStringList{};
     }
     void CaptionLabelsTurnTheirBoxes() {
         QFETCH(QString, label);

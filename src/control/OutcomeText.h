@@ -1,0 +1,22 @@
+#pragma once
+
+#include "transfer/TransferOutcome.h"
+
+#include <QString>
+
+// The words the controller adds to its status texts and log lines about why a job ended.
+
+// What the status adds to the state text for a reason the user must know to go on, else empty:
+// another copy of the program holds the target, the target is the source itself, the copy
+// differs from its source, the disk lacks room (with the sizes).
+QString StatusReason(const TTransferDetail& detail);
+
+// The state text with the reason after it, as the status bar shows it.
+QString WithReason(const QString& state, const TTransferDetail& detail);
+
+// A log line of an unattended run: `text` (a message box's or the status's), then the file
+// concerned, the reason's words and the system's text for the error, those that there are.
+QString LogLine(const QString& text, const TTransferDetail& detail);
+
+// The text of the restart of a target that was not a partial copy of its source.
+QString RestartedText();

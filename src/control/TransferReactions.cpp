@@ -1,0 +1,224 @@
+// The controller's reactions to its job's notifications, outcome by outcome.
+#include "control/OutcomeText.h"
+#include "control/TransferController.h"
+#include "control/TransferDisplay.h"
+#include "platform/qtcore/Guarded.h"
+#include "platform/qtcore/Prompts.h"
+#include "queue/QueueModel.h"
+#include "settings/Settings.h"
+#include "transfer/Downloadthread.h"
+
+#include <QFile>
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace {
+
+QString PathText(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+// A read error that coming back later cannot mend: the target is the source itself, or the copy
+// on the disk differs from its source (resuming keeps what is on the disk). Retrying it by
+// itself would go round for ever.
+bool RetryCannotHelp(const TTransferDetail& detail) {
+    return detail.Reason == TransferReason::TargetIsSource ||
+           detail.Reason == TransferReason::CopyDiffers;
+}
+
+QString ReadErrorMessage(const TTransferDetail& detail) {
+    switch (detail.Reason) {
+    case TransferReason::TargetIsSource:
+        return QStringLiteral("Файл нельзя скопировать в самого себя");
+    case TransferReason::CopyDiffers:
+        return QStringLiteral("Копия отличается от источника, файл остаётся в очереди");
+    default:
+        return QStringLiteral("Ошибка при чтении файла, попробуйте нажать кнопку \"Продолжить\"");
+    }
+}
+
+// The source was the trouble: a check of it can tell when it is back.
+bool SourceWasTheTrouble(const TTransferDetail& detail) {
+    switch (detail.Reason) {
+    case TransferReason::SourceOpen:
+    case TransferReason::SourceNotFile:
+    case TransferReason::Read:
+    case TransferReason::SizeChanged:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void TransferController::TransferStarted(TDownloadThread& job) {
+    Guarded(Prompter, [&] {
+        const TTransferSample counters = job.Sample();
+        Display.ShowStarted(PathText(job.SourceName), PathText(job.TargetName), counters.TotalSize,
+                            counters.Position);
+        Enter(TransferPhase::Copying);
+        if (job.Detail().Restarted) {
+            Display.ShowStatus(QStringLiteral("закачка: ") + RestartedText());
+            Prompter.Log(RestartedText() + QStringLiteral(": ") + PathText(job.TargetName));
+        } else {
+            Display.ShowStatus(QStringLiteral("закачка"));
+        }
+    });
+}
+
+void TransferController::TransferProgress(TDownloadThread& job) {
+    Guarded(Prompter, [&] { Display.ShowProgress(job.Sample().Position); });
+}
+
+void TransferController::TransferFinished(TransferOutcome outcome) {
+    // The job is no longer live, and the controller lets it go. A stop under way has set its
+    // request and waits for it.
+    ReportedJob = CurrentJob;
+    std::shared_ptr<TDownloadThread> job = std::move(CurrentJob);
+    const bool stopping = job != nullptr && job->StopRequested();
+    const TTransferDetail detail = job != nullptr ? job->Detail() : TTransferDetail{};
+    Guarded(Prompter, [&] {
+        switch (outcome) {
+        case TransferOutcome::Completed:
+            FinishCompleted(std::move(job), stopping);
+            break;
+        case TransferOutcome::WriteError:
+            FinishWriteError(detail);
+            break;
+        case TransferOutcome::ReadError:
+            FinishReadError(detail);
+            break;
+        case TransferOutcome::Paused:
+            FinishPaused();
+            break;
+        }
+    });
+}
+
+void TransferController::FinishCompleted(std::shared_ptr<TDownloadThread> job, bool stopping) {
+    Display.ShowCompleted();
+    Source.clear();
+    Target.clear();
+    Enter(TransferPhase::Idle);
+    {
+        // One last tick of the finished job: it shows the zeroed sizes and speed, and the tuned
+        // block size and compensation come back into the settings.
+        CurrentJob = std::move(job);
+        FinalSample = true;
+        struct Release {
+            TransferController& Control;
+            ~Release() {
+                Control.FinalSample = false;
+                Control.CurrentJob.reset();
+            }
+        } release{*this};
+        Display.ShowTick();
+    }
+    if (stopping) {
+        CompletedInStop = true; // the operation that stopped the job goes on
+        return;
+    }
+    GoOnAfterCompletion();
+}
+
+void TransferController::GoOnAfterCompletion() {
+    // The finished file leaves the stored queue before the next one is taken, so that a crash
+    // from here on neither loses a file nor copies the finished one again. At the automatic close
+    // the queue is saved whatever AutoSave says: what is left, none. A store that fails says so
+    // and the queue goes on.
+    const bool closing = Queue.Count() == 0 && Values.AutoCloseWindow;
+    if (Values.AutoSave || closing) {
+        Guarded(Prompter, [this] { Display.SaveQueue(); });
+    }
+    if (Queue.Count() > 0) {
+        StartNextFile();
+    } else if (closing) {
+        Display.CloseWindow();
+    } else {
+        Enter(TransferPhase::AllDone);
+        Display.ShowStatus(QStringLiteral("бездействие"));
+        Tell(QStringLiteral("Все файлы скачаны"), MessageIcon::None, {});
+        EndUnattendedRun(0); // nobody is there to choose more files
+    }
+}
+
+void TransferController::Tell(const QString& text, MessageIcon icon,
+                              const TTransferDetail& detail) {
+    Display.NotifyDesktop(text);
+    if (Prompter.Unattended()) {
+        Prompter.Log(LogLine(text, detail));
+        return;
+    }
+    Prompter.ShowMessage(text, QString(), icon);
+}
+
+// An unattended run that cannot go on by itself ends instead of waiting to be killed.
+void TransferController::EndUnattendedRun(int exitStatus) {
+    if (Prompter.Unattended()) {
+        Display.EndRun(exitStatus);
+    }
+}
+
+// Never resumed automatically and never with the sound, whatever the settings say.
+void TransferController::FinishWriteError(const TTransferDetail& detail) {
+    Enter(TransferPhase::WriteError);
+    Display.ShowStatus(WithReason(QStringLiteral("ошибка записи, нажмите \"Продолжить\""), detail));
+    Tell(QStringLiteral("Ошибка записи файла"), MessageIcon::None, detail);
+    EndUnattendedRun(1);
+}
+
+// A source or target that did not open comes here too, automatic resumption included.
+void TransferController::FinishReadError(const TTransferDetail& detail) {
+    if (Values.AutoResume && !RetryCannotHelp(detail)) {
+        Enter(TransferPhase::ResumePending);
+        // Fires once: Resume stops it. An interval of 0 never fires at all.
+        const std::int64_t milliseconds = std::clamp<std::int64_t>(
+            std::int64_t{Values.ResumeTime} * 1000, 0, std::numeric_limits<int>::max());
+        ResumeTimer.SetEnabled(false); // a full period from now
+        ResumeTimer.SetInterval(static_cast<int>(milliseconds));
+        ResumeTimer.SetEnabled(true);
+        const QString status =
+            WithReason(QStringLiteral("ошибка чтения, пауза ") +
+                           QString::number(Values.ResumeTime) + QStringLiteral(" секунд"),
+                       detail);
+        Display.ShowStatus(status);
+        Prompter.Log(LogLine(status, detail));
+        if (Values.PlayErrorSound) {
+            Prompter.PlayAlert();
+        }
+        if (milliseconds == 0) {
+            EndUnattendedRun(1); // a timer of 0 never resumes
+        } else if (SourceWasTheTrouble(detail)) {
+            SourceCheckTimer.SetEnabled(true); // resumes as soon as the source is back
+        }
+        return;
+    }
+    Enter(TransferPhase::ReadError);
+    if (Values.PlayErrorSound) {
+        Prompter.PlayAlert();
+    }
+    Tell(ReadErrorMessage(detail), MessageIcon::Error, detail);
+    Display.ShowStatus(WithReason(QStringLiteral("ошибка чтения, нажмите \"Продолжить\""), detail));
+    EndUnattendedRun(1);
+}
+
+void TransferController::FinishPaused() {
+    Enter(TransferPhase::Paused);
+    Display.ShowStatus(QStringLiteral("пауза"));
+}
+
+// While a read error waits for its automatic resume: is the source back?
+void TransferController::CheckSource() {
+    if (CurrentPhase != TransferPhase::ResumePending || JobLive()) {
+        SourceCheckTimer.SetEnabled(false);
+        return;
+    }
+    Watch.Start(QFile::encodeName(Source).toStdString(), QFile::encodeName(Target).toStdString(),
+                [this] {
+                    if (CurrentPhase == TransferPhase::ResumePending && !JobLive()) {
+                        Guarded(Prompter, [this] { Resume(); });
+                    }
+                });
+}
