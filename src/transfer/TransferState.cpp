@@ -26,6 +26,22 @@ TTransferState::TTransferState(std::int32_t blockSize, std::int32_t speedLimit,
     : RequestedLimit(speedLimit), ActiveLimit(speedLimit), BlockSize(blockSize),
       Compensation(compensation) {}
 
+template <typename StateT, typename SampleT, typename Each>
+void TTransferState::PairCounters(StateT& state, SampleT& sample, Each each) {
+    each(state.Position, sample.Position);
+    each(state.TotalSize, sample.TotalSize);
+    each(state.TickBytes, sample.TickBytes);
+    each(state.AverageSpeed, sample.AverageSpeed);
+    each(state.BlockSize, sample.BlockSize);
+    each(state.PendingSize, sample.PendingSize);
+    each(state.ActiveLimit, sample.ActiveLimit);
+    each(state.RequestedLimit, sample.RequestedLimit);
+    each(state.Compensation, sample.Compensation);
+    each(state.LastDelay, sample.LastDelay);
+    each(state.Verifying, sample.Verifying);
+    each(state.VerifiedBytes, sample.VerifiedBytes);
+}
+
 TTransferSample TTransferState::Sample() const {
     std::lock_guard lock(StateLock);
     return SampleLocked();
@@ -33,36 +49,14 @@ TTransferSample TTransferState::Sample() const {
 
 TTransferSample TTransferState::SampleLocked() const {
     TTransferSample sample;
-    sample.Position = Position;
-    sample.TotalSize = TotalSize;
-    sample.TickBytes = TickBytes;
-    sample.AverageSpeed = AverageSpeed;
-    sample.BlockSize = BlockSize;
-    sample.PendingSize = PendingSize;
-    sample.ActiveLimit = ActiveLimit;
-    sample.RequestedLimit = RequestedLimit;
-    sample.Compensation = Compensation;
-    sample.LastDelay = LastDelay;
-    sample.Verifying = Verifying;
-    sample.VerifiedBytes = VerifiedBytes;
+    PairCounters(*this, sample, [](const auto& field, auto& shown) { shown = field; });
     return sample;
 }
 
 void TTransferState::Preset(const TTransferSample& values) {
     std::lock_guard lock(StateLock);
-    Position = values.Position;
-    TotalSize = values.TotalSize;
-    TickBytes = values.TickBytes;
-    AverageSpeed = values.AverageSpeed;
+    PairCounters(*this, values, [](auto& field, const auto& value) { field = value; });
     History.fill(values.AverageSpeed);
-    BlockSize = values.BlockSize;
-    ActiveLimit = values.ActiveLimit;
-    RequestedLimit = values.RequestedLimit;
-    Compensation = values.Compensation;
-    LastDelay = values.LastDelay;
-    PendingSize = values.PendingSize;
-    Verifying = values.Verifying;
-    VerifiedBytes = values.VerifiedBytes;
 }
 
 std::unique_lock<std::mutex> TTransferState::HoldWorker() {

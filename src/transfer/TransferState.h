@@ -93,6 +93,10 @@ private:
     void PreparePendingBlockLocked(std::int64_t size);
     void BoundCompensationLocked();
     TTransferSample SampleLocked() const;
+    // Calls `each(field, shown)` for every counter the state keeps and the sample shows, so that
+    // taking a sample and presetting one go over the same counters.
+    template <typename StateT, typename SampleT, typename Each>
+    static void PairCounters(StateT& state, SampleT& sample, Each each);
 
     mutable std::mutex StateLock;
     std::mutex WorkerGate; // passed by the worker before each block; see HoldWorker

@@ -1,4 +1,5 @@
 #include "ControllerFixture.h"
+#include "StopCommands.h"
 #include "support/QtSuites.h"
 
 #include <memory>
@@ -22,8 +23,6 @@ bool HoldCompletedJob(TransferController& control, SteppedWaker& waker) {
     }
     return waker.AwaitWake() && control.JobLive() && !job->Finished();
 }
-
-enum class Stopper { NextFile, Pause, DownloadChosen, DownloadCancelled };
 
 } // namespace
 
@@ -57,24 +56,7 @@ private slots:
         }
         QVERIFY(HoldCompletedJob(f.Control, f.Waker));
         const std::shared_ptr<TDownloadThread> completing = f.Control.Job();
-        switch (stopper) {
-        case Stopper::NextFile:
-            f.Control.NextFile();
-            break;
-        case Stopper::Pause:
-            f.Control.Pause();
-            break;
-        case Stopper::DownloadChosen:
-            f.Control.ChooseAndDownload([&] {
-                f.Queue.Clear();
-                f.Enqueue("d.bin");
-                return true;
-            });
-            break;
-        case Stopper::DownloadCancelled:
-            f.Control.ChooseAndDownload([] { return false; });
-            break;
-        }
+        GiveStop(f, stopper, "d.bin");
         QVERIFY(completing->Finished());
         QCOMPARE(static_cast<TransferOutcome>(completing->Outcome()), TransferOutcome::Completed);
         QVERIFY(f.Copied("a.bin"));

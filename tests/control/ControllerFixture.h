@@ -8,10 +8,9 @@
 #include "queue/QueueModel.h"
 #include "queue/QueueStore.h"
 #include "settings/Settings.h"
+#include "support/CopyFolder.h"
 #include "support/RecordedPrompts.h"
-#include "support/SourceFile.h"
 #include "support/SteppedWaker.h"
-#include "support/TempDir.h"
 #include "transfer/Downloadthread.h"
 
 #include <QFile>
@@ -81,7 +80,7 @@ struct RecordingDisplay final : TransferDisplay {
 
 // A transfer controller whose jobs copy small files in a temporary folder, their notifications
 // run one wake at a time (SteppedWaker): between two Serve calls the controller holds its phase.
-struct ControllerFixture {
+struct ControllerFixture : CopyFolder {
     ControllerFixture() {
         Values.AutoSave = false;
         Values.BlockSize = 65536;
@@ -90,16 +89,6 @@ struct ControllerFixture {
         Display.Queue = &Queue;
     }
 
-    // A source file of `size` bytes, each file with bytes of its own.
-    QByteArray Source(const std::string& name, std::int64_t size) {
-        WriteSourceFile(Dir.File(name), name, size);
-        return Path(name);
-    }
-    QByteArray Path(const std::string& name) const {
-        return QByteArray::fromStdString(Dir.File(name));
-    }
-    QByteArray Target(const std::string& name) const { return Path("copy-" + name); }
-
     // Queues `name` (made with Source or not there at all) for its target.
     void Enqueue(const std::string& name) { Enqueue(name, Target(name)); }
     void Enqueue(const std::string& name, const QByteArray& target) {
@@ -107,14 +96,7 @@ struct ControllerFixture {
     }
 
     // The sources of the stored queue, entry 0 first.
-    QStringList StoredSources() {
-        QStringList sources;
-        Registry.OpenKey(QueueKey, true);
-        for (int n = 0; Registry.ValueExists("InFile" + std::to_string(n)); ++n) {
-            sources << QString::fromStdString(Registry.ReadString("InFile" + std::to_string(n)));
-        }
-        return sources;
-    }
+    QStringList StoredSources() { return ::StoredSources(Registry); }
 
     // Starts the first entry as the program's start does.
     void StartQueue() { Control.NextFile(); }
@@ -148,17 +130,9 @@ struct ControllerFixture {
         return Serve([this] { return !Control.JobLive(); });
     }
 
-    static QByteArray Contents(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    bool Copied(const std::string& name) const {
-        return QFile::exists(Target(name)) && Contents(Path(name)) == Contents(Target(name));
-    }
     int Rows() const { return Queue.Count(); }
 
     SteppedWaker Waker; // outlives the controller and so every job
-    TempDir Dir;
     TRegistry Registry{Dir.File("registry.sqlite3")};
     RecordedPrompts Prompts;
     Settings Values;

@@ -1,4 +1,5 @@
 #include "ControllerFixture.h"
+#include "StopCommands.h"
 #include "support/HeldClock.h"
 #include "support/QtSuites.h"
 
@@ -53,8 +54,6 @@ struct HungFixture : HeldWorkers, ControllerFixture {
 
 const QString NoAnswer = QStringLiteral("пауза, источник не отвечает");
 
-enum class Stopper { Pause, NextFile, DownloadChosen };
-
 } // namespace
 
 // A stop while the worker hangs: the job is let go after the stop's limit and treated as paused,
@@ -82,21 +81,7 @@ private slots:
         const std::int64_t shownPosition = f.Display.Position;
 
         const auto before = std::chrono::steady_clock::now();
-        switch (stopper) {
-        case Stopper::Pause:
-            f.Control.Pause();
-            break;
-        case Stopper::NextFile:
-            f.Control.NextFile();
-            break;
-        case Stopper::DownloadChosen:
-            f.Control.ChooseAndDownload([&] {
-                f.Queue.Clear();
-                f.Enqueue("b.bin");
-                return true;
-            });
-            break;
-        }
+        GiveStop(f, stopper, "b.bin");
         QVERIFY(std::chrono::steady_clock::now() - before < 10s); // a bounded wait, not for ever
         QVERIFY(f.Control.LetGoWorkersLive());
         QVERIFY(f.Prompts.Messages.empty());

@@ -132,11 +132,7 @@ private slots:
     void WrongTypeEndsTheLoad() {
         StoreFixture f;
         f.StoreEntry(0, "/s/0", "/in/0", "1б");
-        {
-            TRegistry other(f.StorePath());
-            other.OpenKey(QueueKey, true);
-            other.WriteInteger("InFile1", 7);
-        }
+        f.StoreInteger("InFile1", 7);
         f.AddRows({"/s/gone"});
         QVERIFY_THROWS_EXCEPTION(std::exception, f.Load());
         QCOMPARE(f.Rows(), QStringList{"/s/0|/in/0|1б"});

@@ -5,13 +5,9 @@
 #include "queue/QueueKey.h"
 #include "queue/QueueModel.h"
 #include "queue/QueueStore.h"
-#include "support/StoredQueue.h"
-#include "support/TempDir.h"
+#include "support/StoreFolder.h"
 
-#include <QFile>
 #include <QIdentityProxyModel>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -19,26 +15,8 @@
 
 // A queue and its own store in a temporary folder, without a window. Rows and stored entries are
 // compared as "InFile|OutFile|SizeFile" texts.
-struct StoreFixture {
-    std::string StorePath() const { return Dir.File("registry.sqlite3"); }
-    QString Path(const QString& name) const {
-        return QString::fromStdString(Dir.Path().string()) + QLatin1Char('/') + name;
-    }
-    // A file of `size` bytes in the temporary folder; its full path.
-    QString MakeFile(const QString& name, std::uintmax_t size = 100) const {
-        const QString path = Path(name);
-        std::ofstream(QFile::encodeName(path).toStdString(), std::ios::binary);
-        std::filesystem::resize_file(QFile::encodeName(path).toStdString(), size);
-        return path;
-    }
-
-    QStringList Rows() const {
-        QStringList rows;
-        for (const QueueEntry& entry : Queue.All()) {
-            rows << entry.InFile + '|' + entry.OutFile + '|' + entry.SizeFile;
-        }
-        return rows;
-    }
+struct StoreFixture : StoreFolder {
+    QStringList Rows() const { return EntryTexts(Queue); }
     void AddRows(const QStringList& sources) {
         for (const QString& source : sources) {
             Queue.Add(NewQueueEntry(source.toUtf8(), ("/in/" + source).toUtf8(), false));
@@ -47,17 +25,6 @@ struct StoreFixture {
     void Save() { SaveQueue(Registry, Queue, std::nullopt); }
     void Load() { LoadQueue(Registry, Queue); }
 
-    QStringList StoredEntries() const { return StoredQueue{StorePath()}.Entries(); }
-    QStringList StoredNames() const { return StoredQueue{StorePath()}.Names(); }
-    void Store(const std::vector<std::pair<std::string, std::string>>& values) const {
-        StoredQueue{StorePath()}.Store(values);
-    }
-    void StoreEntry(int n, const std::string& in, const std::string& out,
-                    const std::string& size) const {
-        StoredQueue{StorePath()}.StoreEntry(n, in, out, size);
-    }
-
-    TempDir Dir;
     TRegistry Registry{StorePath()};
     QueueModel Queue;
 };

@@ -2,10 +2,9 @@
 
 #include "platform/registry/Registry.h"
 #include "queue/QueueKey.h"
+#include "support/CopyFolder.h"
 #include "support/ScriptedPrompts.h"
-#include "support/SourceFile.h"
 #include "support/SteppedWaker.h"
-#include "support/TempDir.h"
 #include "transfer/Downloadthread.h"
 #include "window/Mainwnd.h"
 
@@ -20,7 +19,7 @@
 
 // A main window whose jobs copy small files in a temporary folder, their notifications run one
 // wake at a time (SteppedWaker): between two Serve calls the window holds its state.
-struct ControlFixture {
+struct ControlFixture : CopyFolder {
     // `desktop`: the session bus the window tells the desktop through; none by default.
     explicit ControlFixture(std::shared_ptr<const DesktopBus> desktop = nullptr)
         : Desktop(std::move(desktop)) {
@@ -32,29 +31,11 @@ struct ControlFixture {
         Window.Control.JobOptions.WaitForProgress = true;
     }
 
-    // A source file of `size` bytes, each file with bytes of its own.
-    QByteArray Source(const std::string& name, std::int64_t size) {
-        WriteSourceFile(Dir.File(name), name, size);
-        return Path(name);
-    }
-    QByteArray Path(const std::string& name) const {
-        return QByteArray::fromStdString(Dir.File(name));
-    }
-    QByteArray Target(const std::string& name) const { return Path("copy-" + name); }
-
     // Queues `name` (made with Source or not there at all) for its target.
     void Enqueue(const std::string& name) { Window.AddToQueue(Path(name), Target(name), false); }
 
     // The sources of the stored queue, entry 0 first.
-    QStringList StoredSources() {
-        QStringList sources;
-        Window.Registry->OpenKey(QueueKey, true);
-        for (int n = 0; Window.Registry->ValueExists("InFile" + std::to_string(n)); ++n) {
-            sources << QString::fromStdString(
-                Window.Registry->ReadString("InFile" + std::to_string(n)));
-        }
-        return sources;
-    }
+    QStringList StoredSources() { return ::StoredSources(*Window.Registry); }
 
     // Starts the first entry as the program's start does.
     void StartQueue() { Window.NextFileButtonClick(Window.NextFileButton); }
@@ -80,17 +61,9 @@ struct ControlFixture {
         return Serve([this] { return !Window.Control.JobLive(); });
     }
 
-    static QByteArray Contents(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    bool Copied(const std::string& name) const {
-        return QFile::exists(Target(name)) && Contents(Path(name)) == Contents(Target(name));
-    }
     int Rows() const { return Window.Queue.Count(); }
 
     SteppedWaker Waker; // outlives the window and so every job
-    TempDir Dir;
     ScriptedPrompts Prompts;
     ModalWindows Modals;
     std::shared_ptr<const DesktopBus> Desktop;

@@ -106,11 +106,7 @@ private slots:
     void WrongTypeEndsTheLoad() {
         QueueFixture f;
         f.StoreEntry(0, "/s/0", "/in/0", "1б");
-        {
-            TRegistry other(f.StorePath());
-            other.OpenKey(QueueKey, true);
-            other.WriteInteger("InFile1", 7);
-        }
+        f.StoreInteger("InFile1", 7);
         f.Window.MLoadQueue->trigger();
         QCOMPARE(f.Prompts.Errors, QStringList{"Invalid data type for 'InFile1'"});
         QCOMPARE(f.Rows(), QStringList{"/s/0|/in/0|1б"});
