@@ -7,19 +7,6 @@
 #include <memory>
 #include <optional>
 
-namespace {
-
-std::optional<double> Progress(const LauncherRecorder::Update& update) {
-    const QVariant value = update.Properties.value(QStringLiteral("progress"));
-    return value.isValid() ? std::optional(value.toDouble()) : std::nullopt;
-}
-
-bool Visible(const LauncherRecorder::Update& update) {
-    return update.Properties.value(QStringLiteral("progress-visible")).toBool();
-}
-
-} // namespace
-
 class LauncherProgressTest final : public QObject {
     Q_OBJECT
 

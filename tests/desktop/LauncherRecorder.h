@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QVariantMap>
+#include <optional>
 
 // Records the launcher updates on the bus as a dock would see them.
 class LauncherRecorder final : public QObject {
@@ -34,3 +35,13 @@ public slots:
         Updates.append({uri, properties});
     }
 };
+
+// The progress an update shows; none where it leaves the progress out.
+inline std::optional<double> Progress(const LauncherRecorder::Update& update) {
+    const QVariant value = update.Properties.value(QStringLiteral("progress"));
+    return value.isValid() ? std::optional(value.toDouble()) : std::nullopt;
+}
+
+inline bool Visible(const LauncherRecorder::Update& update) {
+    return update.Properties.value(QStringLiteral("progress-visible")).toBool();
+}

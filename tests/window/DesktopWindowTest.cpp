@@ -37,15 +37,6 @@ struct Placement {
     bool Ready = false;
 };
 
-std::optional<double> Progress(const LauncherRecorder::Update& update) {
-    const QVariant value = update.Properties.value(QStringLiteral("progress"));
-    return value.isValid() ? std::optional(value.toDouble()) : std::nullopt;
-}
-
-bool Visible(const LauncherRecorder::Update& update) {
-    return update.Properties.value(QStringLiteral("progress-visible")).toBool();
-}
-
 // The fields of a finished job as a copy under way would have them at a tick.
 void SetJob(TDownloadThread& job, std::int64_t position, std::int64_t total) {
     TTransferSample values = job.Sample();
