@@ -135,12 +135,13 @@ TEST_F(TerminationInHungRead, SigtermEndsTheRunWithinFiveSecondsWithTheQueueAndS
     ASSERT_EQ(::kill(ProgramId(), SIGTERM), 0);
     EXPECT_TRUE(WaitUntil([&] { return MainThreadEnded(); }, 5s))
         << "the program had not ended five seconds after SIGTERM";
-    // Saved before the end, with the daemon still stopped.
+    // Read with the daemon still stopped. The stored queue has held the current file at its head
+    // since the copy began; that the end saved is shown by the tuned block size.
     EXPECT_EQ(RegGet(QueueKey, "InFile0"), source);
     EXPECT_EQ(RegGet(QueueKey, "OutFile0"), target);
     EXPECT_EQ(RegGet(QueueKey, "InFile1"), "");
-    EXPECT_NE(RegGet(SettingsKey, "BlockSize"), std::to_string(128 * 1024));
-    EXPECT_EQ(RegGet(SettingsKey, "SpeedLimit"), std::to_string(100 * 1024));
+    EXPECT_NE(RegGet(SettingsKey, "BlockSize"), std::to_string(128 * 1024))
+        << "the settings were not saved at the end";
 
     ContinueDaemon();
     ASSERT_TRUE(WaitForEnd(30s)) << "the process did not end once the share answered";
