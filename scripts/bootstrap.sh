@@ -10,7 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev
   clang-format
   fonts-dejavu-core fonts-liberation
-  xvfb xauth xdotool imagemagick x11-utils
+  xvfb xauth xdotool imagemagick x11-utils openbox
   pv coreutils
   libxxhash-dev qt6-translations-l10n
   dbus dbus-bin

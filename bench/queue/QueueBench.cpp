@@ -1,6 +1,9 @@
 // Times the queue operations of the main window on a store in a temporary folder: adding 1,000
 // files at once with AutoSave on (a whole save after each), saving and loading 10,000 entries,
-// and the memory the window takes for 10,000 rows.
+// the memory the window takes for 10,000 rows, and 2,000 small files copied one after another
+// by the shown window with AutoSave on (the stored queue rewritten after each).
+#include "control/TransferPhase.h"
+#include "platform/qtcore/QtUiWaker.h"
 #include "platform/registry/Registry.h"
 #include "queue/QueueKey.h"
 #include "support/ScriptedPrompts.h"
@@ -8,12 +11,16 @@
 #include "window/Mainwnd.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -73,9 +80,52 @@ QStringList MakeSources(const TempDir& dir, int count) {
 void AddRows(TMainWndForm& window, int count) {
     for (int n = 0; n < count; ++n) {
         const QString name = QStringLiteral("/film-%1.mkv").arg(n);
-        window.AddToQueue(QStringLiteral("/mnt/server/share/Видео/сериал") + name,
-                          QStringLiteral("/home/user/Загрузки") + name, false);
+        window.AddToQueue((QStringLiteral("/mnt/server/share/Видео/сериал") + name).toUtf8(),
+                          (QStringLiteral("/home/user/Загрузки") + name).toUtf8(), false);
     }
+}
+
+// Copies `count` files of 1 KiB through a shown window, as "-continue" runs a stored queue, and
+// prints the files a second.
+// With `inTargets` the program runs in the targets' folder, as a cron job in the home folder that
+// copies into it does.
+void CopySmallFiles(const TempDir& dir, int count, bool autoSave, bool inTargets = false) {
+    const std::string folder = dir.File("small-" + std::to_string(count) +
+                                        (autoSave ? "-saved" : "") + (inTargets ? "-here" : ""));
+    QDir().mkpath(QString::fromStdString(folder + "/copies"));
+    const QString former = QDir::currentPath();
+    if (inTargets) {
+        QDir::setCurrent(QString::fromStdString(folder + "/copies"));
+    }
+    ScriptedPrompts prompts;
+    TMainWndForm window(prompts);
+    window.Registry = std::make_unique<TRegistry>(folder + ".sqlite3");
+    window.Settings.AutoSave = false;
+    const std::string block(1024, 'k');
+    for (int n = 0; n < count; ++n) {
+        const std::string name = "/file-" + std::to_string(n) + ".bin";
+        std::ofstream(folder + name, std::ios::binary) << block;
+        window.AddToQueue(QByteArray::fromStdString(folder + name),
+                          QByteArray::fromStdString(folder + "/copies" + name), false);
+    }
+    window.SaveQueue();
+    window.Settings.AutoSave = autoSave;
+    window.show();
+    QCoreApplication::processEvents();
+
+    const Timing timing = Measure([&] {
+        window.NextFileButtonClick(&window);
+        while (window.Control.Phase() != TransferPhase::AllDone) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    });
+    QDir::setCurrent(former);
+    const std::string what = std::to_string(count) + " files of 1 KiB copied, AutoSave " +
+                             (autoSave ? "on" : "off") + (inTargets ? ", run there" : "");
+    std::printf("%-52s %8.1f ms (cpu %7.1f ms)   %6.0f files/s   target >= 500: %s\n", what.c_str(),
+                timing.Wall * 1000, timing.Cpu * 1000, count / timing.Wall,
+                count / timing.Wall >= 500 ? "met" : "MISSED");
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -85,10 +135,23 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    InstallQtUiWaker();
     TempDir dir;
     std::printf("queue benchmark: stores in %s\n", dir.Path().c_str());
 
     // The window first, so that its memory is measured on a fresh process.
+    // "small N": only the small files' rows, with N files, for a profiler. "here N": one row,
+    // run in the targets' folder by the process's first window (a file dialog starts where the
+    // process's last one was, so only the first starts in the working folder).
+    if (argc > 2 && std::string(argv[1]) == "small") {
+        CopySmallFiles(dir, std::atoi(argv[2]), false);
+        CopySmallFiles(dir, std::atoi(argv[2]), true);
+        return 0;
+    }
+    if (argc > 2 && std::string(argv[1]) == "here") {
+        CopySmallFiles(dir, std::atoi(argv[2]), true, true);
+        return 0;
+    }
     const long baseKiB = StatusKiB("VmRSS:");
     ScriptedPrompts prompts;
     TMainWndForm window(prompts);
@@ -127,5 +190,9 @@ int main(int argc, char** argv) {
         std::printf("%-52s %8d\n", "rows queued", adding.Queue.Count());
     }
     std::printf("%-52s %8ld KiB\n", "peak resident memory of the process", StatusKiB("VmHWM:"));
+    CopySmallFiles(dir, 2000, false);
+    CopySmallFiles(dir, 2000, true);
+    // Each file written into the working folder costs the hidden file dialogs a new listing of it.
+    QProcess::execute(QCoreApplication::applicationFilePath(), {"here", "200"});
     return 0;
 }

@@ -2,7 +2,6 @@
 
 #include "window/CommandLine.h"
 
-#include <QFile>
 #include <QString>
 #include <algorithm>
 #include <cerrno>
@@ -108,7 +107,7 @@ StartOptions ReadStartOptions(const std::vector<QByteArray>& arguments,
                 err << "netcarry: unknown option " << Quoted(argument) << ", ignored ("
                     << Hint(argument) << ")\n";
             }
-            options.WindowArguments.append(QString::fromLocal8Bit(argument));
+            options.WindowArguments.append(argument);
             continue;
         }
         QByteArray path = argument;
@@ -122,7 +121,7 @@ StartOptions ReadStartOptions(const std::vector<QByteArray>& arguments,
             path = Absolute(path, workingFolder);
         }
         options.Files.push_back(path);
-        options.WindowArguments.append(QFile::decodeName(path));
+        options.WindowArguments.append(path);
     }
     options.NothingToDo = !arguments.empty() && !options.Continue && options.Files.empty();
     if (options.NothingToDo) {

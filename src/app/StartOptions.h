@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QStringList>
+#include <QByteArrayList>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -22,9 +22,9 @@ struct StartOptions {
     // UTF-8), each made absolute against the working folder, so that a later "-continue" from
     // another folder finds the same file.
     std::vector<QByteArray> Files;
-    // The arguments as the window reads them: each switch as it stands, each file as in `Files`
-    // (decoded, so a name that is not UTF-8 shows replacement characters here).
-    QStringList WindowArguments;
+    // The arguments as the window reads them, as bytes: each switch as it stands, each file as in
+    // `Files`.
+    QByteArrayList WindowArguments;
     // Arguments were given, but neither "-continue" nor a file that can be queued: a slip (`-h`,
     // `--continue`) that must not be taken for a run, so the program ends before its window.
     bool NothingToDo = false;

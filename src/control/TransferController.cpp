@@ -7,7 +7,6 @@
 #include "settings/Settings.h"
 #include "transfer/Downloadthread.h"
 
-#include <QFile>
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
@@ -130,9 +129,9 @@ void TransferController::Resume() {
     // The job continues a partial target by itself.
     TJobOptions options = JobOptions;
     options.Verify = Values.VerifyCopy;
-    CurrentJob = TDownloadThread::Create(
-        QFile::encodeName(Source).toStdString(), QFile::encodeName(Target).toStdString(),
-        Values.BlockSize, Values.SpeedLimit, Values.SpeedCompensation, *this, *JobClock, options);
+    CurrentJob = TDownloadThread::Create(Source.toStdString(), Target.toStdString(),
+                                         Values.BlockSize, Values.SpeedLimit,
+                                         Values.SpeedCompensation, *this, *JobClock, options);
     Enter(TransferPhase::Opening);
 }
 
@@ -200,8 +199,8 @@ bool TransferController::EndJobs() {
     return ended && !LetGoWorkersLive();
 }
 
-void TransferController::Stage(std::shared_ptr<TDownloadThread> job, const QString& source,
-                               const QString& target, TransferPhase phase) {
+void TransferController::Stage(std::shared_ptr<TDownloadThread> job, const QByteArray& source,
+                               const QByteArray& target, TransferPhase phase) {
     CurrentJob = std::move(job);
     Source = source;
     Target = target;

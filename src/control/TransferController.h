@@ -8,6 +8,7 @@
 #include "transfer/TransferForm.h"
 #include "transfer/TransferState.h"
 
+#include <QByteArray>
 #include <QString>
 #include <chrono>
 #include <cstdint>
@@ -57,9 +58,9 @@ public:
     bool JobLive() const;
     // The current job, or none; also a finished one while its last tick is shown.
     const std::shared_ptr<TDownloadThread>& Job() const { return CurrentJob; }
-    // The full paths of the current transfer; empty when there is none.
-    const QString& CurrentSource() const { return Source; }
-    const QString& CurrentTarget() const { return Target; }
+    // The full paths of the current transfer, as the file system's bytes; empty when there is none.
+    const QByteArray& CurrentSource() const { return Source; }
+    const QByteArray& CurrentTarget() const { return Target; }
     // Ticks since the current file was started.
     std::int32_t ElapsedSeconds() const { return Elapsed; }
     void SetElapsedSeconds(std::int32_t seconds) { Elapsed = seconds; }
@@ -115,8 +116,8 @@ public:
 
     // Takes over `job` as the current one with its transfer, in `phase`, as a tool that draws the
     // window in the middle of a copy or a test that sets one up needs it.
-    void Stage(std::shared_ptr<TDownloadThread> job, const QString& source, const QString& target,
-               TransferPhase phase);
+    void Stage(std::shared_ptr<TDownloadThread> job, const QByteArray& source,
+               const QByteArray& target, TransferPhase phase);
 
     // The job's notifications, on the UI thread while its worker waits.
     void TransferStarted(TDownloadThread& job) override;
@@ -148,8 +149,8 @@ private:
     TransferPhase CurrentPhase = TransferPhase::Idle;
     std::shared_ptr<TDownloadThread> CurrentJob;
     std::weak_ptr<TDownloadThread> ReportedJob; // the last job whose outcome has arrived
-    QString Source;
-    QString Target;
+    QByteArray Source;
+    QByteArray Target;
     std::int32_t Elapsed = 0;
     bool FinalSample = false;     // the last tick of a completed file is being shown
     bool CompletedInStop = false; // a job being stopped completed its copy instead
@@ -160,7 +161,7 @@ private:
     // Jobs let go while they hung, with the target each still holds.
     struct LetGoJob {
         std::weak_ptr<TDownloadThread> Job;
-        QString Target;
+        QByteArray Target;
     };
     std::vector<LetGoJob> LetGoJobs;
 };

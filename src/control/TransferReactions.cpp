@@ -124,10 +124,17 @@ void TransferController::FinishCompleted(std::shared_ptr<TDownloadThread> job, b
 }
 
 void TransferController::GoOnAfterCompletion() {
+    // The finished file leaves the stored queue before the next one is taken, so that a crash
+    // from here on neither loses a file nor copies the finished one again. At the automatic close
+    // the queue is saved whatever AutoSave says: what is left, none. A store that fails says so
+    // and the queue goes on.
+    const bool closing = Queue.Count() == 0 && Values.AutoCloseWindow;
+    if (Values.AutoSave || closing) {
+        Guarded(Prompter, [this] { Display.SaveQueue(); });
+    }
     if (Queue.Count() > 0) {
         StartNextFile();
-    } else if (Values.AutoCloseWindow) {
-        Display.SaveQueue(); // whatever AutoSave says: the saved queue is what is left, none
+    } else if (closing) {
         Display.CloseWindow();
     } else {
         Enter(TransferPhase::AllDone);

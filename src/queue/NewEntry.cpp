@@ -3,7 +3,7 @@
 #include "format/SizeTimeText.h"
 #include "queue/SizeProbe.h"
 
-QueueEntry NewQueueEntry(const QString& source, const QString& target, bool appendName) {
+QueueEntry NewQueueEntry(const QByteArray& source, const QByteArray& target, bool appendName) {
     QueueEntry entry = QueueEntry::Of(source, FormatSize(ProbeFileSize(source)), target);
     if (appendName) {
         entry.OutFile += entry.FileName;

@@ -1,9 +1,11 @@
 #include "queue/PathSplit.h"
 
-#include <algorithm>
+PathParts SplitPath(const QByteArray& path) {
+    const qsizetype cut = path.lastIndexOf('/') + 1;
+    return {path.left(cut), path.mid(cut)};
+}
 
-PathParts SplitPath(const QString& path) {
-    const qsizetype cut =
-        std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/'))) + 1;
+PathTextParts SplitPath(const QString& path) {
+    const qsizetype cut = path.lastIndexOf(QLatin1Char('/')) + 1;
     return {path.left(cut), path.mid(cut)};
 }

@@ -2,7 +2,8 @@
 
 #include "queue/PathSplit.h"
 
-QueueEntry QueueEntry::Of(const QString& inFile, const QString& sizeFile, const QString& outFile) {
+QueueEntry QueueEntry::Of(const QByteArray& inFile, const QString& sizeFile,
+                          const QByteArray& outFile) {
     PathParts parts = SplitPath(inFile);
     return {std::move(parts.Directory), std::move(parts.Name), sizeFile, outFile, inFile};
 }

@@ -1,19 +1,22 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // One row of FileList. The four visible columns show FilePath (the caption), FileName, SizeFile
 // and OutFile; InFile has no column and is kept as data of the caption's cell (InFileRole), so
-// the list's columns are exactly the four that are shown.
+// the list's columns are exactly the four that are shown. The paths are the file system's bytes,
+// which need not be UTF-8; the list shows them as text.
 struct QueueEntry {
-    QString FilePath;
-    QString FileName;
+    QByteArray FilePath;
+    QByteArray FileName;
     QString SizeFile;
-    QString OutFile;
-    QString InFile;
+    QByteArray OutFile;
+    QByteArray InFile;
 
     // FilePath and FileName are always split from InFile.
-    static QueueEntry Of(const QString& inFile, const QString& sizeFile, const QString& outFile);
+    static QueueEntry Of(const QByteArray& inFile, const QString& sizeFile,
+                         const QByteArray& outFile);
 
     bool operator==(const QueueEntry&) const = default;
 };

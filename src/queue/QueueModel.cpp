@@ -1,5 +1,7 @@
 #include "queue/QueueModel.h"
 
+#include "queue/PathText.h"
+
 #include <utility>
 
 QueueModel::QueueModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -65,18 +67,21 @@ QVariant QueueModel::data(const QModelIndex& index, int role) const {
     if (role == InFileRole) {
         return entry.InFile;
     }
+    if (role == OutFileRole) {
+        return entry.OutFile;
+    }
     if (role != Qt::DisplayRole) {
         return {};
     }
     switch (index.column()) {
     case FilePathColumn:
-        return entry.FilePath;
+        return PathText(entry.FilePath);
     case FileNameColumn:
-        return entry.FileName;
+        return PathText(entry.FileName);
     case SizeFileColumn:
         return entry.SizeFile;
     case OutFileColumn:
-        return entry.OutFile;
+        return PathText(entry.OutFile);
     default:
         return {};
     }

@@ -8,12 +8,14 @@
 
 // The queue: its entries, row 0 the next file, in the four columns the list shows (FilePath,
 // FileName, SizeFile, OutFile). InFile has no column; every cell gives it under InFileRole. The
-// current transfer is never a row.
+// paths show as text; InFileRole and OutFileRole give their bytes. The current transfer is never a
+// row.
 class QueueModel final : public QAbstractTableModel {
     Q_OBJECT
 
 public:
     static constexpr int InFileRole = Qt::UserRole;
+    static constexpr int OutFileRole = Qt::UserRole + 1;
 
     explicit QueueModel(QObject* parent = nullptr);
     QueueModel(const QueueModel&) = delete;

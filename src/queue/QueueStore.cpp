@@ -23,11 +23,12 @@ struct EntryNames {
     std::string SizeFile;
 };
 
-void WriteEntry(TRegistry& registry, int n, const QString& inFile, const QString& outFile,
+// The paths byte for byte, as the file system gave them.
+void WriteEntry(TRegistry& registry, int n, const QByteArray& inFile, const QByteArray& outFile,
                 const QString& sizeFile) {
     const EntryNames names(n);
-    registry.WriteString(names.InFile, inFile.toStdString());
-    registry.WriteString(names.OutFile, outFile.toStdString());
+    registry.WriteStringBytes(names.InFile, inFile);
+    registry.WriteStringBytes(names.OutFile, outFile);
     registry.WriteString(names.SizeFile, sizeFile.toStdString());
 }
 
@@ -55,16 +56,24 @@ bool ReadText(TRegistry& registry, const std::string& name, QString& text) {
     return true;
 }
 
+bool ReadPath(TRegistry& registry, const std::string& name, QByteArray& path) {
+    if (!registry.ValueExists(name)) {
+        return false;
+    }
+    path = registry.ReadStringBytes(name);
+    return true;
+}
+
 // Reads entries from 0 on until the first one that lacks a value; an error of the store ends the
 // reading with the entries before it kept in `entries`.
 void ReadStoredEntries(TRegistry& registry, QList<QueueEntry>& entries) {
     for (int n = 0;; ++n) {
         const EntryNames names(n);
-        QString inFile;
-        QString outFile;
+        QByteArray inFile;
+        QByteArray outFile;
         QString sizeFile;
-        if (!ReadText(registry, names.InFile, inFile) ||
-            !ReadText(registry, names.OutFile, outFile) ||
+        if (!ReadPath(registry, names.InFile, inFile) ||
+            !ReadPath(registry, names.OutFile, outFile) ||
             !ReadText(registry, names.SizeFile, sizeFile)) {
             return;
         }
@@ -90,9 +99,9 @@ void SaveQueue(TRegistry& registry, const QAbstractItemModel& rows,
         WriteEntry(registry, n++, current->InFile, current->OutFile, current->SizeFile);
     }
     for (int row = 0; row < rows.rowCount(); ++row) {
-        const QString inFile =
-            rows.index(row, FilePathColumn).data(QueueModel::InFileRole).toString();
-        WriteEntry(registry, n++, inFile, rows.index(row, OutFileColumn).data().toString(),
+        const QModelIndex caption = rows.index(row, FilePathColumn);
+        WriteEntry(registry, n++, caption.data(QueueModel::InFileRole).toByteArray(),
+                   caption.data(QueueModel::OutFileRole).toByteArray(),
                    rows.index(row, SizeFileColumn).data().toString());
     }
 }

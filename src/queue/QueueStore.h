@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -10,8 +11,8 @@ class TRegistry;
 // The transfer in progress, saved as entry 0 in front of the rows so that a later start
 // continues it first.
 struct CurrentTransfer {
-    QString InFile;
-    QString OutFile;
+    QByteArray InFile;
+    QByteArray OutFile;
     QString SizeFile;
 };
 

@@ -4,6 +4,10 @@
 
 #include <QFile>
 
+std::int64_t ProbeFileSize(const QByteArray& path) {
+    return AskFileFactsWithin(path).Size;
+}
+
 std::int64_t ProbeFileSize(const QString& path) {
-    return AskFileFactsWithin(QFile::encodeName(path)).Size;
+    return ProbeFileSize(QFile::encodeName(path));
 }

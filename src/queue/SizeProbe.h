@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
@@ -7,5 +8,6 @@
 // 2 GiB count whole. Only a regular file that opens for reading has a size: a missing file, one
 // without access, a folder, a pipe, a socket or a device gets -1, and so does a file on a share
 // that does not answer within about a second (at once while an earlier question there still
-// hangs). It never blocks the caller longer than that.
+// hangs). It never blocks the caller longer than that. The path is the file system's bytes.
+std::int64_t ProbeFileSize(const QByteArray& path);
 std::int64_t ProbeFileSize(const QString& path);

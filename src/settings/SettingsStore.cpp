@@ -58,7 +58,7 @@ struct Writer {
     }
 };
 
-void Load(Settings& settings, TRegistry& registry) {
+void Load(Settings& settings, TRegistry& registry, SettingsReach& reached) {
     RegistryTransaction group(registry);
     try {
         registry.DeleteKey(ObsoleteSettingsKey);
@@ -66,21 +66,23 @@ void Load(Settings& settings, TRegistry& registry) {
         // Whether the old key existed or could be deleted makes no difference.
     }
     registry.OpenKey(SettingsKey, true);
-    for (const SettingField& field : Fields) {
+    for (reached = 0; reached < Fields.size(); ++reached) {
+        const SettingField& field = Fields[reached];
         if (registry.ValueExists(field.Name)) {
             std::visit(Reader{registry, settings, field.Name}, field.Member);
         } else {
             std::visit(Writer{registry, settings, field.Name}, field.Member);
         }
     }
+    reached = AllSettings;
 }
 
-void Save(const Settings& settings, TRegistry& registry) {
+void Save(const Settings& settings, TRegistry& registry, SettingsReach reached) {
     RegistryTransaction group(registry);
     registry.OpenKey(SettingsKey, true);
-    for (const SettingField& field : Fields) {
-        if (field.Saved) {
-            std::visit(Writer{registry, settings, field.Name}, field.Member);
+    for (SettingsReach n = 0; n < Fields.size() && n < reached; ++n) {
+        if (Fields[n].Saved) {
+            std::visit(Writer{registry, settings, Fields[n].Name}, Fields[n].Member);
         }
     }
 }
@@ -99,14 +101,21 @@ template <class Work> bool Reported(Work&& work, const ErrorReporter& reportErro
 
 } // namespace
 
-bool LoadSettings(Settings& settings, TRegistry& registry, const ErrorReporter& reportError) {
+bool LoadSettings(Settings& settings, TRegistry& registry, const ErrorReporter& reportError,
+                  SettingsReach* reached) {
     settings = Settings{};
     if (!registry.RecoveryNotice().empty()) {
         reportError(QString::fromStdString(registry.RecoveryNotice()));
     }
-    return Reported([&] { Load(settings, registry); }, reportError);
+    SettingsReach loaded = 0;
+    const bool complete = Reported([&] { Load(settings, registry, loaded); }, reportError);
+    if (reached != nullptr) {
+        *reached = loaded;
+    }
+    return complete;
 }
 
-bool SaveSettings(const Settings& settings, TRegistry& registry, const ErrorReporter& reportError) {
-    return Reported([&] { Save(settings, registry); }, reportError);
+bool SaveSettings(const Settings& settings, TRegistry& registry, const ErrorReporter& reportError,
+                  SettingsReach reached) {
+    return Reported([&] { Save(settings, registry, reached); }, reportError);
 }

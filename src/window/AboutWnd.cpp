@@ -46,8 +46,9 @@ TAboutBox::TAboutBox(Prompts& prompts, const FixedFileInfo* version, QWidget* pa
     VersionLabel = PanelLabel(Panel1, "VersionLabel", DesignedVersionText, {120, 40});
     Copyright =
         PanelLabel(Panel1, "Copyright", QStringLiteral("Copyright © 2025-2026 Quellvane"), {8, 64});
-    Comments = PanelLabel(Panel1, "Comments",
-                          QStringLiteral("Вопросы и пожелания: netcarry@example.org"), {8, 88});
+    // The line for the maker's contact address stays empty: the maker has none to give, and a
+    // made-up one would send questions nowhere.
+    Comments = PanelLabel(Panel1, "Comments", QString(), {8, 88});
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));

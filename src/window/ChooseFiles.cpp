@@ -1,41 +1,62 @@
 // Choosing the sources in the open dialog and the first one's target in the save dialog.
 #include "platform/qtcore/Prompts.h"
 #include "queue/PathSplit.h"
+#include "queue/PathText.h"
+#include "window/DialogPaths.h"
 #include "window/Mainwnd.h"
 
 #include <QFileDialog>
 #include <QPushButton>
+
+std::optional<QByteArray> TMainWndForm::ChooseTarget(const QByteArray& proposedName) {
+    if (!Settings.SaveToPath.isEmpty()) {
+        SaveDialog->setDirectory(Settings.SaveToPath);
+    }
+    SaveDialog->selectFile(PathText(proposedName));
+    const std::optional<QStringList> chosen = Prompter.ExecFileDialog(*SaveDialog);
+    if (!chosen || chosen->isEmpty()) {
+        return std::nullopt;
+    }
+    const std::optional<QByteArray> target = TargetOfAnswer(chosen->front(), proposedName);
+    if (!target) {
+        Prompter.ShowError(UnnamedPathMessage(chosen->front()));
+        return std::nullopt;
+    }
+    Settings.SaveToPath = SplitPath(chosen->front()).Directory;
+    return target;
+}
 
 bool TMainWndForm::ChooseFiles(bool replace) {
     // The open dialog proposes the name it kept from its last use; only its folder is set here.
     if (!Settings.SourcePath.isEmpty()) {
         OpenDialog->setDirectory(Settings.SourcePath);
     }
-    const std::optional<QStringList> sources = Prompter.ExecFileDialog(*OpenDialog);
-    if (!sources || sources->isEmpty()) {
+    const std::optional<QStringList> chosen = Prompter.ExecFileDialog(*OpenDialog);
+    if (!chosen || chosen->isEmpty()) {
         return false;
     }
+    const ChosenSources chosenSources = SourcesOfAnswer(*chosen);
+    if (!chosenSources.Refused.isEmpty()) {
+        Prompter.ShowError(UnnamedPathMessage(chosenSources.Refused));
+        return false;
+    }
+    const QByteArrayList* sources = &chosenSources.Paths;
     const PathParts first = SplitPath(sources->front());
-    Settings.SourcePath = first.Directory;
-    if (!Settings.SaveToPath.isEmpty()) {
-        SaveDialog->setDirectory(Settings.SaveToPath);
-    }
-    SaveDialog->selectFile(first.Name);
-    const std::optional<QStringList> targets = Prompter.ExecFileDialog(*SaveDialog);
-    if (!targets || targets->isEmpty()) {
+    Settings.SourcePath = PathText(first.Directory);
+    const std::optional<QByteArray> target = ChooseTarget(first.Name);
+    if (!target) {
         return false;
     }
-    const QString target = targets->front();
-    Settings.SaveToPath = SplitPath(target).Directory;
+    const QByteArray targetDirectory = SplitPath(*target).Directory;
 
     if (replace) {
         Queue.Clear();
     }
     for (qsizetype i = 0; i < sources->size(); ++i) {
         if (i == 0) {
-            AddToQueue(sources->at(i), target, false);
+            AddToQueue(sources->at(i), *target, false);
         } else {
-            AddToQueue(sources->at(i), Settings.SaveToPath, true); // under its own name
+            AddToQueue(sources->at(i), targetDirectory, true); // under its own name
         }
     }
     NextFileButton->setEnabled(Queue.Count() > 0);

@@ -1,6 +1,7 @@
 // Files dropped on the queue's list from a file manager: queued as "Добавить файл в очередь"
 // queues them after the first, each into SaveToPath under its own name.
 #include "queue/DroppedFiles.h"
+#include "queue/PathText.h"
 #include "window/Mainwnd.h"
 #include "window/TListView.h"
 #include "window/TStatusBar.h"
@@ -54,14 +55,7 @@ void TMainWndForm::OnListFilesDrop(QObject*, const QMimeData& data) {
             folder += u'/';
         }
         for (const QByteArray& file : dropped.Files) {
-            const QString path = QFile::decodeName(file);
-            // The queue keeps its paths as text: a name that is not UTF-8 would come back as
-            // another name, which may even be another file's.
-            if (QFile::encodeName(path) != file) {
-                refused << QStringLiteral("%1 (имя не в UTF-8)").arg(QFileInfo(path).fileName());
-                continue;
-            }
-            AddToQueue(path, folder, true);
+            AddToQueue(file, PathBytes(folder), true); // a name that is not UTF-8 keeps its bytes
         }
         NextFileButton->setEnabled(Queue.Count() > 0);
     }

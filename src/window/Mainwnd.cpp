@@ -4,6 +4,7 @@
 #include "platform/qtcore/TTimer.h"
 #include "platform/registry/Registry.h"
 #include "window/AboutWnd.h"
+#include "window/PaintPacing.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -35,6 +36,7 @@ TMainWndForm::TMainWndForm(Prompts& prompts, const ModalWindows& modals,
     // The designed client area lies below the menu bar.
     resize(607, MainMenu->sizeHint().height() + 268);
     ApplyMinimumSize();
+    new PaintPacing(*this, std::chrono::milliseconds(40)); // 25 frames a second
 }
 
 TMainWndForm::~TMainWndForm() {
@@ -57,8 +59,15 @@ void TMainWndForm::ApplyMinimumSize() {
     // The window manager's frame counts toward the minimum; it is known only once the window is
     // on the screen (and it is none on the offscreen platform).
     const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
-    setMinimumSize(std::max(0, MinimumWidth - frame.left() - frame.right()),
-                   std::max(0, MinimumHeight - frame.top() - frame.bottom()));
+    QSize minimum(std::max(0, MinimumWidth - frame.left() - frame.right()),
+                  std::max(0, MinimumHeight - frame.top() - frame.bottom()));
+    // On X the window manager frames the window only after it is shown. Until then a minimum that
+    // counts no frame would open the window higher than its design, and it would stay so once the
+    // frame has made that minimum smaller: the window keeps its size until its frame is known.
+    if (frame.isNull() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        minimum = minimum.boundedTo(size());
+    }
+    setMinimumSize(minimum);
 }
 
 void TMainWndForm::showEvent(QShowEvent* event) {

@@ -7,8 +7,10 @@
 #include "platform/qtcore/Guarded.h"
 #include "queue/QueueModel.h"
 #include "settings/Settings.h"
+#include "settings/SettingsStore.h"
 #include "settings/SpeedLimitText.h"
 
+#include <QByteArrayList>
 #include <QChar>
 #include <QList>
 #include <QMainWindow>
@@ -155,12 +157,16 @@ public:
     std::unique_ptr<TRegistry> Registry;
     // Appends the entry of `source`; `target` is the full target path, or with `appendName` a
     // directory ending with its separator into which the file keeps its own name.
-    void AddToQueue(const QString& source, const QString& target, bool appendName);
+    void AddToQueue(const QByteArray& source, const QByteArray& target, bool appendName);
     void SaveQueue() override; // also the controller's way to save
     void LoadQueue();
     // The open dialog for the sources, the save dialog for the first one's target; false, with
     // the rows untouched, when either is cancelled. `replace` drops the rows there were.
     bool ChooseFiles(bool replace);
+    // The save dialog, proposing `proposedName` in the folder of the last target; the target
+    // chosen, or nothing when the dialog was cancelled or named what it cannot hand back (said
+    // in a message). SaveToPath follows the choice.
+    std::optional<QByteArray> ChooseTarget(const QByteArray& proposedName);
     void MSaveQueueClick(QObject* sender);
     void MLoadQueueClick(QObject* sender);
     void AddFileButtonClick(QObject* sender);
@@ -188,7 +194,8 @@ public:
     QChar DecimalSeparator = RegionalDecimalSeparator();
 
     // Start-up and shutdown (Startup.cpp, Shutdown.cpp).
-    QStringList CommandLine; // the program's arguments without its own path; the entry sets them
+    // The program's arguments without its own path, as argv's bytes; the entry sets them.
+    QByteArrayList CommandLine;
     // The window's creation: the settings, the speed limit, then the mode of the command line.
     // Throws what the standard error box is to show; the rest of the start-up is then skipped.
     void OnCreate(QObject* sender);
@@ -269,10 +276,19 @@ private:
     bool QueueCommandLineFiles();
     void ShutDownOnce();
     void RejectOpenDialogs();
-    // SaveConfig's work; false when a value could not be written (its error is shown).
-    bool WriteSettings();
+    // SaveConfig's work, the settings before `reached` only; false when a value could not be
+    // written (its error is shown).
+    bool WriteSettings(SettingsReach reached = AllSettings);
+    // Whether the store may be used; when not, the reason is shown and the window goes without.
+    bool StoreUsable();
     bool Created = false;  // OnCreate has begun: the window is the program's
     bool ShutDown = false; // OnDestroy has run
     bool EndIsRequested = false;
     int RunExitStatus = 0;
+    // Only what the window holds from the store goes back into it at the end: the settings the
+    // loading reached, and the queue once it was loaded or saved by this run. A run that stopped
+    // before the queue was loaded (a setting of the wrong type, a busy store) or that queued
+    // nothing leaves the stored queue as it was.
+    SettingsReach SettingsLoaded = 0;
+    bool QueueKnown = false;
 };

@@ -1,9 +1,11 @@
 // The main window's controls as the form was drawn: at 96 dots per inch, on a client area of
 // 607 by 268 pixels of which the status bar takes the bottom 20.
 #include "platform/qt/Anchors.h"
+#include "platform/qt/NameFieldDialog.h"
 #include "platform/qtcore/TTimer.h"
 #include "window/BackgroundPicture.h"
 #include "window/DesignFonts.h"
+#include "window/FolderWatch.h"
 #include "window/HiddenHints.h"
 #include "window/Mainwnd.h"
 #include "window/Pictures.h"
@@ -53,10 +55,11 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text, QRec
 }
 
 QFileDialog* FileDialog(QWidget* parent, const char* name, const QString& title) {
-    auto* dialog = new QFileDialog(parent, title);
+    auto* dialog = new NameFieldDialog(parent, title);
     dialog->setObjectName(QString::fromLatin1(name));
     // "*" rather than "*.*": on Linux "*.*" would hide every name without a dot.
     dialog->setNameFilter(QStringLiteral("Все файлы (*)"));
+    new FolderWatch(*dialog);
     return dialog;
 }
 

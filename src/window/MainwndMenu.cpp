@@ -1,7 +1,9 @@
 // The main menu with its captions, accelerators and shortcuts.
 #include "window/Mainwnd.h"
+#include "window/WindowShortcut.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -37,8 +39,9 @@ void TMainWndForm::BuildMenu() {
     MFile = Menu(MainMenu, "MFile", QStringLiteral("&Файл"));
     MFileDownload = Item(MFile, "MFileDownload", QStringLiteral("&Выбрать и скачать"),
                          QKeySequence(Qt::CTRL | Qt::Key_O));
-    MAddFile = Item(MFile, "MAddFile", QStringLiteral("&Добавить в очередь"),
-                    QKeySequence(Qt::CTRL | Qt::Key_A));
+    const QKeySequence addFiles(Qt::CTRL | Qt::Key_A);
+    MAddFile = Item(MFile, "MAddFile", QStringLiteral("&Добавить в очередь"), addFiles);
+    LeaveShortcutToWindow(SpeedLimitEdit, addFiles); // adds files there too
     MFilePause =
         Item(MFile, "MFilePause", QStringLiteral("&Пауза"), QKeySequence(Qt::CTRL | Qt::Key_P));
     MFilePause->setEnabled(false);
@@ -51,11 +54,11 @@ void TMainWndForm::BuildMenu() {
     MFileExit = Item(MFile, "MFileExit", QStringLiteral("Выход"));
 
     N4 = Menu(MainMenu, "N4", QStringLiteral("&Очередь"));
-    N5 = Item(N4, "N5", QStringLiteral("&Добавить файлы"), QKeySequence(Qt::CTRL | Qt::Key_A));
-    // Two actions of one window with the same shortcut would both be dropped as ambiguous. Both
-    // items do the same, so the window-wide Ctrl+A belongs to MAddFile; N5 shows it and answers
-    // it only while its own menu has the focus.
-    N5->setShortcutContext(Qt::WidgetShortcut);
+    // Both items add files. Two actions with one shortcut make the key ambiguous wherever both
+    // answer it (so with the menu bar focused), and then neither fires: only MAddFile holds
+    // Ctrl+A, and N5 shows the key after its caption, in the menu's shortcut column.
+    N5 = Item(N4, "N5",
+              QStringLiteral("&Добавить файлы\t") + addFiles.toString(QKeySequence::NativeText));
     N6 = Item(N4, "N6", QStringLiteral("&Очистить очередь"), QKeySequence(Qt::CTRL | Qt::Key_W));
     N2 = Separator(N4, "N2");
     MSaveQueue = Item(N4, "MSaveQueue", QStringLiteral("&Сохранить очередь"));

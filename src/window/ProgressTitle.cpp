@@ -1,8 +1,9 @@
 #include "window/ProgressTitle.h"
 
 #include "queue/PathSplit.h"
+#include "queue/PathText.h"
 
-QString ProgressTitle(qint64 position, qint64 totalSize, const QString& sourcePath) {
+QString ProgressTitle(qint64 position, qint64 totalSize, const QByteArray& sourcePath) {
     const qint64 percent = totalSize != 0 ? position * 100 / totalSize : 100;
-    return QString::number(percent) + QStringLiteral("% ") + SplitPath(sourcePath).Name;
+    return QString::number(percent) + QStringLiteral("% ") + PathText(SplitPath(sourcePath).Name);
 }

@@ -9,7 +9,7 @@
 
 #include <QPushButton>
 
-void TMainWndForm::AddToQueue(const QString& source, const QString& target, bool appendName) {
+void TMainWndForm::AddToQueue(const QByteArray& source, const QByteArray& target, bool appendName) {
     Queue.Add(NewQueueEntry(source, target, appendName));
     if (Settings.AutoSave) {
         SaveQueue();
@@ -28,6 +28,7 @@ void TMainWndForm::SaveQueue() {
             CurrentTransfer{Control.CurrentSource(), Control.CurrentTarget(), FormatSize(size)};
     }
     ::SaveQueue(*Registry, Queue, current);
+    QueueKnown = true; // the store holds this run's queue now
 }
 
 // Without a store, or with a queue key that can be neither opened nor created, nothing changes:
@@ -37,7 +38,9 @@ void TMainWndForm::LoadQueue() {
         return;
     }
     Control.Forget();
+    QueueKnown = false; // a queue read only in part must not be saved over the whole one
     ::LoadQueue(*Registry, Queue);
+    QueueKnown = true;
     NextFileButton->setEnabled(Queue.Count() > 0);
 }
 

@@ -8,12 +8,20 @@
 
 #include <stdexcept>
 
-bool TMainWndForm::WriteSettings() {
+bool TMainWndForm::WriteSettings(SettingsReach reached) {
     if (Registry == nullptr) {
         throw std::runtime_error("Хранилище настроек не открыто");
     }
-    return SaveSettings(Settings, *Registry,
-                        [this](const QString& message) { Prompter.ShowError(message); });
+    if (!SaveSettings(
+            Settings, *Registry, [this](const QString& message) { Prompter.ShowError(message); },
+            reached)) {
+        return false;
+    }
+    // Asked for by the user, the whole settings are written; the store then holds them all.
+    if (reached == AllSettings) {
+        SettingsLoaded = AllSettings;
+    }
+    return true;
 }
 
 void TMainWndForm::SaveConfig(QObject*) {

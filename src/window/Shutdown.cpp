@@ -53,8 +53,9 @@ void TMainWndForm::ShutDownOnce() {
 void TMainWndForm::OnDestroy(QObject*) {
     Control.StopLiveJob(); // its outcome, Paused, is handled while it winds down
     // The queue then holds the interrupted transfer at its head. A failed settings save shows
-    // its error and leaves the stored queue as it was.
-    if (Settings.AutoSave && WriteSettings()) {
+    // its error and leaves the stored queue as it was; so does a run that never loaded the queue
+    // nor saved one of its own.
+    if (Registry && Settings.AutoSave && WriteSettings(SettingsLoaded) && QueueKnown) {
         SaveQueue();
     }
     Registry.reset();

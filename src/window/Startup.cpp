@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <algorithm>
 
 void TMainWndForm::BindLifetimeEvents() {
     Bind(MFileExit, &QAction::triggered, &TMainWndForm::MFileExitClick);
@@ -21,13 +22,24 @@ void TMainWndForm::OnCreate(QObject*) {
     Created = true;
     Registry = std::make_unique<TRegistry>(TRegistry::DefaultPath());
     TitleProgress = false;
-    if (!LoadSettings(Settings, *Registry,
-                      [this](const QString& message) { Prompter.ShowError(message); })) {
+    if (!StoreUsable()) {
+        Registry.reset(); // the defaults stand, and nothing is saved
+    } else if (!LoadSettings(
+                   Settings, *Registry,
+                   [this](const QString& message) { Prompter.ShowError(message); },
+                   &SettingsLoaded)) {
         return;
     }
     ShowSpeedLimit();
 
-    if (HasContinueSwitch(CommandLine)) {
+    if (std::any_of(CommandLine.begin(), CommandLine.end(), [](const QByteArray& argument) {
+            return IsContinueSwitch(QString::fromUtf8(argument));
+        })) {
+        if (!Registry) {
+            RunExitStatus = 1; // no saved queue to go on with
+            RequestEnd();
+            return;
+        }
         LoadQueue(); // file arguments are ignored then
     } else if (CommandLine.isEmpty()) {
         LoadQueue();
@@ -44,28 +56,31 @@ void TMainWndForm::OnCreate(QObject*) {
     }
 }
 
+bool TMainWndForm::StoreUsable() {
+    if (Registry->Status() == StoreStatus::Open) {
+        return true;
+    }
+    Prompter.ShowError(QStringLiteral("Настройки и очередь не сохраняются: ") +
+                       QString::fromStdString(Registry->OpenFailure()));
+    return false;
+}
+
 bool TMainWndForm::QueueCommandLineFiles() {
-    QString targetDirectory;
-    for (const QString& argument : CommandLine) {
-        if (argument.startsWith(QLatin1Char('-'))) {
+    QByteArray targetDirectory;
+    for (const QByteArray& argument : CommandLine) {
+        if (argument.startsWith('-')) {
             continue;
         }
         if (!targetDirectory.isEmpty()) {
             AddToQueue(argument, targetDirectory, true);
             continue;
         }
-        if (!Settings.SaveToPath.isEmpty()) {
-            SaveDialog->setDirectory(Settings.SaveToPath);
-        }
-        SaveDialog->selectFile(SplitPath(argument).Name);
-        const std::optional<QStringList> chosen = Prompter.ExecFileDialog(*SaveDialog);
-        if (!chosen || chosen->isEmpty() || ShutDown) {
+        const std::optional<QByteArray> target = ChooseTarget(SplitPath(argument).Name);
+        if (!target || ShutDown) {
             return false;
         }
-        const QString target = chosen->front();
-        AddToQueue(argument, target, false);
-        Settings.SaveToPath = SplitPath(target).Directory;
-        targetDirectory = Settings.SaveToPath;
+        AddToQueue(argument, *target, false);
+        targetDirectory = SplitPath(*target).Directory;
     }
     return true;
 }

@@ -34,7 +34,7 @@ TEST(StartOptionsTest, RelativePathsAreJoinedToTheWorkingFolder) {
         SCOPED_TRACE(c.Argument.toStdString());
         const Read read = ReadFrom({c.Argument}, c.Folder);
         ASSERT_EQ(read.Options.Files, std::vector<QByteArray>{c.Expected});
-        EXPECT_EQ(read.Options.WindowArguments, QStringList{QString::fromUtf8(c.Expected)});
+        EXPECT_EQ(read.Options.WindowArguments, QByteArrayList{c.Expected});
         EXPECT_EQ(read.Err, "");
     }
 }
@@ -43,8 +43,9 @@ TEST(StartOptionsTest, ANameThatIsNotUtf8KeepsItsBytes) {
     const QByteArray latin1 = "lat\xe9.bin";
     const Read read = ReadFrom({latin1, "/src/" + latin1});
     EXPECT_EQ(read.Options.Files, (std::vector<QByteArray>{"/home/u/" + latin1, "/src/" + latin1}));
-    // The window's copy is only for showing: the byte is a replacement character there.
-    EXPECT_EQ(read.Options.WindowArguments.at(0), QString::fromUtf8("/home/u/lat\uFFFD.bin"));
+    // The window reads the same bytes.
+    EXPECT_EQ(read.Options.WindowArguments,
+              (QByteArrayList{"/home/u/" + latin1, "/src/" + latin1}));
 }
 
 TEST(StartOptionsTest, EverySwitchButContinueIsNamedAndIgnored) {
@@ -94,8 +95,7 @@ TEST(StartOptionsTest, TheSwitchInAnyCaseAndAtAnyPlace) {
         const Read read = ReadFrom({"film.avi", written});
         EXPECT_TRUE(read.Options.Continue);
         EXPECT_EQ(read.Err, "");
-        EXPECT_EQ(read.Options.WindowArguments,
-                  (QStringList{"/home/u/film.avi", QString::fromLatin1(written)}));
+        EXPECT_EQ(read.Options.WindowArguments, (QByteArrayList{"/home/u/film.avi", written}));
     }
     const Read slash = ReadFrom({"/continue"});
     EXPECT_FALSE(slash.Options.Continue);
@@ -105,7 +105,7 @@ TEST(StartOptionsTest, TheSwitchInAnyCaseAndAtAnyPlace) {
 TEST(StartOptionsTest, WithoutAWorkingFolderARelativePathIsLeftOutAndNamed) {
     const Read read = ReadFrom({"film.avi", "/src/b.bin"}, QByteArray());
     EXPECT_EQ(read.Options.Files, std::vector<QByteArray>{"/src/b.bin"});
-    EXPECT_EQ(read.Options.WindowArguments, QStringList{"/src/b.bin"});
+    EXPECT_EQ(read.Options.WindowArguments, QByteArrayList{"/src/b.bin"});
     EXPECT_NE(read.Err.find("'film.avi' is left out"), std::string::npos) << read.Err;
 }
 

@@ -114,9 +114,9 @@ private slots:
         auto control = std::make_unique<TransferController>(values, queue, prompts, display);
         display.Control = control.get();
         for (const char* name : {"a.bin", "b.bin"}) {
-            queue.Add(NewQueueEntry(QString::fromStdString(dir.File(name)),
-                                    QString::fromStdString(dir.File(std::string("copy-") + name)),
-                                    false));
+            queue.Add(NewQueueEntry(
+                QByteArray::fromStdString(dir.File(name)),
+                QByteArray::fromStdString(dir.File(std::string("copy-") + name)), false));
         }
         QVERIFY(HoldCompletedJob(*control, waker));
         const std::shared_ptr<TDownloadThread> completing = control->Job();

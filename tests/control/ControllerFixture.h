@@ -16,7 +16,9 @@
 
 #include <QFile>
 #include <QTest>
+#include <algorithm>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,16 +91,18 @@ struct ControllerFixture {
     }
 
     // A source file of `size` bytes, each file with bytes of its own.
-    QString Source(const std::string& name, std::int64_t size) {
+    QByteArray Source(const std::string& name, std::int64_t size) {
         WriteSourceFile(Dir.File(name), name, size);
         return Path(name);
     }
-    QString Path(const std::string& name) const { return QString::fromStdString(Dir.File(name)); }
-    QString Target(const std::string& name) const { return Path("copy-" + name); }
+    QByteArray Path(const std::string& name) const {
+        return QByteArray::fromStdString(Dir.File(name));
+    }
+    QByteArray Target(const std::string& name) const { return Path("copy-" + name); }
 
     // Queues `name` (made with Source or not there at all) for its target.
     void Enqueue(const std::string& name) { Enqueue(name, Target(name)); }
-    void Enqueue(const std::string& name, const QString& target) {
+    void Enqueue(const std::string& name, const QByteArray& target) {
         Queue.Add(NewQueueEntry(Path(name), target, false));
     }
 
@@ -205,8 +209,9 @@ inline QString PhaseMismatch(const ControllerFixture& f, TransferPhase phase) {
     const bool pending = phase == TransferPhase::ResumePending;
     expect("ResumeTimer enabled", f.Control.ResumeTimer.Enabled(), pending);
     if (pending) {
-        expect("ResumeTimer interval", f.Control.ResumeTimer.Interval(),
-               f.Values.ResumeTime * 1000);
+        expect("ResumeTimer interval", std::int64_t{f.Control.ResumeTimer.Interval()},
+               std::clamp<std::int64_t>(std::int64_t{f.Values.ResumeTime} * 1000, 0,
+                                        std::numeric_limits<int>::max()));
     }
     expect("Downloading", f.Control.Downloading(), phase == TransferPhase::Copying);
     if (!status.isEmpty()) {

@@ -30,7 +30,7 @@ private slots:
         if (outcome != "read error" && outcome != "resumed read error") {
             f.Source("a.bin", 300000);
         }
-        f.Enqueue("a.bin", outcome == "write error" ? QString("/dev/full") : f.Target("a.bin"));
+        f.Enqueue("a.bin", outcome == "write error" ? QByteArray("/dev/full") : f.Target("a.bin"));
         f.StartQueue();
         QVERIFY(f.ServeUntilNoJob());
         const QStringList told = text.isEmpty() ? QStringList() : QStringList{text};

@@ -5,7 +5,7 @@ namespace {
 
 // A job for `name` that the controller holds as its current one, not yet started.
 std::shared_ptr<TDownloadThread> StartJob(ControllerFixture& f, const std::string& name) {
-    const QString source = f.Source(name, 100000);
+    const QByteArray source = f.Source(name, 100000);
     auto job = TDownloadThread::Create(source.toStdString(), f.Target(name).toStdString(), 65536, 0,
                                        5, f.Control);
     f.Control.Stage(job, source, f.Target(name), TransferPhase::Opening);

@@ -1,6 +1,8 @@
 #include "ControllerFixture.h"
 #include "support/QtSuites.h"
 
+#include <limits>
+
 // The outcomes that stop a transfer: read errors with and without the automatic resume, and
 // write errors.
 class OutcomeTest final : public QObject {
@@ -48,6 +50,29 @@ private slots:
         QCOMPARE(f.Prompts.Messages[0].Icon, MessageIcon::Error);
         QVERIFY(!statusBehindTheBox.contains("ошибка")); // the status follows the box
         QCOMPARE(alertsBeforeTheBox, sound ? 1 : 0);
+    }
+
+    // The timer waits ResumeTime seconds, in milliseconds as far as a timer can count: a stored
+    // time whose milliseconds pass what an int holds waits the longest, never a wrapped rest.
+    void ResumeInterval_data() {
+        QTest::addColumn<int>("resumeTime");
+        QTest::addColumn<int>("interval");
+        QTest::newRow("10 s") << 10 << 10000;
+        QTest::newRow("the largest that fits") << 2147483 << 2147483000;
+        QTest::newRow("would wrap to 704 ms") << 4294968 << std::numeric_limits<int>::max();
+        QTest::newRow("negative: never") << -5 << 0;
+    }
+    void ResumeInterval() {
+        QFETCH(int, resumeTime);
+        QFETCH(int, interval);
+        ControllerFixture f;
+        f.Values.AutoResume = true;
+        f.Values.ResumeTime = resumeTime;
+        f.Enqueue("missing.bin");
+        f.StartQueue();
+        QVERIFY(f.ServeUntilNoJob());
+        QVERIFY_PHASE(f, TransferPhase::ResumePending);
+        QCOMPARE(f.Control.ResumeTimer.Interval(), interval);
     }
 
     // The timer resumes the same transfer once; "Продолжить" before it does so at once and

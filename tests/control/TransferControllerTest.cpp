@@ -159,6 +159,35 @@ private slots:
 
     // "Выбрать и скачать файл" during a copy pauses it; a cancelled dialog leaves it paused and
     // current, a completed choice replaces the queue and starts its first file.
+    // The resume timer can start the old transfer again while the dialogs are open; the chosen
+    // file then starts in its place, and the old job is stopped rather than left copying behind
+    // the window that names the new file.
+    void ChosenFileReplacesAJobTheTimerStartedBehindTheDialogs() {
+        ControllerFixture f;
+        f.Values.AutoResume = true;
+        f.Enqueue("late.bin");
+        f.StartQueue();
+        QVERIFY(f.ServeUntilNoJob());
+        QVERIFY_PHASE(f, TransferPhase::ResumePending);
+        f.Source("late.bin", 100 * Block); // the share is back
+        f.Source("new.bin", 1000);
+        std::shared_ptr<TDownloadThread> resumed;
+        f.Control.ChooseAndDownload([&] {
+            emit f.Control.ResumeTimer.Fired();
+            resumed = f.Control.Job();
+            f.Enqueue("new.bin");
+            return true;
+        });
+        QVERIFY(resumed != nullptr);
+        QVERIFY(resumed->StopRequested());
+        QVERIFY(resumed->Finished());
+        QCOMPARE(f.Control.CurrentSource(), f.Path("new.bin"));
+        QVERIFY(f.Control.JobLive());
+        QCOMPARE(f.Control.Job()->SourceName, f.Path("new.bin").toStdString());
+        QVERIFY(f.ServeUntilNoJob());
+        QVERIFY(f.Copied("new.bin"));
+    }
+
     void DownloadDuringACopy_data() {
         QTest::addColumn<int>("answered"); // dialogs completed: 0 none, 1 the open one, 2 both
         QTest::newRow("open dialog cancelled") << 0;
@@ -236,8 +265,8 @@ private slots:
             TransferController control(values, queue, prompts, display);
             display.Control = &control;
             std::ofstream(dir.File("a.bin"), std::ios::binary) << std::string(8 * Block, 'a');
-            control.Stage(nullptr, QString::fromStdString(dir.File("a.bin")),
-                          QString::fromStdString(dir.File("copy.bin")), TransferPhase::Idle);
+            control.Stage(nullptr, QByteArray::fromStdString(dir.File("a.bin")),
+                          QByteArray::fromStdString(dir.File("copy.bin")), TransferPhase::Idle);
             control.Resume();
             job = control.Job();
             QVERIFY(waker.ServeUntil([&] { return control.Downloading(); }));

@@ -12,80 +12,81 @@ class EntryTest final : public QObject {
     Q_OBJECT
 
 private slots:
+    // Only "/" separates: "\" is a character of a Linux name like any other.
     void Split_data() {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("directory");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("UNC with slashes") << "//SERVER/share/dir/file.bin"
-                                          << "//SERVER/share/dir/"
-                                          << "file.bin";
-        QTest::newRow("UNC with back-slashes") << "\\\\SERVER\\share\\dir\\file.bin"
-                                               << "\\\\SERVER\\share\\dir\\"
-                                               << "file.bin";
-        QTest::newRow("mixed: the last one counts") << "C:\\a/b\\c"
-                                                    << "C:\\a/b\\"
-                                                    << "c";
-        QTest::newRow("slash after back-slash") << "C:\\a\\b/c"
-                                                << "C:\\a\\b/"
-                                                << "c";
-        QTest::newRow("no separator") << "file.bin"
-                                      << ""
-                                      << "file.bin";
-        QTest::newRow("ends with a separator") << "C:\\dir\\"
-                                               << "C:\\dir\\"
-                                               << "";
-        QTest::newRow("empty") << ""
-                               << ""
-                               << "";
-        QTest::newRow("Cyrillic") << "/mnt/сервер/Видео/фильм.avi"
-                                  << "/mnt/сервер/Видео/"
-                                  << "фильм.avi";
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("directory");
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("absolute") << QByteArray("/mnt/share/dir/file.bin")
+                                  << QByteArray("/mnt/share/dir/") << QByteArray("file.bin");
+        QTest::newRow("back-slash in the name")
+            << QByteArray("/src/a\\r.txt") << QByteArray("/src/") << QByteArray("a\\r.txt");
+        QTest::newRow("back-slashes only")
+            << QByteArray("\\\\SERVER\\share\\file.bin") << QByteArray()
+            << QByteArray("\\\\SERVER\\share\\file.bin");
+        QTest::newRow("back-slash in a folder")
+            << QByteArray("/a\\b/c") << QByteArray("/a\\b/") << QByteArray("c");
+        QTest::newRow("no separator")
+            << QByteArray("file.bin") << QByteArray() << QByteArray("file.bin");
+        QTest::newRow("ends with a separator")
+            << QByteArray("/dir/") << QByteArray("/dir/") << QByteArray();
+        QTest::newRow("empty") << QByteArray() << QByteArray() << QByteArray();
+        QTest::newRow("Cyrillic") << QString("/mnt/сервер/Видео/фильм.avi").toUtf8()
+                                  << QString("/mnt/сервер/Видео/").toUtf8()
+                                  << QString("фильм.avi").toUtf8();
+        QTest::newRow("latin-1, not UTF-8")
+            << QByteArray("/src/d\xe9j\xe0/lat\xe9.bin") << QByteArray("/src/d\xe9j\xe0/")
+            << QByteArray("lat\xe9.bin");
     }
 
     void Split() {
-        QFETCH(QString, path);
-        QFETCH(QString, directory);
-        QFETCH(QString, name);
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, directory);
+        QFETCH(QByteArray, name);
         QCOMPARE(SplitPath(path), (PathParts{directory, name}));
+        // The text a dialog hands back is cut at the same place.
+        QCOMPARE(SplitPath(QString::fromLatin1(path)),
+                 (PathTextParts{QString::fromLatin1(directory), QString::fromLatin1(name)}));
     }
 
     // The whole entry as the queue takes it in; InFile is kept exactly as passed.
     void NewEntry_data() {
-        QTest::addColumn<QString>("source");
-        QTest::addColumn<QString>("target");
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QByteArray>("target");
         QTest::addColumn<bool>("appendName");
-        QTest::addColumn<QString>("filePath");
-        QTest::addColumn<QString>("fileName");
-        QTest::addColumn<QString>("outFile");
-        QTest::newRow("into a directory") << "//S/x/a.iso"
-                                          << "D:\\in\\" << true << "//S/x/"
-                                          << "a.iso"
-                                          << "D:\\in\\a.iso";
-        QTest::newRow("no separator is put in") << "//S/x/a.iso"
-                                                << "/in" << true << "//S/x/"
-                                                << "a.iso"
-                                                << "/ina.iso";
-        QTest::newRow("full target kept, other name") << "//S/x/a.iso"
-                                                      << "/in/b.bin" << false << "//S/x/"
-                                                      << "a.iso"
-                                                      << "/in/b.bin";
-        QTest::newRow("source ending with a separator") << "C:\\dir\\"
-                                                        << "D:\\in\\" << true << "C:\\dir\\"
-                                                        << ""
-                                                        << "D:\\in\\";
-        QTest::newRow("source without a separator") << "file.bin"
-                                                    << "/in/" << true << ""
-                                                    << "file.bin"
-                                                    << "/in/file.bin";
+        QTest::addColumn<QByteArray>("filePath");
+        QTest::addColumn<QByteArray>("fileName");
+        QTest::addColumn<QByteArray>("outFile");
+        QTest::newRow("into a directory")
+            << QByteArray("/S/x/a.iso") << QByteArray("/in/") << true << QByteArray("/S/x/")
+            << QByteArray("a.iso") << QByteArray("/in/a.iso");
+        QTest::newRow("no separator is put in")
+            << QByteArray("/S/x/a.iso") << QByteArray("/in") << true << QByteArray("/S/x/")
+            << QByteArray("a.iso") << QByteArray("/ina.iso");
+        QTest::newRow("full target kept, other name")
+            << QByteArray("/S/x/a.iso") << QByteArray("/in/b.bin") << false << QByteArray("/S/x/")
+            << QByteArray("a.iso") << QByteArray("/in/b.bin");
+        QTest::newRow("source ending with a separator")
+            << QByteArray("/dir/") << QByteArray("/in/") << true << QByteArray("/dir/")
+            << QByteArray() << QByteArray("/in/");
+        QTest::newRow("source without a separator")
+            << QByteArray("file.bin") << QByteArray("/in/") << true << QByteArray()
+            << QByteArray("file.bin") << QByteArray("/in/file.bin");
+        QTest::newRow("back-slash kept in the name")
+            << QByteArray("/src/b\\r.txt") << QByteArray("/in/") << true << QByteArray("/src/")
+            << QByteArray("b\\r.txt") << QByteArray("/in/b\\r.txt");
+        QTest::newRow("latin-1 name kept as its bytes")
+            << QByteArray("/src/lat\xe9.bin") << QByteArray("/in/") << true << QByteArray("/src/")
+            << QByteArray("lat\xe9.bin") << QByteArray("/in/lat\xe9.bin");
     }
 
     void NewEntry() {
-        QFETCH(QString, source);
-        QFETCH(QString, target);
+        QFETCH(QByteArray, source);
+        QFETCH(QByteArray, target);
         QFETCH(bool, appendName);
-        QFETCH(QString, filePath);
-        QFETCH(QString, fileName);
-        QFETCH(QString, outFile);
+        QFETCH(QByteArray, filePath);
+        QFETCH(QByteArray, fileName);
+        QFETCH(QByteArray, outFile);
         const QueueEntry row = NewQueueEntry(source, target, appendName);
         QCOMPARE(row.FilePath, filePath);
         QCOMPARE(row.FileName, fileName);
@@ -112,7 +113,7 @@ private slots:
         StoreFixture f;
         const QString source = size >= 0 ? f.MakeFile(name, size) : f.Path(name);
         QCOMPARE(ProbeFileSize(source), size);
-        f.Queue.Add(NewQueueEntry(source, "/in/", true));
+        f.Queue.Add(NewQueueEntry(source.toUtf8(), "/in/", true));
         QCOMPARE(f.Rows(), QStringList{source + "|/in/" + name + '|' + sizeText});
     }
 

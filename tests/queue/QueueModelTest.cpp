@@ -9,7 +9,7 @@ namespace {
 // A queue of rows named by their sources, one letter each.
 void Fill(QueueModel& queue, const QString& names) {
     for (const QChar name : names) {
-        queue.Add(QueueEntry::Of(QString(name), "1б", "/in/" + QString(name)));
+        queue.Add(QueueEntry::Of(QString(name).toUtf8(), "1б", ("/in/" + QString(name)).toUtf8()));
     }
 }
 
@@ -76,16 +76,20 @@ private slots:
         QCOMPARE(queue.rowCount(), 0);
     }
 
-    // Four columns of text; InFile under its role in every one; nothing to edit or drop onto.
+    // Four columns of text, a name that is not UTF-8 with a replacement character; the paths'
+    // bytes under their roles in every one; nothing to edit or drop onto.
     void ColumnsShowTheEntry() {
         QueueModel queue;
-        queue.Add(QueueEntry::Of("//S/x/a.iso", "19Кб", "/in/a.iso"));
+        queue.Add(QueueEntry::Of("/S/x/lat\xe9.iso", "19Кб", "/in/lat\xe9.iso"));
         QCOMPARE(queue.columnCount(), 4);
-        const QStringList shown = {"//S/x/", "a.iso", "19Кб", "/in/a.iso"};
+        const QStringList shown = {"/S/x/", "lat\uFFFD.iso", "19Кб", "/in/lat\uFFFD.iso"};
         for (int column = 0; column < 4; ++column) {
             const QModelIndex cell = queue.index(0, column);
             QCOMPARE(cell.data().toString(), shown[column]);
-            QCOMPARE(cell.data(QueueModel::InFileRole).toString(), QString("//S/x/a.iso"));
+            QCOMPARE(cell.data(QueueModel::InFileRole).toByteArray(),
+                     QByteArray("/S/x/lat\xe9.iso"));
+            QCOMPARE(cell.data(QueueModel::OutFileRole).toByteArray(),
+                     QByteArray("/in/lat\xe9.iso"));
             QVERIFY(!(cell.flags() & (Qt::ItemIsEditable | Qt::ItemIsDropEnabled)));
             QVERIFY(cell.flags() & Qt::ItemIsDragEnabled);
         }

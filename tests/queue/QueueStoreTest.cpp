@@ -51,12 +51,26 @@ private slots:
         StoreFixture f;
         const QString source = f.MakeFile("real.bin", 5);
         f.StoreEntry(0, source.toStdString(), "/in/x", "700Мб");
-        f.StoreEntry(1, "C:\\Видео\\фильм.avi", "/in/y", "любой текст");
+        f.StoreEntry(1, "/mnt/Видео/a\\фильм.avi", "/in/y", "любой текст");
         f.Load();
-        QCOMPARE(f.Rows(),
-                 (QStringList{source + "|/in/x|700Мб", "C:\\Видео\\фильм.avi|/in/y|любой текст"}));
-        QCOMPARE(f.Queue.index(1, FilePathColumn).data().toString(), QString("C:\\Видео\\"));
-        QCOMPARE(f.Queue.index(1, FileNameColumn).data().toString(), QString("фильм.avi"));
+        QCOMPARE(f.Rows(), (QStringList{source + "|/in/x|700Мб",
+                                        "/mnt/Видео/a\\фильм.avi|/in/y|любой текст"}));
+        QCOMPARE(f.Queue.index(1, FilePathColumn).data().toString(), QString("/mnt/Видео/"));
+        QCOMPARE(f.Queue.index(1, FileNameColumn).data().toString(), QString("a\\фильм.avi"));
+    }
+
+    // Names that are not UTF-8 go into the store and come back byte for byte, the transfer in
+    // progress as well as the rows.
+    void NamesThatAreNotUtf8ComeBackWhole() {
+        StoreFixture f;
+        const QByteArray source = "/src/lat\xe9.bin";
+        const QByteArray target = "/in/\xcf\xf0\xe8.bin"; // cp1251
+        f.Queue.Add(QueueEntry::Of(source, "1б", target));
+        SaveQueue(f.Registry, f.Queue, CurrentTransfer{"/src/\xff", "/in/\xff", "2б"});
+        f.Load();
+        QCOMPARE(f.Queue.Count(), 2);
+        QCOMPARE(f.Queue.At(0), QueueEntry::Of("/src/\xff", "2б", "/in/\xff"));
+        QCOMPARE(f.Queue.At(1), QueueEntry::Of(source, "1б", target));
     }
 
     // Until a save has ended, another copy of the program sees the previous queue whole; so a

@@ -41,7 +41,7 @@ struct StoreFixture {
     }
     void AddRows(const QStringList& sources) {
         for (const QString& source : sources) {
-            Queue.Add(NewQueueEntry(source, "/in/" + source, false));
+            Queue.Add(NewQueueEntry(source.toUtf8(), ("/in/" + source).toUtf8(), false));
         }
     }
     void Save() { SaveQueue(Registry, Queue, std::nullopt); }

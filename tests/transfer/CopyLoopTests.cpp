@@ -26,6 +26,11 @@ struct TOpenFailure {
     const char* Target; // relative to the test's folder
 };
 
+// The case's name in place of a dump of its bytes, in the test's output and in CTest's list.
+void PrintTo(const TOpenFailure& c, std::ostream* out) {
+    *out << c.Name;
+}
+
 class OpenFailureTest : public TransferTest, public testing::WithParamInterface<TOpenFailure> {};
 
 TEST_P(OpenFailureTest, EndsWithReadErrorWithoutStarting) {
@@ -58,6 +63,10 @@ struct TFullDiskCase {
     std::int64_t SourceSize;
 };
 
+void PrintTo(const TFullDiskCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
 class FullDiskTest : public TransferTest, public testing::WithParamInterface<TFullDiskCase> {};
 
 // /dev/full takes every write into the stream's buffer and fails when the buffer goes out: a
@@ -82,6 +91,10 @@ struct TChangeCase {
     const char* Name;
     std::int64_t NewSize;
 };
+
+void PrintTo(const TChangeCase& c, std::ostream* out) {
+    *out << c.Name;
+}
 
 class SourceChangeTest : public TransferTest, public testing::WithParamInterface<TChangeCase> {};
 

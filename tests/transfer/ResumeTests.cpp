@@ -15,6 +15,11 @@ struct TResumeCase {
     bool Restarted; // the target is not a partial copy of the source: copied from 0
 };
 
+// The case's name in place of a dump of its bytes, in the test's output and in CTest's list.
+void PrintTo(const TResumeCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
 class ResumeTest : public TransferTest, public testing::WithParamInterface<TResumeCase> {};
 
 // The target is the source's first bytes with a damaged margin (its last 65536 bytes differ), and

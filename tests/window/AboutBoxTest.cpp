@@ -53,9 +53,7 @@ private slots:
         QCOMPARE(box.ProductName->text(), QString("Netcarry"));
         QCOMPARE(box.VersionTitleLabel->text(), QString("Версия"));
         QVERIFY(box.Copyright->text().contains("Quellvane"));
-        QVERIFY(box.Comments->text().startsWith("Вопросы и пожелания: "));
-        QVERIFY(box.Comments->text().endsWith(".example.org") ||
-                box.Comments->text().endsWith("@example.org"));
+        QCOMPARE(box.Comments->text(), QString()); // no address rather than a made-up one
         QCOMPARE(box.ProgramIcon->pixmap().size(), QSize(32, 32));
         QVERIFY(box.OKButton->isDefault());
         for (const QLabel* label : box.Panel1->findChildren<QLabel*>()) {

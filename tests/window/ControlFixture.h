@@ -33,12 +33,14 @@ struct ControlFixture {
     }
 
     // A source file of `size` bytes, each file with bytes of its own.
-    QString Source(const std::string& name, std::int64_t size) {
+    QByteArray Source(const std::string& name, std::int64_t size) {
         WriteSourceFile(Dir.File(name), name, size);
         return Path(name);
     }
-    QString Path(const std::string& name) const { return QString::fromStdString(Dir.File(name)); }
-    QString Target(const std::string& name) const { return Path("copy-" + name); }
+    QByteArray Path(const std::string& name) const {
+        return QByteArray::fromStdString(Dir.File(name));
+    }
+    QByteArray Target(const std::string& name) const { return Path("copy-" + name); }
 
     // Queues `name` (made with Source or not there at all) for its target.
     void Enqueue(const std::string& name) { Window.AddToQueue(Path(name), Target(name), false); }

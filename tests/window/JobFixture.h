@@ -53,7 +53,7 @@ struct JobFixture {
         if (source.isNull()) {
             source = QString::fromStdString(Source());
         }
-        Window.Control.Stage(Job, source, QString(),
+        Window.Control.Stage(Job, source.toUtf8(), QByteArray(),
                              downloading ? TransferPhase::Copying : TransferPhase::Opening);
     }
 

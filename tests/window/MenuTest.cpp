@@ -3,7 +3,10 @@
 #include "window/AboutWnd.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 class MenuTest final : public QObject {
@@ -22,7 +25,7 @@ private slots:
                                               "N1|-",
                                               "MFileExit|Выход||1"};
         QTest::newRow("N4") << "N4"
-                            << QStringList{"N5|&Добавить файлы|Ctrl+A|1",
+                            << QStringList{"N5|&Добавить файлы\tCtrl+A||1",
                                            "N6|&Очистить очередь|Ctrl+W|1", "N2|-",
                                            "MSaveQueue|&Сохранить очередь||1",
                                            "MLoadQueue|&Загрузить очередь||1"};
@@ -88,11 +91,38 @@ private slots:
         QCOMPARE(fired, triggered.isEmpty() ? QStringList{} : QStringList{triggered});
     }
 
-    void BothAddItemsShowCtrlA() {
-        ScriptedPrompts prompts;
-        TMainWndForm window(prompts);
-        QCOMPARE(window.N5->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
-        QCOMPARE(window.MAddFile->shortcut(), window.N5->shortcut());
+    // Ctrl+A adds files from anywhere in the window: also from the speed field, whose own Ctrl+A
+    // would select its text, and after Alt has given the menu bar the keyboard, where a second
+    // item with the same shortcut would make it ambiguous.
+    void CtrlAFromAnywhere_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("the list") << "FileList";
+        QTest::newRow("the speed field") << "SpeedLimitEdit";
+        QTest::newRow("the menu bar after Alt") << "MainMenu";
+    }
+    void CtrlAFromAnywhere() {
+        QFETCH(QString, focus);
+        WindowFixture f;
+        QVERIFY(f.Shown);
+        f.Window.SpeedLimitEdit->setEnabled(true);
+        QStringList fired;
+        for (QAction* action : f.Window.findChildren<QAction*>()) {
+            connect(action, &QAction::triggered, this,
+                    [&fired, action] { fired << action->objectName(); });
+        }
+        QTest::failOnWarning(QRegularExpression("Ambiguous shortcut"));
+        if (focus == "MainMenu") {
+            QTest::keyPress(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
+            QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
+            QVERIFY(f.Window.MainMenu->hasFocus());
+        } else {
+            auto* widget = f.Window.findChild<QWidget*>(focus);
+            QVERIFY(widget != nullptr);
+            widget->setFocus();
+            QVERIFY(widget->hasFocus());
+        }
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::CTRL | Qt::Key_A));
+        QCOMPARE(fired, QStringList{"MAddFile"});
     }
 
     void F1OpensTheAboutBoxModally() {

@@ -10,26 +10,27 @@ private slots:
     void ProgressTitle_data() {
         QTest::addColumn<qint64>("position");
         QTest::addColumn<qint64>("total");
-        QTest::addColumn<QString>("source");
+        QTest::addColumn<QByteArray>("source");
         QTest::addColumn<QString>("title");
-        QTest::newRow("percent and name") << qint64(420) << qint64(1000) << "/mnt/s/film.avi"
-                                          << "42% film.avi";
+        QTest::newRow("percent and name")
+            << qint64(420) << qint64(1000) << QByteArray("/mnt/s/film.avi") << "42% film.avi";
         QTest::newRow("truncated, not rounded")
-            << qint64(999999) << qint64(1000000) << "//SERVER/share/a.iso"
+            << qint64(999999) << qint64(1000000) << QByteArray("//SERVER/share/a.iso")
             << "99% a.iso";
-        QTest::newRow("backslash separates too") << qint64(1) << qint64(1) << "\\\\S\\d\\x.bin"
-                                                 << "100% x.bin";
-        QTest::newRow("no separator: the whole path") << qint64(0) << qint64(5) << "x.bin"
-                                                      << "0% x.bin";
-        QTest::newRow("size 0, no source") << qint64(0) << qint64(0) << ""
-                                           << "100% ";
-        QTest::newRow("past 2 GiB") << (qint64(3) << 30) << (qint64(4) << 30) << "/big.img"
-                                    << "75% big.img";
+        QTest::newRow("backslash is part of the name")
+            << qint64(1) << qint64(1) << QByteArray("/s/d\\x.bin") << "100% d\\x.bin";
+        QTest::newRow("latin-1 name shown readably")
+            << qint64(1) << qint64(2) << QByteArray("/s/lat\xe9.bin") << "50% lat\uFFFD.bin";
+        QTest::newRow("no separator: the whole path")
+            << qint64(0) << qint64(5) << QByteArray("x.bin") << "0% x.bin";
+        QTest::newRow("size 0, no source") << qint64(0) << qint64(0) << QByteArray("") << "100% ";
+        QTest::newRow("past 2 GiB")
+            << (qint64(3) << 30) << (qint64(4) << 30) << QByteArray("/big.img") << "75% big.img";
     }
     void ProgressTitle() {
         QFETCH(qint64, position);
         QFETCH(qint64, total);
-        QFETCH(QString, source);
+        QFETCH(QByteArray, source);
         QFETCH(QString, title);
         QCOMPARE(::ProgressTitle(position, total, source), title);
     }

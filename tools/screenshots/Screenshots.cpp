@@ -64,7 +64,7 @@ bool ShootCopy(TMainWndForm& window, const QDir& folder) {
         {"/mnt/server/docs/readme.txt", "readme.txt", "4096б", dir.path() + "/Загрузки/"},
     };
     for (const QStringList& row : rows) {
-        window.Queue.Add(QueueEntry::Of(row[0], row[2], row[3]));
+        window.Queue.Add(QueueEntry::Of(row[0].toUtf8(), row[2], row[3].toUtf8()));
     }
     SetLabel(window.FromFileLabel, source);
     SetLabel(window.ToFileLabel, target);
@@ -79,7 +79,7 @@ bool ShootCopy(TMainWndForm& window, const QDir& folder) {
                                                  window.Settings.BlockSize,
                                                  window.Settings.SpeedLimit,
                                                  window.Settings.SpeedCompensation, window.Control),
-                         source, target, TransferPhase::Copying);
+                         source.toUtf8(), target.toUtf8(), TransferPhase::Copying);
     window.Timer1->SetEnabled(true);
     RunEventLoop(3300);
     const bool ok = Save(window, folder, "main-copy.png");

@@ -1,5 +1,7 @@
 #include "platform/qt/QtPrompts.h"
 
+#include "platform/qt/NameFieldDialog.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -83,7 +85,7 @@ std::optional<QStringList> QtPrompts::ExecFileDialog(QFileDialog& dialog) {
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
-    return dialog.selectedFiles();
+    return ChosenFiles(dialog);
 }
 
 void QtPrompts::Log(const QString& line) {

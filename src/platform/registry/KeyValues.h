@@ -34,6 +34,7 @@ public:
         const std::string& Fold;
         const std::string& Name;
         const Named* Value; // none: delete it
+        bool DataOnly;      // the file holds the value with this name and type already
     };
     // Calls write(Change) for each value that differs from the file, then takes the new state as
     // what the file holds.
@@ -43,8 +44,10 @@ public:
             if (stored == current) {
                 continue;
             }
+            const bool dataOnly = stored && current && stored->Name == current->Name &&
+                                  stored->Value.Type == current->Value.Type;
             write(Change{node->first, current ? current->Name : stored->Name,
-                         current ? &*current : nullptr});
+                         current ? &*current : nullptr, dataOnly});
         }
         MarkStored();
     }

@@ -172,7 +172,9 @@ void TRegistry::FlushImages(std::string& subject) {
         const int64_t key = id;
         image.Flush([&](const KeyValues::Change& change) {
             subject = "Failed to set data for '" + change.Name + "'";
-            if (change.Value != nullptr) {
+            if (change.DataOnly) {
+                Db->UpdateData(key, change.Fold, change.Value->Value.Data);
+            } else if (change.Value != nullptr) {
                 Db->PutValue(key, change.Fold, change.Value->Name, change.Value->Value);
             } else {
                 Db->RemoveValue(key, change.Fold);

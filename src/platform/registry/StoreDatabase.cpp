@@ -31,6 +31,7 @@ StoreDatabase::StoreDatabase(sqlite3* db)
                         "INSERT INTO vals(key, fold, name, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
                         "ON CONFLICT(key, fold) DO UPDATE SET "
                         "name = excluded.name, type = excluded.type, data = excluded.data"),
+      UpdateDataStatement(db, "UPDATE vals SET data = ?3 WHERE key = ?1 AND fold = ?2"),
       RemoveValueStatement(db, "DELETE FROM vals WHERE key = ?1 AND fold = ?2") {}
 
 StoreDatabase::~StoreDatabase() {
@@ -119,6 +120,10 @@ void StoreDatabase::PutValue(int64_t key, const std::string& fold, const std::st
         .Bind(4, static_cast<int64_t>(value.Type))
         .BindBlob(5, value.Data)
         .Run();
+}
+
+void StoreDatabase::UpdateData(int64_t key, const std::string& fold, const std::string& data) {
+    UpdateDataStatement.Start().Bind(1, key).BindText(2, fold).BindBlob(3, data).Run();
 }
 
 void StoreDatabase::RemoveValue(int64_t key, const std::string& fold) {

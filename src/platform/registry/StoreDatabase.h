@@ -52,6 +52,9 @@ public:
     std::vector<StoredValue> LoadValues(int64_t key);
     void PutValue(int64_t key, const std::string& fold, const std::string& name,
                   const RegValue& value);
+    // A stored value of the same name and type given new data. Cheaper than PutValue: the table's
+    // check of the type is not run again for a row whose type stays.
+    void UpdateData(int64_t key, const std::string& fold, const std::string& data);
     void RemoveValue(int64_t key, const std::string& fold);
 
 private:
@@ -68,5 +71,6 @@ private:
     SqliteStatement DeleteTreeKeysStatement;
     SqliteStatement LoadValuesStatement;
     SqliteStatement PutValueStatement;
+    SqliteStatement UpdateDataStatement;
     SqliteStatement RemoveValueStatement;
 };

@@ -37,6 +37,14 @@ public:
 
     // The window's construction and OnCreate, with the error box as the program's boundary.
     TMainWndForm& Create(const QStringList& arguments = {}) {
+        QByteArrayList bytes;
+        for (const QString& argument : arguments) {
+            bytes.append(argument.toUtf8());
+        }
+        return CreateWithBytes(bytes);
+    }
+    // The same with arguments as argv's bytes, which need not be UTF-8.
+    TMainWndForm& CreateWithBytes(const QByteArrayList& arguments) {
         Window = std::make_unique<TMainWndForm>(Prompts, Modals);
         Window->CommandLine = arguments;
         Guarded(Prompts, [&] { Window->OnCreate(Window.get()); });
@@ -100,10 +108,10 @@ public:
     std::unique_ptr<TMainWndForm> Window;
 
 private:
-    QStringList Column(QString QueueEntry::*field) const {
+    QStringList Column(QByteArray QueueEntry::*field) const {
         QStringList texts;
         for (const QueueEntry& entry : Window->Queue.All()) {
-            texts << entry.*field;
+            texts << QString::fromUtf8(entry.*field);
         }
         return texts;
     }

@@ -72,6 +72,44 @@ private slots:
         QVERIFY(window.Control.Job() != nullptr);
     }
 
+    // A name that is not UTF-8 is proposed with a replacement character; accepted as proposed,
+    // the target keeps the source's bytes, and so do the later files' targets. Any other answer
+    // that holds a replacement character cannot be the name the user meant and is refused.
+    void ANameThatIsNotUtf8KeepsItsBytes_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QByteArray>("target"); // empty: refused
+        QTest::newRow("proposed name")
+            << "copies/lat\uFFFD.bin" << QByteArray("copies/lat\xe9.bin");
+        QTest::newRow("another name") << "copies/new.bin" << QByteArray("copies/new.bin");
+        QTest::newRow("typed replacement") << "copies/x\uFFFD.bin" << QByteArray();
+        QTest::newRow("folder not UTF-8") << "c\uFFFD/lat\uFFFD.bin" << QByteArray();
+    }
+    void ANameThatIsNotUtf8KeepsItsBytes() {
+        QFETCH(QString, answer);
+        QFETCH(QByteArray, target);
+        StartupFixture f;
+        QDir().mkpath(f.Folder() + "copies");
+        const QByteArray folder = f.Folder().toUtf8();
+        const QByteArray source = folder + "lat\xe9.bin";
+        const QByteArray later = folder + "cp\xcf.bin";
+        f.Prompts.AnswerFiles(QStringList{f.Folder() + answer});
+
+        TMainWndForm& window = f.CreateWithBytes({source, later});
+        QCOMPARE(QFileInfo(f.Prompts.FileDialogs.at(0).Proposed.value(0)).fileName(),
+                 QString("lat\uFFFD.bin"));
+        if (target.isEmpty()) {
+            QCOMPARE(f.Prompts.Errors.size(), 1);
+            QVERIFY(f.Prompts.Errors[0].contains(f.Folder() + answer));
+            QVERIFY(window.EndRequested());
+            QVERIFY(window.Control.Job() == nullptr);
+            return;
+        }
+        QCOMPARE(f.Prompts.Errors, QStringList{});
+        QCOMPARE(window.Control.CurrentSource(), source);
+        QCOMPARE(window.Control.CurrentTarget(), folder + target);
+        QCOMPARE(window.Queue.At(0).OutFile, folder + "copies/cp\xcf.bin");
+    }
+
     void LaterFilesGoIntoTheFirstOnesFolder() {
         StartupFixture f;
         f.StoreQueue({{"/mnt/old.avi", "/home/u/old.avi"}});
@@ -99,9 +137,9 @@ private slots:
         QVERIFY(window.EndRequested());
         QVERIFY(f.Rows().isEmpty());
         QVERIFY(window.Control.Job() == nullptr);
-        // The shutdown then saves the empty queue in place of the old one.
+        // Nothing was queued, so the stored queue stays as it was.
         f.Close();
-        QVERIFY(f.StoredSources().isEmpty());
+        QCOMPARE(f.StoredSources(), QStringList{"/mnt/old.avi"});
     }
 
     void OnlyOtherSwitchesQueueNothingAndEnd() {
@@ -139,6 +177,15 @@ private slots:
         QVERIFY(f.Rows().isEmpty());
         QVERIFY(window.Control.Job() == nullptr);
         QVERIFY(!window.EndRequested());
+        // What was never loaded is not saved over: the queue, the value and those after it.
+        f.StoreSetting("SpeedLimit", 100 * 1024);
+        window.Settings.SourcePath = QStringLiteral("/mnt/server/");
+        f.Close();
+        QCOMPARE(f.StoredSources().size(), 1);
+        QCOMPARE(f.StoredText("ResumeTime"), std::string("10"));
+        f.Store().OpenKey("\\Software\\Quellvane\\Netcarry", false);
+        QCOMPARE(f.Store().ReadInteger("SpeedLimit"), 100 * 1024);
+        QCOMPARE(f.StoredText("SourcePath"), std::string("/mnt/server/")); // loaded, so saved
     }
 };
 

@@ -250,7 +250,7 @@ private slots:
         // Paced to 100 KB/s, the copy runs for seconds: far longer than this test.
         w.Control.Stage(TDownloadThread::Create(source, dir.File("copy.avi"), 65536,
                                                 w.Settings.SpeedLimit, 0, w.Control),
-                        QString::fromStdString(source), QString(), TransferPhase::Copying);
+                        QByteArray::fromStdString(source), QByteArray(), TransferPhase::Copying);
         w.SpeedLimitEdit->setFocus();
         w.SpeedLimitEdit->selectAll();
         std::vector<std::int32_t> posted;

@@ -28,13 +28,35 @@ private slots:
         QueueFixture f;
         f.Window.Settings.SaveToPath = "/old/";
         f.Prompts.AnswerFiles(QStringList{"//S/d/one.bin", "//S/d/two.bin", "//S/d/three.bin"});
-        f.Prompts.AnswerFiles(QStringList{"D:\\in\\x.bin"});
+        f.Prompts.AnswerFiles(QStringList{"/d/in\\x.bin"});
         QVERIFY(f.Window.ChooseFiles(false));
-        QCOMPARE(f.Rows(), (QStringList{"//S/d/one.bin|D:\\in\\x.bin|-1б",
-                                        "//S/d/two.bin|D:\\in\\two.bin|-1б",
-                                        "//S/d/three.bin|D:\\in\\three.bin|-1б"}));
+        QCOMPARE(f.Rows(),
+                 (QStringList{"//S/d/one.bin|/d/in\\x.bin|-1б", "//S/d/two.bin|/d/two.bin|-1б",
+                              "//S/d/three.bin|/d/three.bin|-1б"}));
         QCOMPARE(f.Window.Settings.SourcePath, QString("//S/d/"));
-        QCOMPARE(f.Window.Settings.SaveToPath, QString("D:\\in\\"));
+        QCOMPARE(f.Window.Settings.SaveToPath, QString("/d/"));
+    }
+
+    // Qt's dialog shows a name that is not UTF-8 with a replacement character and hands back that
+    // text, which names another file: it is refused with a message, and nothing is queued.
+    void WhatTheDialogCannotHandBackIsRefused_data() {
+        QTest::addColumn<QStringList>("sources");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("a source") << QStringList{"/s/a.bin", "/s/lat\uFFFD.bin"} << "/in/a.bin";
+        QTest::newRow("the target's folder") << QStringList{"/s/a.bin"} << "/in\uFFFD/a.bin";
+        QTest::newRow("the target's name") << QStringList{"/s/a.bin"} << "/in/a\uFFFD.bin";
+    }
+    void WhatTheDialogCannotHandBackIsRefused() {
+        QFETCH(QStringList, sources);
+        QFETCH(QString, target);
+        QueueFixture f;
+        f.AddRows({"/s/old"});
+        f.Prompts.AnswerFiles(sources);
+        f.Prompts.AnswerFiles(QStringList{target});
+        QVERIFY(!f.Window.ChooseFiles(true));
+        QCOMPARE(f.Prompts.Errors.size(), 1);
+        QVERIFY(f.Prompts.Errors[0].contains(QChar::ReplacementCharacter));
+        QCOMPARE(f.Rows(), QStringList{"/s/old|/in//s/old|-1б"});
     }
 
     // The open dialog starts in SourcePath, the save dialog in SaveToPath and proposes the first
@@ -67,7 +89,7 @@ private slots:
         QFETCH(QStringList, rows);
         QueueFixture f;
         f.AddRows({"/s/old"});
-        f.Window.Control.Stage(nullptr, "/s/now", QString(), TransferPhase::Idle);
+        f.Window.Control.Stage(nullptr, "/s/now", QByteArray(), TransferPhase::Idle);
         f.Prompts.AnswerFiles(QStringList{"/s/new"});
         f.Prompts.AnswerFiles(QStringList{"/in/new"});
         QVERIFY(f.Window.ChooseFiles(replace));

@@ -85,20 +85,22 @@ private slots:
         QCOMPARE(f.List->DropTargetRow(), -1);
     }
 
-    // The queue holds its paths as text, which would turn such a name into another.
-    void ANameThatIsNotUtf8IsRefused() {
+    // A name that is not UTF-8 is queued as its bytes and shown with a replacement character.
+    void ANameThatIsNotUtf8KeepsItsBytes() {
         DropFixture f;
-        const std::string latin1 = f.Dir.File("lat\xe9.bin");
-        std::ofstream(latin1) << "x";
+        const QByteArray latin1 = QByteArray::fromStdString(f.Dir.File("lat\xe9.bin"));
+        std::ofstream(latin1.toStdString()) << "x";
         const QString plain = f.MakeFile("b.bin");
-        QVERIFY(
-            f.DropUrls({QUrl::fromEncoded("file://" +
-                                          QByteArray::fromStdString(latin1).toPercentEncoding("/")),
-                        QUrl::fromLocalFile(plain)})
-                .Dropped);
-        QCOMPARE(f.Rows(), QStringList{plain + '|' + f.Path("out/b.bin") + "|100б"});
-        QCOMPARE(f.Message(),
-                 QString::fromUtf8("Не добавлено в очередь: lat\xef\xbf\xbd.bin (имя не в UTF-8)"));
+        QVERIFY(f.DropUrls({QUrl::fromEncoded("file://" + latin1.toPercentEncoding("/")),
+                            QUrl::fromLocalFile(plain)})
+                    .Dropped);
+        QCOMPARE(f.Window.Queue.Count(), 2);
+        QCOMPARE(f.Window.Queue.At(0).InFile, latin1);
+        QCOMPARE(f.Window.Queue.At(0).OutFile,
+                 QByteArray::fromStdString(f.Dir.File("out/lat\xe9.bin")));
+        QCOMPARE(f.Window.Queue.index(0, FileNameColumn).data().toString(),
+                 QString::fromUtf8("lat\xef\xbf\xbd.bin"));
+        QCOMPARE(f.Message(), QString());
     }
 
     void WhatIsRefused_data() {

@@ -58,8 +58,8 @@ private slots:
         QFETCH(QString, sizeFile);
         QueueFixture f;
         f.StartLiveJob(sourceOpens);
-        const QString source = f.Window.Control.CurrentSource();
-        const QString target = f.Window.Control.CurrentTarget();
+        const QByteArray source = f.Window.Control.CurrentSource();
+        const QByteArray target = f.Window.Control.CurrentTarget();
         f.Job->WaitFor();
         // Its outcome handled, the controller has let the job go: put the copy back as it stood.
         TTransferSample copying = f.Job->Sample();
@@ -129,7 +129,7 @@ private slots:
         f.Window.Registry =
             withStore ? std::make_unique<TRegistry>("/dev/null/registry.sqlite3") : nullptr;
         f.AddRows({"/s/a"});
-        f.Window.Control.Stage(nullptr, "/s/now", QString(), TransferPhase::Idle);
+        f.Window.Control.Stage(nullptr, "/s/now", QByteArray(), TransferPhase::Idle);
         f.Window.MSaveQueue->trigger();
         f.Window.MLoadQueue->trigger();
         QCOMPARE(f.Prompts.Errors, QStringList{});

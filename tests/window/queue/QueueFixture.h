@@ -49,7 +49,7 @@ struct QueueFixture {
     void AddRows(const QStringList& sources) {
         const bool autoSave = std::exchange(Window.Settings.AutoSave, false);
         for (const QString& source : sources) {
-            Window.AddToQueue(source, "/in/" + source, false);
+            Window.AddToQueue(source.toUtf8(), ("/in/" + source).toUtf8(), false);
         }
         Window.Settings.AutoSave = autoSave;
     }
@@ -71,7 +71,7 @@ struct QueueFixture {
         const QString target = Path("current.copy");
         Job = TDownloadThread::Create(source.toStdString(), target.toStdString(), 65536, 0, 5,
                                       Window.Control);
-        Window.Control.Stage(Job, source, target, TransferPhase::Opening);
+        Window.Control.Stage(Job, source.toUtf8(), target.toUtf8(), TransferPhase::Opening);
     }
 
     TempDir Dir;

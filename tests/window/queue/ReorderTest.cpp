@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(f.StoredOrder().join(""), result);
         QVERIFY(f.List->CurrentRow() >= 0);
         QCOMPARE(f.Window.Queue.At(f.List->CurrentRow()),
-                 QueueEntry::Of(dragged, "-1б", "/in/" + dragged));
+                 QueueEntry::Of(dragged.toUtf8(), "-1б", ("/in/" + dragged).toUtf8()));
         QCOMPARE(f.List->selectionModel()->selectedIndexes(), QModelIndexList{});
     }
 
