@@ -51,7 +51,7 @@ protected:
         Backing = std::getenv("NETCARRY_HUNG_SOURCE");
         // Environment of the program too: the sanitizer's leak check at its end would stop every
         // thread with ptrace and wait for ever on the one the stopped daemon holds.
-        Environment.insert("ASAN_OPTIONS", "detect_leaks=0");
+        Environment.insert("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");
     }
 
     void TearDown() override {
