@@ -73,14 +73,9 @@ protected:
         }
     }
 
-    // A file on the share, written through the folder behind it; its bytes show their offset.
+    // A file on the share, written through the folder behind it.
     std::string MakeShareSource(const std::string& name, std::size_t size) const {
-        std::string bytes(size, '\0');
-        for (std::size_t i = 0; i < size; ++i) {
-            bytes[i] = static_cast<char>((i * 131 + i / 4093) % 253);
-        }
-        std::ofstream(Backing + "/" + name, std::ios::binary)
-            .write(bytes.data(), std::streamsize(bytes.size()));
+        WriteSourceBytes(Backing + "/" + name, size);
         return Mount + "/" + name;
     }
 
