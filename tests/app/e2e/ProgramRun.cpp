@@ -82,12 +82,16 @@ bool ProgramRun::WaitUntil(const std::function<bool()>& condition,
 
 std::string ProgramRun::MakeSource(const std::string& name, std::size_t size) const {
     const std::string path = Dir.File(name);
+    WriteSourceBytes(path, size);
+    return path;
+}
+
+void ProgramRun::WriteSourceBytes(const std::string& path, std::size_t size) {
     std::string bytes(size, '\0');
     for (std::size_t i = 0; i < size; ++i) {
         bytes[i] = static_cast<char>((i * 131 + i / 4093) % 253);
     }
     std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-    return path;
 }
 
 std::string ProgramRun::Contents(const std::string& path) {

@@ -35,6 +35,8 @@ protected:
 
     // A file of `size` bytes that no two offsets of the same byte pattern would pass for.
     std::string MakeSource(const std::string& name, std::size_t size) const;
+    // The same bytes at `path`, wherever it is.
+    static void WriteSourceBytes(const std::string& path, std::size_t size);
     static std::string Contents(const std::string& path);
     static std::int64_t SizeOf(const std::string& path);
 
