@@ -135,9 +135,8 @@ int FinishedToSkip(TRegistry& registry, int count, QString& problem) {
     }
     const QString shown = finished ? QString::number(*finished) : QStringLiteral("не число");
     problem = QStringLiteral("Число готовых файлов в сохранённой очереди (%1: %2) неверно: "
-                             "загружены все %3 файлов очереди")
-                  .arg(QLatin1String(FinishedEntriesValue), shown)
-                  .arg(count);
+                             "ни один файл не пропущен, очередь загружена целиком")
+                  .arg(QLatin1String(FinishedEntriesValue), shown);
     return 0;
 }
 
@@ -151,21 +150,7 @@ int ReadQueue(TRegistry& registry, QList<QueueEntry>& entries, QString& problem)
     return FinishedToSkip(registry, int(entries.size()), problem);
 }
 
-} // namespace
-
-bool OpenQueueKey(TRegistry& registry) {
-    return registry.OpenKey(QueueKey, true);
-}
-
-void SaveQueue(TRegistry& registry, const QAbstractItemModel& rows,
-               const std::optional<CurrentTransfer>& current) {
-    std::vector<StoredEntry> written;
-    WriteWhole(registry, rows, current, written);
-}
-
 // The load, with the count of finished entries it skipped.
-namespace {
-
 QString LoadSkipping(TRegistry& registry, QueueModel& queue, int& finished) {
     queue.Clear();
     QList<QueueEntry> entries;
@@ -183,6 +168,16 @@ QString LoadSkipping(TRegistry& registry, QueueModel& queue, int& finished) {
 }
 
 } // namespace
+
+bool OpenQueueKey(TRegistry& registry) {
+    return registry.OpenKey(QueueKey, true);
+}
+
+void SaveQueue(TRegistry& registry, const QAbstractItemModel& rows,
+               const std::optional<CurrentTransfer>& current) {
+    std::vector<StoredEntry> written;
+    WriteWhole(registry, rows, current, written);
+}
 
 QString LoadQueue(TRegistry& registry, QueueModel& queue) {
     int finished = 0;

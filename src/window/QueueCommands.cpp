@@ -56,7 +56,9 @@ void TMainWndForm::LoadQueue() {
     QueueKnown = false; // a queue read only in part must not be saved over the whole one
     const QString problem = QueueSaving.Load(*Registry, Queue);
     QueueKnown = true;
-    if (!problem.isEmpty()) {
+    if (!problem.isEmpty() && Prompter.Unattended()) {
+        Prompter.Log(problem); // the run goes on with every entry
+    } else if (!problem.isEmpty()) {
         Prompter.ShowError(problem);
     }
     NextFileButton->setEnabled(Queue.Count() > 0);
