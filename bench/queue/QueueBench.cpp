@@ -1,7 +1,8 @@
 // Times the queue operations of the main window on a store in a temporary folder: adding 1,000
 // files at once with AutoSave on (a whole save after each), saving and loading 10,000 entries,
 // the memory the window takes for 10,000 rows, and 2,000 small files copied one after another
-// by the shown window with AutoSave on (the stored queue rewritten after each).
+// by the shown window with AutoSave on (each finished file counted in the stored queue, which is
+// compacted now and then).
 #include "control/TransferPhase.h"
 #include "platform/qtcore/QtUiWaker.h"
 #include "platform/registry/Registry.h"
@@ -167,8 +168,9 @@ int main(int argc, char** argv) {
     Report("save of 10,000 entries into an empty key", Measure([&] { window.SaveQueue(); }), 0.5);
     Report("save again, nothing changed", Measure([&] { window.SaveQueue(); }), 0.5);
     window.Queue.TakeFirst(); // as when the next file is started
-    Report("save after row 0 left (every entry moves up)", Measure([&] { window.SaveQueue(); }),
+    Report("save after row 0 left (counted as finished)", Measure([&] { window.SaveQueue(); }),
            0.5);
+    Report("save whole, compacted", Measure([&] { window.SaveQueueWhole(); }), 0.5);
     Report("load of 9,999 entries by the same window", Measure([&] { window.LoadQueue(); }), 0.5);
     {
         ScriptedPrompts otherPrompts;

@@ -125,7 +125,9 @@ void TransferController::FinishCompleted(std::shared_ptr<TDownloadThread> job, b
 
 void TransferController::GoOnAfterCompletion() {
     // The finished file leaves the stored queue before the next one is taken, so that a crash
-    // from here on neither loses a file nor copies the finished one again. At the automatic close
+    // from here on neither loses a file nor copies the finished one again; the display's save
+    // records such a step with one small value, so this costs the same for any length of queue.
+    // At the automatic close
     // the queue is saved whatever AutoSave says: what is left, none. A store that fails says so
     // and the queue goes on.
     const bool closing = Queue.Count() == 0 && Values.AutoCloseWindow;

@@ -3,3 +3,8 @@
 // The stored queue, from the root of the user's hive: entry n is the string values "InFile" + n,
 // "OutFile" + n and "SizeFile" + n, numbered from 0 without holes.
 inline constexpr char QueueKey[] = "\\Software\\Quellvane\\Netcarry\\File Queue";
+
+// A REG_DWORD in the queue's key: that many entries from 0 on are files already done, which the
+// load skips. Finishing a file then costs one small write instead of renumbering every entry;
+// a whole save writes the queue compacted and removes the value. Missing means 0.
+inline constexpr char FinishedEntriesValue[] = "FinishedEntries";

@@ -6,6 +6,7 @@
 #include "desktop/LauncherProgress.h"
 #include "platform/qtcore/Guarded.h"
 #include "queue/QueueModel.h"
+#include "queue/QueueStore.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "settings/SpeedLimitText.h"
@@ -158,7 +159,9 @@ public:
     // Appends the entry of `source`; `target` is the full target path, or with `appendName` a
     // directory ending with its separator into which the file keeps its own name.
     void AddToQueue(const QByteArray& source, const QByteArray& target, bool appendName);
+    // A file finished since the last save costs one small value; any other change rewrites it.
     void SaveQueue() override; // also the controller's way to save
+    void SaveQueueWhole();     // compacted, as at the end of the program
     void LoadQueue();
     // The open dialog for the sources, the save dialog for the first one's target; false, with
     // the rows untouched, when either is cancelled. `replace` drops the rows there were.
@@ -291,4 +294,5 @@ private:
     // nothing leaves the stored queue as it was.
     SettingsReach SettingsLoaded = 0;
     bool QueueKnown = false;
+    QueueSaver QueueSaving; // what the store holds of the queue since the last save or load
 };

@@ -16,19 +16,34 @@ void TMainWndForm::AddToQueue(const QByteArray& source, const QByteArray& target
     }
 }
 
+namespace {
+
+std::optional<CurrentTransfer> TransferInProgress(const TransferController& control,
+                                                  std::int64_t barMax) {
+    if (control.CurrentSource().isEmpty()) {
+        return std::nullopt;
+    }
+    // A job that ended before it reported its start leaves the bar as the job before it set it.
+    const std::int64_t size = control.RunningTotalSize().value_or(barMax);
+    return CurrentTransfer{control.CurrentSource(), control.CurrentTarget(), FormatSize(size)};
+}
+
+} // namespace
+
 void TMainWndForm::SaveQueue() {
     if (!Registry) {
         return;
     }
-    std::optional<CurrentTransfer> current;
-    if (!Control.CurrentSource().isEmpty()) {
-        // A job that ended before it reported its start leaves the bar as the job before it set it.
-        const std::int64_t size = Control.RunningTotalSize().value_or(ProgressBar->Max());
-        current =
-            CurrentTransfer{Control.CurrentSource(), Control.CurrentTarget(), FormatSize(size)};
-    }
-    ::SaveQueue(*Registry, Queue, current);
+    QueueSaving.Save(*Registry, Queue, TransferInProgress(Control, ProgressBar->Max()));
     QueueKnown = true; // the store holds this run's queue now
+}
+
+void TMainWndForm::SaveQueueWhole() {
+    if (!Registry) {
+        return;
+    }
+    QueueSaving.SaveWhole(*Registry, Queue, TransferInProgress(Control, ProgressBar->Max()));
+    QueueKnown = true;
 }
 
 // Without a store, or with a queue key that can be neither opened nor created, nothing changes:
@@ -39,8 +54,13 @@ void TMainWndForm::LoadQueue() {
     }
     Control.Forget();
     QueueKnown = false; // a queue read only in part must not be saved over the whole one
-    ::LoadQueue(*Registry, Queue);
+    const QString problem = QueueSaving.Load(*Registry, Queue);
     QueueKnown = true;
+    if (!problem.isEmpty() && Prompter.Unattended()) {
+        Prompter.Log(problem); // the run goes on with every entry
+    } else if (!problem.isEmpty()) {
+        Prompter.ShowError(problem);
+    }
     NextFileButton->setEnabled(Queue.Count() > 0);
 }
 

@@ -56,7 +56,7 @@ void TMainWndForm::OnDestroy(QObject*) {
     // its error and leaves the stored queue as it was; so does a run that never loaded the queue
     // nor saved one of its own.
     if (Registry && Settings.AutoSave && WriteSettings(SettingsLoaded) && QueueKnown) {
-        SaveQueue();
+        SaveQueueWhole();
     }
     Registry.reset();
     CloseAllStreams();

@@ -26,6 +26,7 @@
 struct RecordingDisplay final : TransferDisplay {
     TransferController* Control = nullptr;
     TRegistry* Registry = nullptr;
+    QueueSaver Saver; // as the window saves: a finished file by a step, the rest whole
     QueueModel* Queue = nullptr;
 
     TransferPhase Phase = TransferPhase::Idle;
@@ -71,7 +72,7 @@ struct RecordingDisplay final : TransferDisplay {
         if (!Control->CurrentSource().isEmpty()) {
             current = CurrentTransfer{Control->CurrentSource(), Control->CurrentTarget(), "?"};
         }
-        ::SaveQueue(*Registry, *Queue, current);
+        Saver.Save(*Registry, *Queue, current);
     }
     void CloseWindow() override { ++Closed; }
     void EndRun(int exitStatus) override { EndedWith = exitStatus; }
@@ -95,8 +96,26 @@ struct ControllerFixture : CopyFolder {
         Queue.Add(NewQueueEntry(Path(name), target, false));
     }
 
-    // The sources of the stored queue, entry 0 first.
-    QStringList StoredSources() { return ::StoredSources(Registry); }
+    // The sources of the stored queue as a later start loads it, entry 0 first: read by another
+    // copy of the store, so nothing this one holds in memory hides what the file says.
+    QStringList StoredSources() const {
+        TRegistry other(Dir.File("registry.sqlite3"));
+        QueueModel loaded;
+        if (!LoadQueue(other, loaded).isEmpty()) {
+            return {QStringLiteral("the stored count of finished entries was refused")};
+        }
+        QStringList sources;
+        for (const QueueEntry& entry : loaded.All()) {
+            sources << QString::fromUtf8(entry.InFile);
+        }
+        return sources;
+    }
+
+    // Whether the stored queue counts finished entries at its head.
+    bool FinishedEntriesStored() const {
+        TRegistry other(Dir.File("registry.sqlite3"));
+        return other.OpenKey(QueueKey, false) && other.ValueExists(FinishedEntriesValue);
+    }
 
     // Starts the first entry as the program's start does.
     void StartQueue() { Control.NextFile(); }

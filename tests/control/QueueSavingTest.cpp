@@ -29,6 +29,42 @@ private slots:
         QVERIFY(f.StoredSources().isEmpty()); // the last one is gone too
     }
 
+    // Many files: the finished ones are recorded as a count at the head of the stored entries and
+    // compacted away now and then; after every file a later start would find exactly the files
+    // not yet done, the one being copied first.
+    void EveryFileOfALongQueueLeavesTheStoredQueue() {
+        ControllerFixture f;
+        f.Values.AutoSave = true;
+        QStringList names;
+        for (int n = 0; n < 200; ++n) {
+            names << QStringLiteral("small-%1.bin").arg(n);
+            f.Source(names.back().toStdString(), 1024);
+            f.Enqueue(names.back().toStdString());
+        }
+        const auto remaining = [&](int from) {
+            QStringList paths;
+            for (int n = from; n < names.size(); ++n) {
+                paths << QString::fromUtf8(f.Path(names[n].toStdString()));
+            }
+            return paths;
+        };
+        f.StartQueue();
+        QCOMPARE(f.StoredSources(), remaining(0));
+
+        bool counted = false;
+        bool compacted = false;
+        for (int next = 1; next < names.size(); ++next) {
+            const QByteArray path = f.Path(names[next].toStdString());
+            QVERIFY(f.Serve([&] { return f.Control.CurrentSource() == path; }));
+            QCOMPARE(f.StoredSources(), remaining(next));
+            (f.FinishedEntriesStored() ? counted : compacted) = true;
+        }
+        QVERIFY(counted && compacted);
+        QVERIFY(f.ServeUntilNoJob());
+        QVERIFY_PHASE(f, TransferPhase::AllDone);
+        QVERIFY(f.StoredSources().isEmpty());
+    }
+
     void WithoutAutoSaveTheStoredQueueStays() {
         ControllerFixture f;
         f.Source("a.bin", 1000);

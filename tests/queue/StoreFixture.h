@@ -27,6 +27,22 @@ struct StoreFixture : StoreFolder {
 
     TRegistry Registry{StorePath()};
     QueueModel Queue;
+
+    // The stored queue as another copy of the program loads it, with that copy's store.
+    struct Loaded {
+        explicit Loaded(const std::string& storePath) : Registry(storePath) {
+            LoadQueue(Registry, Queue);
+        }
+        QStringList Rows() const {
+            QStringList rows;
+            for (const QueueEntry& entry : Queue.All()) {
+                rows << entry.InFile + '|' + entry.OutFile + '|' + entry.SizeFile;
+            }
+            return rows;
+        }
+        TRegistry Registry;
+        QueueModel Queue;
+    };
 };
 
 // The queue as the save sees it, running `Reading` when the save takes the source of `row`, so a

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -94,6 +95,46 @@ TEST_F(StoredStateTest, AKillBetweenTwoFilesLosesNoneAndCopiesNoneAgain) {
     EXPECT_EQ(ExitCode, 0) << Err;
     EXPECT_EQ(SizeOf(firstCopy), 1000);
     EXPECT_TRUE(Contents(secondCopy) == Contents(second));
+}
+
+// In a long queue the finished files are counted at the head of the stored entries rather than
+// removed: a kill then leaves the count, and the next run skips exactly those files.
+TEST_F(StoredStateTest, AKillInALongQueueLeavesTheFinishedFilesCounted) {
+    std::vector<std::pair<std::string, std::string>> queue;
+    std::vector<std::string> finished;
+    for (int n = 0; n < 3; ++n) {
+        finished.push_back(MakeSource("done-" + std::to_string(n) + ".txt", 100));
+        queue.emplace_back(finished.back(), finished.back() + ".copy");
+    }
+    const std::string slow = MakeSource("slow.avi", 600 * 1024);
+    queue.emplace_back(slow, Dir.File("slow-copy.avi"));
+    for (int n = 0; n < 40; ++n) {
+        const std::string later = MakeSource("later-" + std::to_string(n) + ".txt", 100);
+        queue.emplace_back(later, later + ".copy");
+    }
+    SetSetting("SpeedLimit", 100 * 1024);
+    StoreQueue(queue);
+    Start({"-continue"});
+    ASSERT_TRUE(WaitUntil([&] { return SizeOf(Dir.File("slow-copy.avi")) > 0; }, 30s));
+    ::kill(static_cast<pid_t>(Program.processId()), SIGKILL);
+    ASSERT_TRUE(WaitForEnd(30s));
+    EXPECT_EQ(RegGet(QueueKey, "FinishedEntries"), "3");
+    EXPECT_EQ(RegGet(QueueKey, "InFile3"), slow);
+
+    for (const std::string& source : finished) {
+        std::filesystem::remove(source); // taken up again, it would stop the run at a read error
+    }
+    SetSetting("SpeedLimit", 0);
+    SetSetting("AutoCloseWindow", 1);
+    Start({"-continue"});
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(ExitCode, 0) << Err;
+    EXPECT_TRUE(Contents(Dir.File("slow-copy.avi")) == Contents(slow));
+    for (std::size_t n = 4; n < queue.size(); ++n) {
+        EXPECT_EQ(SizeOf(queue[n].second), 100) << queue[n].second;
+    }
+    EXPECT_EQ(RegGet(QueueKey, "FinishedEntries"), "");
+    EXPECT_EQ(RegGet(QueueKey, "InFile0"), "");
 }
 
 TEST_F(StoredStateTest, AStoreThatCannotBeUsedIsNamedAndLeftAlone) {

@@ -112,6 +112,21 @@ private slots:
         QCOMPARE(f.Rows(), QStringList{"/s/0|/in/0|1б"});
     }
 
+    // A count of finished entries that cannot be right is named, and every entry is loaded.
+    void RefusedFinishedCountIsShown() {
+        QueueFixture f;
+        f.StoreEntry(0, "/s/0", "/in/0", "1б");
+        {
+            TRegistry other(f.StorePath());
+            other.OpenKey(QueueKey, true);
+            other.WriteInteger(FinishedEntriesValue, 2);
+        }
+        f.Window.MLoadQueue->trigger();
+        QCOMPARE(f.Prompts.Errors.size(), 1);
+        QVERIFY(f.Prompts.Errors.value(0).contains("FinishedEntries: 2"));
+        QCOMPARE(f.Rows(), QStringList{"/s/0|/in/0|1б"});
+    }
+
     // Without a store, or with one that cannot be opened, nothing is read or written and the
     // window keeps its queue.
     void NoUsableStore_data() {
