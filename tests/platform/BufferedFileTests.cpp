@@ -31,6 +31,10 @@ struct TModeCase {
     std::optional<std::string> After; // the file after writing "XY" at offset 1; none: no file
 };
 
+void PrintTo(const TModeCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
 class BufferedFileModeTest : public testing::TestWithParam<TModeCase> {};
 
 TEST_P(BufferedFileModeTest, OpensAndWritesAsItsModeSays) {

@@ -10,6 +10,10 @@ struct FormatCase {
     const char* Text; // with "." as the separator
 };
 
+void PrintTo(const FormatCase& c, std::ostream* out) {
+    *out << c.BytesPerSecond << " bytes a second";
+}
+
 class FormatSpeedLimitTest : public testing::TestWithParam<FormatCase> {};
 
 TEST_P(FormatSpeedLimitTest, WritesThreeSignificantDigitsWithEitherSeparator) {
@@ -43,6 +47,10 @@ struct ParseCase {
     QChar Separator;
     std::optional<std::int32_t> BytesPerSecond;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* out) {
+    *out << '"' << c.Text << "\" with '" << static_cast<char>(c.Separator.unicode()) << '\'';
+}
 
 class ParseSpeedLimitTest : public testing::TestWithParam<ParseCase> {};
 

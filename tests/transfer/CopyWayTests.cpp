@@ -21,6 +21,10 @@ struct TWayCase {
     std::vector<TCopyWay> Expected; // what this machine may pick for the pair
 };
 
+void PrintTo(const TWayCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
 class CopyWayTest : public TransferTest, public testing::WithParamInterface<TWayCase> {};
 
 // Each way moves the blocks whole and in order, in blocks of the size asked (a block larger than

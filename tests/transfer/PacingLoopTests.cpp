@@ -60,6 +60,10 @@ struct TPickUpCase {
     std::int64_t NextBlock;
 };
 
+void PrintTo(const TPickUpCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
 class LimitPickUpTest : public TransferTest, public testing::WithParamInterface<TPickUpCase> {};
 
 // A limit posted between two blocks (as the tick does) is in force for the very next read, and

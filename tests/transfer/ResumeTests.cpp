@@ -74,6 +74,10 @@ struct TForeignCase {
     int SourceSeedAtEnd; // the source's bytes from 100000 on: a newer version
 };
 
+void PrintTo(const TForeignCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
 class ForeignTargetTest : public TransferTest, public testing::WithParamInterface<TForeignCase> {};
 
 // A target that is not a partial copy of this source is copied again from 0 (and shortened), and

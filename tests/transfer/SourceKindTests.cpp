@@ -9,6 +9,10 @@ struct TSourceKind {
     std::function<std::string(TempDir&)> Make; // answers the source's path
 };
 
+void PrintTo(const TSourceKind& c, std::ostream* out) {
+    *out << c.Name;
+}
+
 class SourceKindTest : public TransferTest, public testing::WithParamInterface<TSourceKind> {};
 
 // Only a regular file is a source: anything else ends at once as a source that does not open,

@@ -16,6 +16,10 @@ struct TSameFileCase {
     std::function<std::string(const std::string& source, TempDir&)> Target;
 };
 
+void PrintTo(const TSameFileCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
 class TargetIsSourceTest : public TransferTest,
                            public testing::WithParamInterface<TSameFileCase> {};
 

@@ -21,6 +21,10 @@ struct TVerifyCase {
     TransferOutcome Outcome;
 };
 
+void PrintTo(const TVerifyCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
 class VerifyTest : public TransferTest, public testing::WithParamInterface<TVerifyCase> {};
 
 // With verify on, a completed copy is read back from the disk and compared with the source, its

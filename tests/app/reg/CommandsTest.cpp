@@ -15,8 +15,15 @@ struct SetCase {
     const char* Shown; // what get prints
 };
 
+// An argument as a case's name shows it: an empty one, and one ending in a backslash (which would
+// join the name to the next one in CTest's list of the tests), stand in quotes.
+std::string Shown(const std::string& argument) {
+    const bool quoted = argument.empty() || argument.back() == '\\';
+    return quoted ? "'" + argument + "'" : argument;
+}
+
 void PrintTo(const SetCase& c, std::ostream* out) {
-    *out << c.Type << " " << c.Data;
+    *out << c.Type << " " << Shown(c.Data);
 }
 
 class SetGetTest : public ToolTest, public ::testing::WithParamInterface<SetCase> {};
@@ -70,8 +77,13 @@ struct FailureCase {
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) {
+    if (c.Arguments.empty()) {
+        *out << "no arguments";
+    }
+    const char* separator = "";
     for (const auto& argument : c.Arguments) {
-        *out << argument << ' ';
+        *out << separator << Shown(argument);
+        separator = " ";
     }
 }
 
