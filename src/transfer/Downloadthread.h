@@ -73,7 +73,7 @@ private:
     bool OpenSource(std::int64_t& totalSize);
     bool OpenTarget(std::int64_t& targetSize);
     bool IsPartialCopy(std::int64_t position, bool& partial);
-    bool MakeRoom(std::int64_t totalSize, std::int64_t position, std::int64_t targetSize);
+    bool MakeRoom(std::int64_t totalSize, std::int64_t kept);
     bool HashEarlierPart(std::int64_t position);
     bool VerifyTarget(std::int64_t totalSize);
     void KeepSourceTime();

@@ -33,7 +33,8 @@ bool TDownloadThread::OpenFiles() {
         position = 0; // another file under the target's name, or an older source: start again
         JobDetail.Restarted = true;
     }
-    if (!MakeRoom(totalSize, position, targetSize)) {
+    const std::int64_t kept = position == 0 ? 0 : targetSize; // the target's bytes that stay
+    if (!MakeRoom(totalSize, kept)) {
         return false;
     }
     if (position == 0 && targetSize != 0 && ::ftruncate(TargetFile.Descriptor(), 0) != 0) {
@@ -41,7 +42,6 @@ bool TDownloadThread::OpenFiles() {
     }
     // Reserve the room where the file system can, beyond the target's end, so that its size
     // still tells how far the copy got. A file system that cannot is simply written.
-    const std::int64_t kept = position == 0 ? 0 : targetSize;
     if (totalSize > kept &&
         ::fallocate(TargetFile.Descriptor(), FALLOC_FL_KEEP_SIZE, kept, totalSize - kept) != 0 &&
         errno == ENOSPC) {
@@ -87,10 +87,7 @@ bool TDownloadThread::OpenSource(std::int64_t& totalSize) {
 // source itself under another name or through a link is refused before the target is opened, and
 // once more after, in case a link appeared meanwhile.
 bool TDownloadThread::OpenTarget(std::int64_t& targetSize) {
-    struct stat source {};
-    if (!SourceFile.Status(source)) {
-        return Fail(TransferReason::SourceOpen, SourceFile.LastError(), SourceName);
-    }
+    const struct stat& source = SourceStatus;
     struct stat named {};
     const bool exists = ::stat(TargetName.c_str(), &named) == 0;
     if (exists && SameFile(named, source)) {
@@ -167,19 +164,17 @@ bool TDownloadThread::IsPartialCopy(std::int64_t position, bool& partial) {
 }
 
 // The bytes still to write must fit on the target's file system before the first is written.
-bool TDownloadThread::MakeRoom(std::int64_t totalSize, std::int64_t position,
-                               std::int64_t targetSize) {
+bool TDownloadThread::MakeRoom(std::int64_t totalSize, std::int64_t kept) {
     struct stat target {};
     struct statvfs volume {};
     if (!TargetFile.Status(target) || !S_ISREG(target.st_mode) ||
         ::fstatvfs(TargetFile.Descriptor(), &volume) != 0) {
         return true; // nothing to tell: the writes will say it
     }
-    const std::int64_t kept = position == 0 ? 0 : targetSize;
     const std::int64_t needed = std::max<std::int64_t>(0, totalSize - kept);
     std::int64_t free =
         static_cast<std::int64_t>(volume.f_bavail) * static_cast<std::int64_t>(volume.f_frsize);
-    if (position == 0) {
+    if (kept == 0) {
         free += static_cast<std::int64_t>(target.st_blocks) * 512; // emptied before the copy
     }
     if (needed > free) {
