@@ -1,9 +1,7 @@
 #include "platform/qt/QtPrompts.h"
 
-#include "platform/qt/NameFieldDialog.h"
-
 #include <QApplication>
-#include <QFileDialog>
+#include <QDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <cstdio>
@@ -38,10 +36,8 @@ void WriteLine(const QString& caption, const QString& text) {
     std::fflush(stderr);
 }
 
-void WriteCancelled(const QWidget& dialog) {
-    WriteLine(
-        {},
-        QStringLiteral("the window \"%1\" needs a display; cancelled").arg(dialog.windowTitle()));
+void WriteCancelled(const QString& title) {
+    WriteLine({}, QStringLiteral("the window \"%1\" needs a display; cancelled").arg(title));
 }
 
 } // namespace
@@ -71,21 +67,18 @@ void QtPrompts::ShowError(const QString& message) {
 
 int QtPrompts::ExecDialog(QDialog& dialog) {
     if (Headless()) {
-        WriteCancelled(dialog);
+        WriteCancelled(dialog.windowTitle());
         return QDialog::Rejected;
     }
     return dialog.exec();
 }
 
-std::optional<QStringList> QtPrompts::ExecFileDialog(QFileDialog& dialog) {
+std::optional<QStringList> QtPrompts::ExecFileDialog(FileChooser& dialog) {
     if (Headless()) {
-        WriteCancelled(dialog);
+        WriteCancelled(dialog.Title());
         return std::nullopt;
     }
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    return ChosenFiles(dialog);
+    return dialog.Choose();
 }
 
 void QtPrompts::Log(const QString& line) {

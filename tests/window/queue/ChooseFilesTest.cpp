@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QFileDialog>
 #include <QPushButton>
 
 class ChooseFilesTest final : public QObject {
