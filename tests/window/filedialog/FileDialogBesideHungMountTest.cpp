@@ -1,0 +1,131 @@
+// The real file dialog in this process, inside the hung-mount fixture
+// (tests/support/HungMount.sh): a folder that holds a share whose daemon is stopped, beside an
+// answering folder. Each test is bounded by the test run's time limit: a wait on the share would
+// hold it there.
+#include "window/filedialog/FileDialog.h"
+#include "window/filedialog/FolderModel.h"
+#include "window/filedialog/PlacesBar.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Env(const char* name) {
+    return QFile::decodeName(qgetenv(name));
+}
+
+// Runs the event loop until `condition` holds; false when `limit` passed first.
+bool EventuallyHolds(const std::function<bool()>& condition, int limit = 10000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > limit) {
+            return false;
+        }
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+class FileDialogBesideHungMount : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (Mount.isEmpty()) {
+            GTEST_SKIP() << "not run inside the hung-mount fixture";
+        }
+    }
+
+    // Shows `dialog` in `folder` and waits for its list.
+    static void ShowIn(FileDialog& dialog, const QString& folder) {
+        dialog.SetDirectory(folder);
+        dialog.show();
+        ASSERT_TRUE(EventuallyHolds([&] { return dialog.ListedFolder() == folder; }))
+            << dialog.StatusLabel->text().toStdString();
+    }
+    static FolderItem::State StateOf(const FileDialog& dialog, const QString& name) {
+        const int row = dialog.Entries->RowOf(name);
+        return row >= 0 ? dialog.Entries->At(row).Status : FolderItem::State::Unreachable;
+    }
+    static QString SizeShown(const FileDialog& dialog, const QString& name) {
+        const int row = dialog.Entries->RowOf(name);
+        return row >= 0 ? dialog.Entries->index(row, FolderModel::SizeColumn).data().toString()
+                        : QString();
+    }
+
+    const QString Mount = Env("NETCARRY_HUNG_MOUNT");
+    const QString Sibling = Env("NETCARRY_HUNG_SOURCE");
+    const QString Holder = QDir::cleanPath(Mount + "/..");
+    const QString MountName = Mount.section('/', -1);
+    const QString SiblingName = Sibling.section('/', -1);
+};
+
+// The folder that holds the share lists its other entries; the share shows as not answering.
+TEST_F(FileDialogBesideHungMount, TheShareHolderListsItsOtherEntries) {
+    FileDialog dialog(FileDialogMode::OpenFiles, "Открыть файлы");
+    ShowIn(dialog, Holder);
+    EXPECT_GE(dialog.Entries->RowOf(SiblingName), 0);
+    ASSERT_GE(dialog.Entries->RowOf(MountName), 0);
+    ASSERT_TRUE(EventuallyHolds(
+        [&] { return StateOf(dialog, MountName) == FolderItem::State::NotAnswering; }));
+    EXPECT_EQ(SizeShown(dialog, MountName), QString("не отвечает"));
+    EXPECT_FALSE(dialog.Entries->flags(dialog.Entries->index(dialog.Entries->RowOf(MountName), 0))
+                     .testFlag(Qt::ItemIsEnabled));
+
+    // The sidebar offers the share, and shows it as not answering too.
+    const int place = dialog.Places->RowOf(Mount);
+    ASSERT_GE(place, 0);
+    EXPECT_TRUE(EventuallyHolds(
+        [&] { return dialog.Places->item(place)->text().endsWith("— не отвечает"); }));
+}
+
+// Once the share was visited, listings go on: the sibling folder, the holder again, and a dialog
+// opened later.
+TEST_F(FileDialogBesideHungMount, ListingsAfterVisitingTheShareStillWork) {
+    FileDialog dialog(FileDialogMode::OpenFiles, "Открыть файлы");
+    ShowIn(dialog, Holder);
+    dialog.EnterFolder(Mount);
+    ASSERT_TRUE(EventuallyHolds([&] { return dialog.StatusLabel->text().contains("не отвечает"); }));
+    EXPECT_EQ(dialog.ListedFolder(), Holder) << "the dialog stays where it was";
+
+    dialog.EnterFolder(Sibling);
+    ASSERT_TRUE(EventuallyHolds([&] { return dialog.ListedFolder() == Sibling; }));
+    ASSERT_GE(dialog.Entries->RowOf("file.bin"), 0);
+    EXPECT_EQ(SizeShown(dialog, "file.bin"), QString("4096б"));
+    EXPECT_GE(dialog.Entries->RowOf("sub"), 0);
+    dialog.hide();
+
+    FileDialog later(FileDialogMode::SaveFile, "Сохранить файл");
+    ShowIn(later, Holder);
+    EXPECT_GE(later.Entries->RowOf(SiblingName), 0);
+    EXPECT_TRUE(EventuallyHolds(
+        [&] { return StateOf(later, MountName) == FolderItem::State::NotAnswering; }));
+    later.EnterFolder(Sibling + "/sub");
+    EXPECT_TRUE(EventuallyHolds([&] { return later.ListedFolder() == Sibling + "/sub"; }));
+}
+
+// A name typed on the share is refused within the limit, and the dialog stays open.
+TEST_F(FileDialogBesideHungMount, ANameOnTheShareIsRefused) {
+    FileDialog dialog(FileDialogMode::OpenFiles, "Открыть файлы");
+    ShowIn(dialog, Holder);
+    dialog.NameEdit->setText(MountName + "/file.bin");
+    QTest::keyClick(dialog.NameEdit, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.StatusLabel->text().contains("не отвечает"))
+        << dialog.StatusLabel->text().toStdString();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
