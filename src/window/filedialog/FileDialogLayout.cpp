@@ -58,8 +58,8 @@ void FileDialog::BuildLayout() {
     grid->addLayout(top, 0, 0, 1, 3);
 
     auto* splitter = new QSplitter(this);
-    Places = new PlacesBar([this](const QString& location) { return SourceFor(location) != nullptr; },
-                           splitter);
+    Places = new PlacesBar(
+        [this](const QString& location) { return SourceFor(location) != nullptr; }, splitter);
     Places->setObjectName(QStringLiteral("Places"));
     FolderView = new QTreeView(splitter);
     FolderView->setObjectName(QStringLiteral("FolderView"));
@@ -89,10 +89,10 @@ void FileDialog::BuildLayout() {
     StatusLabel->setWordWrap(true);
     grid->addWidget(StatusLabel, 2, 0, 1, 3);
 
-    auto* nameLabel = new QLabel(DialogMode == FileDialogMode::ChooseFolder
-                                     ? QStringLiteral("&Каталог:")
-                                     : QStringLiteral("&Имя файла:"),
-                                 this);
+    auto* nameLabel =
+        new QLabel(DialogMode == FileDialogMode::ChooseFolder ? QStringLiteral("&Каталог:")
+                                                              : QStringLiteral("&Имя файла:"),
+                   this);
     NameEdit = new QLineEdit(this);
     NameEdit->setObjectName(QStringLiteral("NameEdit"));
     nameLabel->setBuddy(NameEdit);

@@ -8,14 +8,14 @@
 #include <algorithm>
 
 FolderModel::FolderModel(QObject* parent)
-    : QAbstractTableModel(parent), FolderIcon(QApplication::style()->standardIcon(QStyle::SP_DirIcon)),
+    : QAbstractTableModel(parent),
+      FolderIcon(QApplication::style()->standardIcon(QStyle::SP_DirIcon)),
       FileIcon(QApplication::style()->standardIcon(QStyle::SP_FileIcon)) {}
 
 void FolderModel::Show(std::vector<FolderItem> items) {
-    items.erase(std::remove_if(items.begin(), items.end(),
-                               [](const FolderItem& item) {
-                                   return item.Name.startsWith(QLatin1Char('.'));
-                               }),
+    items.erase(std::remove_if(
+                    items.begin(), items.end(),
+                    [](const FolderItem& item) { return item.Name.startsWith(QLatin1Char('.')); }),
                 items.end());
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);

@@ -2,30 +2,14 @@
 
 #include "platform/volumes/FolderEntries.h"
 #include "platform/volumes/VolumeQuestions.h"
+#include "window/FolderTexts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QPointer>
-#include <cerrno>
-#include <system_error>
 
 namespace {
-
-QString ProblemText(const QString& folder, int error) {
-    switch (error) {
-    case ENOENT:
-        return QStringLiteral("Каталог \"%1\" не существует").arg(folder);
-    case ENOTDIR:
-        return QStringLiteral("\"%1\" не является каталогом").arg(folder);
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("Нет доступа к каталогу \"%1\"").arg(folder);
-    default:
-        return QStringLiteral("Не удаётся прочитать каталог \"%1\": %2")
-            .arg(folder, QString::fromStdString(std::generic_category().message(error)));
-    }
-}
 
 FolderItem ItemOf(const EntryFacts& facts) {
     FolderItem item;
@@ -91,8 +75,8 @@ void AskElsewhere(QObject* receiver, const QByteArray& folder,
                     return;
                 }
                 for (const QByteArray& name : names) {
-                    answered({QFile::decodeName(name), false, -1, {},
-                              FolderItem::State::NotAnswering});
+                    answered(
+                        {QFile::decodeName(name), false, -1, {}, FolderItem::State::NotAnswering});
                 }
             });
     }
@@ -122,16 +106,19 @@ void LocalFolders::List(QObject* receiver, const QString& location, Listed liste
             FolderList list;
             if (!entries) {
                 list.Result = FolderList::Outcome::NotAnswering;
-                list.Problem = QStringLiteral("Каталог \"%1\" не отвечает").arg(location);
+                list.Problem = NoAnswerText(location);
             } else if (!entries->Listed) {
                 list.Result = FolderList::Outcome::Failed;
-                list.Problem = ProblemText(location, entries->Error);
+                list.Problem = EntryErrorText(location, entries->Error);
             } else {
                 for (const EntryFacts& facts : entries->Entries) {
                     list.Items.push_back(ItemOf(facts));
                 }
                 for (const ElsewhereEntry& entry : entries->Elsewhere) {
-                    list.Items.push_back({QFile::decodeName(entry.Name), entry.MountPoint, -1, {},
+                    list.Items.push_back({QFile::decodeName(entry.Name),
+                                          entry.MountPoint,
+                                          -1,
+                                          {},
                                           FolderItem::State::Asking});
                 }
             }

@@ -15,8 +15,8 @@ class LocalFolders final : public FolderSource {
 public:
     using TableReader = std::function<std::vector<MountPoint>()>;
 
-    explicit LocalFolders(TableReader readTable = [] { return ReadMountPoints(); },
-                          AskLimit limit = DefaultAskLimit);
+    explicit LocalFolders(
+        TableReader readTable = [] { return ReadMountPoints(); }, AskLimit limit = DefaultAskLimit);
 
     bool Lists(const QString& location) const override;
     void List(QObject* receiver, const QString& location, Listed listed,

@@ -66,10 +66,10 @@ std::vector<Place> ParseGtkBookmarks(const QByteArray& text) {
         if (!url.isValid() || url.scheme().isEmpty()) {
             continue;
         }
-        const QString location =
-            url.isLocalFile()
-                ? QFile::decodeName(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()))
-                : url.toString();
+        const QString location = url.isLocalFile()
+                                     ? QFile::decodeName(QByteArray::fromPercentEncoding(
+                                           url.path(QUrl::FullyEncoded).toLatin1()))
+                                     : url.toString();
         places.push_back({label.isEmpty() ? LastName(location) : label, location, {}});
     }
     return places;

@@ -9,7 +9,7 @@
 // The places the file dialog's sidebar offers.
 struct Place {
     QString Label;
-    QString Location; // a folder's path, or an address another source lists
+    QString Location;  // a folder's path, or an address another source lists
     QByteArray Volume; // a share's mount path, asked whether it answers; empty for the others
 };
 

@@ -61,9 +61,9 @@ void PlacesBar::Add(const Place& place) {
     }
     const bool root = place.Location == QLatin1String("/");
     auto* item = new QListWidgetItem(
-        style()->standardIcon(root ? QStyle::SP_ComputerIcon
-                                   : (place.Volume.isEmpty() ? QStyle::SP_DirIcon
-                                                             : QStyle::SP_DriveNetIcon)),
+        style()->standardIcon(
+            root ? QStyle::SP_ComputerIcon
+                 : (place.Volume.isEmpty() ? QStyle::SP_DirIcon : QStyle::SP_DriveNetIcon)),
         place.Label, this);
     item->setData(LocationRole, place.Location);
     item->setToolTip(place.Location);
@@ -74,16 +74,15 @@ void PlacesBar::Add(const Place& place) {
 
 void PlacesBar::AskShare(QListWidgetItem* item, const QByteArray& volume) {
     const QString label = item->text();
-    AskVolumeState(
-        Round.get(), MountPoint{volume, {}, {}},
-        [this, item, label](std::optional<VolumeState> state) {
-            if (!state) {
-                item->setText(label + QStringLiteral(" — не отвечает"));
-                item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
-            } else if (!state->Ready) {
-                item->setText(label + QStringLiteral(" — недоступен"));
-            }
-        });
+    AskVolumeState(Round.get(), MountPoint{volume, {}, {}},
+                   [this, item, label](std::optional<VolumeState> state) {
+                       if (!state) {
+                           item->setText(label + QStringLiteral(" — не отвечает"));
+                           item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+                       } else if (!state->Ready) {
+                           item->setText(label + QStringLiteral(" — недоступен"));
+                       }
+                   });
 }
 
 void PlacesBar::AddBookmarks() {

@@ -51,8 +51,8 @@ TEST_F(FolderEntriesTest, EntriesOnOtherVolumesAreOnlyNamed) {
     ASSERT_EQ(::symlink("../elsewhere/x/../film.avi", Dir.File("link").c_str()), 0);
     std::vector<MountPoint> table = Table();
     table.push_back({Path("sub"), "nfs4", "nas:/export"});
-    const QByteArray elsewhere = QByteArray::fromStdString(Dir.Path().parent_path().string()) +
-                                 "/elsewhere";
+    const QByteArray elsewhere =
+        QByteArray::fromStdString(Dir.Path().parent_path().string()) + "/elsewhere";
     table.push_back({elsewhere, "cifs", "//nas/films"});
     const FolderEntries listing = QueryFolderEntries(Path(), table);
     ASSERT_TRUE(listing.Listed);

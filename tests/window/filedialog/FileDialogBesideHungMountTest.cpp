@@ -2,37 +2,23 @@
 // (tests/support/HungMount.sh): a folder that holds a share whose daemon is stopped, beside an
 // answering folder. Each test is bounded by the test run's time limit: a wait on the share would
 // hold it there.
+#include "../../platform/volumes/EventLoopWait.h"
 #include "window/filedialog/FileDialog.h"
 #include "window/filedialog/FolderModel.h"
 #include "window/filedialog/PlacesBar.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
 
 QString Env(const char* name) {
     return QFile::decodeName(qgetenv(name));
-}
-
-// Runs the event loop until `condition` holds; false when `limit` passed first.
-bool EventuallyHolds(const std::function<bool()>& condition, int limit = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > limit) {
-            return false;
-        }
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
 }
 
 class FileDialogBesideHungMount : public ::testing::Test {
@@ -47,7 +33,7 @@ protected:
     static void ShowIn(FileDialog& dialog, const QString& folder) {
         dialog.SetDirectory(folder);
         dialog.show();
-        ASSERT_TRUE(EventuallyHolds([&] { return dialog.ListedFolder() == folder; }))
+        ASSERT_TRUE(ServeEventsUntil([&] { return dialog.ListedFolder() == folder; }))
             << dialog.StatusLabel->text().toStdString();
     }
     static FolderItem::State StateOf(const FileDialog& dialog, const QString& name) {
@@ -73,7 +59,7 @@ TEST_F(FileDialogBesideHungMount, TheShareHolderListsItsOtherEntries) {
     ShowIn(dialog, Holder);
     EXPECT_GE(dialog.Entries->RowOf(SiblingName), 0);
     ASSERT_GE(dialog.Entries->RowOf(MountName), 0);
-    ASSERT_TRUE(EventuallyHolds(
+    ASSERT_TRUE(ServeEventsUntil(
         [&] { return StateOf(dialog, MountName) == FolderItem::State::NotAnswering; }));
     EXPECT_EQ(SizeShown(dialog, MountName), QString("не отвечает"));
     EXPECT_FALSE(dialog.Entries->flags(dialog.Entries->index(dialog.Entries->RowOf(MountName), 0))
@@ -82,7 +68,7 @@ TEST_F(FileDialogBesideHungMount, TheShareHolderListsItsOtherEntries) {
     // The sidebar offers the share, and shows it as not answering too.
     const int place = dialog.Places->RowOf(Mount);
     ASSERT_GE(place, 0);
-    EXPECT_TRUE(EventuallyHolds(
+    EXPECT_TRUE(ServeEventsUntil(
         [&] { return dialog.Places->item(place)->text().endsWith("— не отвечает"); }));
 }
 
@@ -92,11 +78,12 @@ TEST_F(FileDialogBesideHungMount, ListingsAfterVisitingTheShareStillWork) {
     FileDialog dialog(FileDialogMode::OpenFiles, "Открыть файлы");
     ShowIn(dialog, Holder);
     dialog.EnterFolder(Mount);
-    ASSERT_TRUE(EventuallyHolds([&] { return dialog.StatusLabel->text().contains("не отвечает"); }));
+    ASSERT_TRUE(
+        ServeEventsUntil([&] { return dialog.StatusLabel->text().contains("не отвечает"); }));
     EXPECT_EQ(dialog.ListedFolder(), Holder) << "the dialog stays where it was";
 
     dialog.EnterFolder(Sibling);
-    ASSERT_TRUE(EventuallyHolds([&] { return dialog.ListedFolder() == Sibling; }));
+    ASSERT_TRUE(ServeEventsUntil([&] { return dialog.ListedFolder() == Sibling; }));
     ASSERT_GE(dialog.Entries->RowOf("file.bin"), 0);
     EXPECT_EQ(SizeShown(dialog, "file.bin"), QString("4096б"));
     EXPECT_GE(dialog.Entries->RowOf("sub"), 0);
@@ -105,10 +92,10 @@ TEST_F(FileDialogBesideHungMount, ListingsAfterVisitingTheShareStillWork) {
     FileDialog later(FileDialogMode::SaveFile, "Сохранить файл");
     ShowIn(later, Holder);
     EXPECT_GE(later.Entries->RowOf(SiblingName), 0);
-    EXPECT_TRUE(EventuallyHolds(
+    EXPECT_TRUE(ServeEventsUntil(
         [&] { return StateOf(later, MountName) == FolderItem::State::NotAnswering; }));
     later.EnterFolder(Sibling + "/sub");
-    EXPECT_TRUE(EventuallyHolds([&] { return later.ListedFolder() == Sibling + "/sub"; }));
+    EXPECT_TRUE(ServeEventsUntil([&] { return later.ListedFolder() == Sibling + "/sub"; }));
 }
 
 // A name typed on the share is refused within the limit, and the dialog stays open.

@@ -1,6 +1,7 @@
+#include "window/filedialog/FileDialog.h"
+
 #include "support/QtSuites.h"
 #include "support/TempDir.h"
-#include "window/filedialog/FileDialog.h"
 #include "window/filedialog/FolderModel.h"
 #include "window/filedialog/LocalFolders.h"
 
@@ -108,8 +109,7 @@ private slots:
         dialog.SetDirectory(f.Root);
         dialog.show();
         QVERIFY(Listed(dialog, f.Root));
-        QCOMPARE(Names(dialog),
-                 (QStringList{"Beta", "sub", "Alpha.txt", "one.bin", "фильм.avi"}));
+        QCOMPARE(Names(dialog), (QStringList{"Beta", "sub", "Alpha.txt", "one.bin", "фильм.avi"}));
         const auto shown = [&](const QString& name, int column) {
             return dialog.Entries->index(dialog.Entries->RowOf(name), column).data().toString();
         };
@@ -128,7 +128,7 @@ private slots:
     void Choices_data() {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QStringList>("selected");
-        QTest::addColumn<QString>("typed"); // replaces the field's text when not empty
+        QTest::addColumn<QString>("typed");      // replaces the field's text when not empty
         QTest::addColumn<QStringList>("chosen"); // relative to the folder; empty: refused
         QTest::addColumn<QString>("refusal");
         const int open = int(FileDialogMode::OpenFiles);
@@ -137,23 +137,20 @@ private slots:
         QTest::newRow("open: two selected")
             << open << QStringList{"фильм.avi", "one.bin"} << QString()
             << QStringList{"one.bin", "фильм.avi"} << QString();
-        QTest::newRow("open: a name typed") << open << QStringList{} << "Alpha.txt"
-                                            << QStringList{"Alpha.txt"} << QString();
-        QTest::newRow("open: a path typed")
-            << open << QStringList{} << "sub/inner.bin" << QStringList{"sub/inner.bin"}
-            << QString();
+        QTest::newRow("open: a name typed")
+            << open << QStringList{} << "Alpha.txt" << QStringList{"Alpha.txt"} << QString();
+        QTest::newRow("open: a path typed") << open << QStringList{} << "sub/inner.bin"
+                                            << QStringList{"sub/inner.bin"} << QString();
         QTest::newRow("open: quotes typed are one name")
-            << open << QStringList{} << "\"one.bin\" \"Alpha.txt\"" << QStringList{}
-            << "не найден";
+            << open << QStringList{} << "\"one.bin\" \"Alpha.txt\"" << QStringList{} << "не найден";
         QTest::newRow("open: a missing file")
             << open << QStringList{} << "nope.bin" << QStringList{} << "не найден";
-        QTest::newRow("save: a new name") << save << QStringList{} << "new.bin"
-                                          << QStringList{"new.bin"} << QString();
+        QTest::newRow("save: a new name")
+            << save << QStringList{} << "new.bin" << QStringList{"new.bin"} << QString();
         QTest::newRow("save: a file there, taken as it is")
             << save << QStringList{} << "one.bin" << QStringList{"one.bin"} << QString();
-        QTest::newRow("save: a selected file")
-            << save << QStringList{"Alpha.txt"} << QString() << QStringList{"Alpha.txt"}
-            << QString();
+        QTest::newRow("save: a selected file") << save << QStringList{"Alpha.txt"} << QString()
+                                               << QStringList{"Alpha.txt"} << QString();
         QTest::newRow("save: in a folder that is not there")
             << save << QStringList{} << "nope/new.bin" << QStringList{} << "не существует";
         QTest::newRow("folder: the folder shown")
@@ -217,7 +214,8 @@ private slots:
         FileDialog dialog(FileDialogMode::OpenFiles, "Открыть файлы");
         Run(dialog, f.Root, [&](FileDialog& d) {
             d.EnterFolder(f.Path("gone"));
-            QVERIFY(QTest::qWaitFor([&] { return d.StatusLabel->text().contains("не существует"); }));
+            QVERIFY(
+                QTest::qWaitFor([&] { return d.StatusLabel->text().contains("не существует"); }));
             QCOMPARE(d.ListedFolder(), f.Root);
             QCOMPARE(d.LocationEdit->text(), f.Root);
         });

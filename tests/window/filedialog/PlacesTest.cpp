@@ -1,5 +1,6 @@
-#include "support/QtSuites.h"
 #include "window/filedialog/Places.h"
+
+#include "support/QtSuites.h"
 
 class PlacesTest final : public QObject {
     Q_OBJECT
@@ -15,8 +16,8 @@ private slots:
         QTest::newRow("gvfs") << QByteArray("/run/user/1000/gvfs") << QByteArray("fuse.gvfsd-fuse")
                               << true;
         QTest::newRow("a disk") << QByteArray("/home") << QByteArray("ext4") << false;
-        QTest::newRow("the portal") << QByteArray("/run/user/1000/doc")
-                                    << QByteArray("fuse.portal") << false;
+        QTest::newRow("the portal")
+            << QByteArray("/run/user/1000/doc") << QByteArray("fuse.portal") << false;
         QTest::newRow("a fuse mount in /run")
             << QByteArray("/run/user/1000/x") << QByteArray("fuse.sshfs") << false;
     }

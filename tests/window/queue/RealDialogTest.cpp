@@ -18,8 +18,8 @@ namespace {
 // Runs `answer` on the modal file dialog with this title once it is shown and has listed its
 // folder. A dialog still open after the answer refused it: its reason is noted in `refusals`
 // and it is cancelled, so that a failing test ends instead of waiting.
-void WhenShown(const QString& title, std::function<void(FileDialog&)> answer,
-               QStringList& refusals, int tries = 2000) {
+void WhenShown(const QString& title, std::function<void(FileDialog&)> answer, QStringList& refusals,
+               int tries = 2000) {
     QTimer::singleShot(1, [=, &refusals] {
         auto* dialog = qobject_cast<FileDialog*>(QApplication::activeModalWidget());
         if (dialog != nullptr && dialog->windowTitle() == title &&
@@ -125,8 +125,8 @@ private slots:
         for (int i = 0; i < 2; ++i) {
             const QueueEntry& entry = f.Window.Queue.At(i);
             QCOMPARE(entry.InFile, (f.Root + "/from/" + names[i]).toUtf8());
-            QCOMPARE(entry.OutFile, (i == 0 ? f.Root + "/to/part.bin" : f.Root + "/to/" + names[i])
-                                        .toUtf8());
+            QCOMPARE(entry.OutFile,
+                     (i == 0 ? f.Root + "/to/part.bin" : f.Root + "/to/" + names[i]).toUtf8());
             QCOMPARE(entry.SizeFile, i == 0 ? QString("19Кб") : QString("300б"));
         }
         QCOMPARE(f.Window.Settings.SourcePath, f.Root + "/from/");
