@@ -178,6 +178,11 @@ void FileDialog::accept() {
     QStringList paths = Proposed();
     if (paths.isEmpty()) {
         if (DialogMode != FileDialogMode::ChooseFolder) {
+            // Nothing named: the entry under the cursor is opened or chosen as a double click
+            // would.
+            if (const QModelIndex current = FolderView->currentIndex(); current.isValid()) {
+                Activate(current.row());
+            }
             return;
         }
         paths = QStringList{Folder};

@@ -21,6 +21,9 @@ QStringList NamesInField(const QString& field, const QStringList& selection) {
 }
 
 QString PathInFolder(const QString& folder, const QString& name) {
+    if (name.contains(QLatin1String("://"))) {
+        return name; // an address names its place itself
+    }
     if (name.startsWith(QLatin1Char('/'))) {
         return QDir::cleanPath(name);
     }

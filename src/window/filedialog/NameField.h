@@ -13,5 +13,6 @@ QString SelectionText(const QStringList& names);
 // The names the field stands for, given the selection it may have been written for.
 QStringList NamesInField(const QString& field, const QStringList& selection);
 
-// `name` in `folder`: an absolute name stands as it is; clean, without a trailing separator.
+// `name` in `folder`: an absolute name stands as it is; clean, without a trailing separator. An
+// address ("smb://server/share") stands as it is too.
 QString PathInFolder(const QString& folder, const QString& name);

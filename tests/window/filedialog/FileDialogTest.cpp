@@ -201,6 +201,14 @@ private slots:
             QVERIFY(Listed(d, f.Root));
             emit d.FolderView->activated(d.Entries->index(d.Entries->RowOf("Beta"), 0));
             QVERIFY(Listed(d, f.Path("Beta")));
+            d.UpButton->click();
+            QVERIFY(Listed(d, f.Root));
+            // Nothing named: the button opens the folder under the cursor.
+            d.NameEdit->clear();
+            d.FolderView->setCurrentIndex(d.Entries->index(d.Entries->RowOf("sub"), 0));
+            d.NameEdit->clear();
+            d.AcceptButton->click();
+            QVERIFY(Listed(d, f.Path("sub")));
             d.EnterFolder(f.Root);
             QVERIFY(Listed(d, f.Root));
             emit d.FolderView->activated(d.Entries->index(d.Entries->RowOf("one.bin"), 0));
