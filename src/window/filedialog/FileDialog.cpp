@@ -21,10 +21,6 @@ std::vector<std::unique_ptr<FolderSource>> DefaultSources() {
     return sources;
 }
 
-QString ParentOf(const QString& path) {
-    return QDir::cleanPath(path + QStringLiteral("/.."));
-}
-
 QString NameOf(const QString& path) {
     return path.section(QLatin1Char('/'), -1);
 }
@@ -42,7 +38,7 @@ FileDialog::FileDialog(FileDialogMode mode, const QString& title,
     connect(Places, &PlacesBar::PlaceChosen, this, &FileDialog::EnterFolder);
     connect(LocationEdit, &QLineEdit::returnPressed, this,
             [this] { EnterFolder(PathInFolder(Folder, LocationEdit->text())); });
-    connect(UpButton, &QPushButton::clicked, this, [this] { EnterFolder(ParentOf(Folder)); });
+    connect(UpButton, &QPushButton::clicked, this, [this] { EnterFolder(ParentLocation(Folder)); });
     connect(FolderView, &QAbstractItemView::activated, this,
             [this](const QModelIndex& index) { Activate(index.row()); });
     connect(FolderView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -74,13 +70,13 @@ void FileDialog::KeepChoice(const QStringList& chosen) {
     if (chosen.isEmpty()) {
         return;
     }
-    const QString first = QDir::cleanPath(chosen.front());
-    SetDirectory(ParentOf(first));
+    const QString first = CleanLocation(chosen.front());
+    SetDirectory(ParentLocation(first));
     SetFileName(NameOf(first));
 }
 
 void FileDialog::SetDirectory(const QString& folder) {
-    Folder = QDir::cleanPath(folder);
+    Folder = CleanLocation(folder);
     if (isVisible()) {
         EnterFolder(Folder);
     }
@@ -127,7 +123,7 @@ void FileDialog::EnterFolder(const QString& location) {
 
 void FileDialog::ShowListing(const QString& location, FolderList list) {
     if (list.Result == FolderList::Outcome::Listed) {
-        Folder = QDir::cleanPath(location);
+        Folder = CleanLocation(location);
         Listed = Folder;
         Entries->Show(std::move(list.Items));
         StatusLabel->clear();
@@ -199,7 +195,7 @@ std::optional<FolderItem> FileDialog::Facts(const QString& path) {
     if (!Listed.isEmpty() && path == Listed) {
         return FolderItem{NameOf(path), true, -1, {}, FolderItem::State::Known};
     }
-    if (ParentOf(path) == Listed) {
+    if (ParentLocation(path) == Listed) {
         const int row = Entries->RowOf(NameOf(path));
         if (row >= 0 && Entries->At(row).Status != FolderItem::State::Asking) {
             return Entries->At(row);
@@ -245,7 +241,7 @@ bool FileDialog::Acceptable(const QStringList& paths) {
             break;
         case FileDialogMode::SaveFile:
             if (!exists) {
-                const QString folder = ParentOf(path);
+                const QString folder = ParentLocation(path);
                 const std::optional<FolderItem> parent = Facts(folder);
                 if (!parent || parent->Status == FolderItem::State::NotAnswering) {
                     Refuse(QStringLiteral("Каталог \"%1\" не отвечает").arg(folder));

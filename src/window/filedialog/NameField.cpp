@@ -21,11 +21,34 @@ QStringList NamesInField(const QString& field, const QStringList& selection) {
 }
 
 QString PathInFolder(const QString& folder, const QString& name) {
-    if (name.contains(QLatin1String("://"))) {
-        return name; // an address names its place itself
+    if (IsAddress(name) || name.startsWith(QLatin1Char('/'))) {
+        return CleanLocation(name);
     }
-    if (name.startsWith(QLatin1Char('/'))) {
-        return QDir::cleanPath(name);
+    return CleanLocation(folder + QLatin1Char('/') + name);
+}
+
+bool IsAddress(const QString& location) {
+    return location.contains(QLatin1String("://"));
+}
+
+QString CleanLocation(const QString& location) {
+    if (!IsAddress(location)) {
+        return QDir::cleanPath(location);
     }
-    return QDir::cleanPath(folder + QLatin1Char('/') + name);
+    QString address = location;
+    while (address.endsWith(QLatin1Char('/')) && !address.endsWith(QLatin1String("://"))) {
+        address.chop(1);
+    }
+    return address;
+}
+
+QString ParentLocation(const QString& location) {
+    if (!IsAddress(location)) {
+        const QString path = QDir::cleanPath(location);
+        return path == QLatin1String("/") ? path : QDir::cleanPath(path + QStringLiteral("/.."));
+    }
+    const QString address = CleanLocation(location);
+    const qsizetype top = address.indexOf(QLatin1String("://")) + 3;
+    const qsizetype last = address.lastIndexOf(QLatin1Char('/'));
+    return last >= top ? address.left(last) : address;
 }

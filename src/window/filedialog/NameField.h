@@ -16,3 +16,10 @@ QStringList NamesInField(const QString& field, const QStringList& selection);
 // `name` in `folder`: an absolute name stands as it is; clean, without a trailing separator. An
 // address ("smb://server/share") stands as it is too.
 QString PathInFolder(const QString& folder, const QString& name);
+
+// Whether `location` is an address ("smb://server/share") rather than a path.
+bool IsAddress(const QString& location);
+// `location` in its plain form: a path cleaned, an address without a trailing separator.
+QString CleanLocation(const QString& location);
+// The folder that holds `location`; the root, or an address's server, is its own parent.
+QString ParentLocation(const QString& location);

@@ -53,6 +53,31 @@ private slots:
         QFETCH(QString, path);
         QCOMPARE(PathInFolder("/d", name), path);
     }
+
+    void Parents_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("clean");
+        QTest::addColumn<QString>("parent");
+        QTest::newRow("a folder") << "/a//b/"
+                                  << "/a/b"
+                                  << "/a";
+        QTest::newRow("the root") << "/"
+                                  << "/"
+                                  << "/";
+        QTest::newRow("a share's folder") << "smb://nas/films/2024/"
+                                          << "smb://nas/films/2024"
+                                          << "smb://nas/films";
+        QTest::newRow("a server") << "smb://nas"
+                                  << "smb://nas"
+                                  << "smb://nas";
+    }
+    void Parents() {
+        QFETCH(QString, location);
+        QFETCH(QString, clean);
+        QFETCH(QString, parent);
+        QCOMPARE(CleanLocation(location), clean);
+        QCOMPARE(ParentLocation(location), parent);
+    }
 };
 
 NETCARRY_QT_SUITE(NameFieldTest);
