@@ -179,7 +179,7 @@ private slots:
         QVERIFY(!window.EndRequested());
         // What was never loaded is not saved over: the queue, the value and those after it.
         f.StoreSetting("SpeedLimit", 100 * 1024);
-        window.Settings.SourcePath = QStringLiteral("/mnt/server/");
+        window.Settings.SourcePath = "/mnt/server/";
         f.Close();
         QCOMPARE(f.StoredSources().size(), 1);
         QCOMPARE(f.StoredText("ResumeTime"), std::string("10"));

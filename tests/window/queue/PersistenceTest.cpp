@@ -160,7 +160,7 @@ private slots:
         QueueFixture f;
         f.Window.Settings.AutoSave = true;
         QDir(f.Path(QString())).mkdir("out");
-        f.Window.Settings.SaveToPath = f.Path("out/");
+        f.Window.Settings.SaveToPath = f.Path("out/").toUtf8();
         for (int n = 0; n < 5; ++n) {
             const std::string i = std::to_string(n);
             f.StoreEntry(n, "/s/" + i, "/in/" + i, "1б");
