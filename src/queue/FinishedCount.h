@@ -14,7 +14,8 @@ struct QueueEntry;
 // one finished entry at a time from its InFile and OutFile, so recording one more finished file
 // costs the same in a queue of any length; a count whose digest does not match the entries it
 // would skip was written for other entries (an import of an older export, another program's
-// rewrite) and skips nothing. Both functions work in the current key, the queue's.
+// rewrite) and skips nothing. What reads or writes the store works in the current key, the
+// queue's.
 
 // The digest of the finished entries once `inFile` and `outFile` have joined those of `digest`;
 // the digest of no entry is empty.

@@ -51,7 +51,7 @@ bool TMainWndForm::ChooseFiles(bool replace) {
 
     if (replace) {
         Queue.Clear();
-        ReplaceStoredQueue();
+        ForgetUnreadEntries();
     }
     for (qsizetype i = 0; i < sources->size(); ++i) {
         if (i == 0) {

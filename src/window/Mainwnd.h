@@ -165,7 +165,7 @@ public:
     // A queue read only in part keeps the entries it did not read in every save, until the user
     // replaces the whole queue (clears it, chooses new files to download): then they go.
     void LoadQueue();
-    void ReplaceStoredQueue();
+    void ForgetUnreadEntries();
     // The open dialog for the sources, the save dialog for the first one's target; false, with
     // the rows untouched, when either is cancelled. `replace` drops the rows there were.
     bool ChooseFiles(bool replace);

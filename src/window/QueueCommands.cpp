@@ -76,7 +76,7 @@ void TMainWndForm::LoadQueue() {
     NextFileButton->setEnabled(Queue.Count() > 0);
 }
 
-void TMainWndForm::ReplaceStoredQueue() {
+void TMainWndForm::ForgetUnreadEntries() {
     if (!QueueSaving.ReadInPart()) {
         return;
     }
@@ -96,7 +96,7 @@ void TMainWndForm::MLoadQueueClick(QObject*) {
 
 void TMainWndForm::ClearQueueButtonClick(QObject*) {
     Queue.Clear();
-    ReplaceStoredQueue();
+    ForgetUnreadEntries();
     NextFileButton->setEnabled(false);
     if (Settings.AutoSave) {
         SaveQueue();

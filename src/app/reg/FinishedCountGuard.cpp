@@ -4,7 +4,7 @@
 #include "platform/registry/Registry.h"
 #include "queue/QueueKey.h"
 
-#include <algorithm>
+#include <cstddef>
 
 bool InQueueKey(const std::vector<std::string>& segments) {
     const std::vector<std::string> queue = KeyPath::Parse(QueueKey).Segments;
