@@ -24,7 +24,7 @@ std::optional<QByteArray> TMainWndForm::ChooseTarget(const QByteArray& proposedN
         return std::nullopt;
     }
     if (!Settings.SaveToPath.isEmpty()) {
-        saveDialog->SetDirectory(Settings.SaveToPath);
+        saveDialog->SetDirectory(PathText(Settings.SaveToPath));
     }
     saveDialog->SetFileName(PathText(proposedName));
     const std::optional<QStringList> chosen = Prompter.ExecFileDialog(*saveDialog);
@@ -36,7 +36,7 @@ std::optional<QByteArray> TMainWndForm::ChooseTarget(const QByteArray& proposedN
         Prompter.ShowError(UnnamedPathMessage(chosen->front()));
         return std::nullopt;
     }
-    Settings.SaveToPath = SplitPath(chosen->front()).Directory;
+    Settings.SaveToPath = SplitPath(*target).Directory;
     return target;
 }
 
@@ -48,7 +48,7 @@ bool TMainWndForm::ChooseFiles(bool replace) {
         return false;
     }
     if (!Settings.SourcePath.isEmpty()) {
-        openDialog->SetDirectory(Settings.SourcePath);
+        openDialog->SetDirectory(PathText(Settings.SourcePath));
     }
     const std::optional<QStringList> chosen = Prompter.ExecFileDialog(*openDialog);
     if (!chosen || chosen->isEmpty()) {
@@ -61,7 +61,7 @@ bool TMainWndForm::ChooseFiles(bool replace) {
     }
     const QByteArrayList* sources = &chosenSources.Paths;
     const PathParts first = SplitPath(sources->front());
-    Settings.SourcePath = PathText(first.Directory);
+    Settings.SourcePath = first.Directory;
     const std::optional<QByteArray> target = ChooseTarget(first.Name);
     if (!target) {
         return false;
@@ -70,6 +70,7 @@ bool TMainWndForm::ChooseFiles(bool replace) {
 
     if (replace) {
         Queue.Clear();
+        ForgetUnreadEntries();
     }
     for (qsizetype i = 0; i < sources->size(); ++i) {
         if (i == 0) {

@@ -63,8 +63,8 @@ struct RealDialogs {
         QDir(Root).mkpath("from");
         QDir(Root).mkpath("to");
         Window.Settings.AutoSave = false;
-        Window.Settings.SourcePath = Root + "/from/";
-        Window.Settings.SaveToPath = Root + "/to/";
+        Window.Settings.SourcePath = (Root + "/from/").toUtf8();
+        Window.Settings.SaveToPath = (Root + "/to/").toUtf8();
     }
 
     void Make(const QString& relative, int size = 0) const {
