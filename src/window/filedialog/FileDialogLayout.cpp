@@ -114,4 +114,5 @@ void FileDialog::BuildLayout() {
     grid->addWidget(FilterBox, 4, 1);
     grid->addWidget(CancelButton, 4, 2);
     grid->setColumnStretch(1, 1);
+    grid->setRowStretch(1, 1); // the lists take what the window gains
 }

@@ -24,6 +24,7 @@ QByteArray ReadSmallFile(const QByteArray& path) {
 
 PlacesBar::PlacesBar(Listable listable, QWidget* parent)
     : QListWidget(parent), CanList(std::move(listable)) {
+    setIconSize(QSize(16, 16));
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         if ((item->flags() & Qt::ItemIsEnabled) != 0) {
             emit PlaceChosen(item->data(LocationRole).toString());
