@@ -76,6 +76,8 @@ void FileDialog::BuildLayout() {
                                      : QAbstractItemView::SingleSelection);
     FolderView->header()->setSectionResizeMode(FolderModel::NameColumn, QHeaderView::Stretch);
     FolderView->header()->setStretchLastSection(false);
+    FolderView->setSortingEnabled(true);
+    FolderView->sortByColumn(FolderModel::NameColumn, Qt::AscendingOrder);
     FolderView->header()->resizeSection(FolderModel::SizeColumn, 90);
     FolderView->header()->resizeSection(FolderModel::ModifiedColumn, 120);
     splitter->addWidget(Places);

@@ -17,19 +17,48 @@ void FolderModel::Show(std::vector<FolderItem> items) {
                     items.begin(), items.end(),
                     [](const FolderItem& item) { return item.Name.startsWith(QLatin1Char('.')); }),
                 items.end());
+    beginResetModel();
+    Items = std::move(items);
+    SortItems();
+    endResetModel();
+}
+
+void FolderModel::sort(int column, Qt::SortOrder order) {
+    SortColumn = column;
+    Order = order;
+    emit layoutAboutToBeChanged();
+    SortItems();
+    emit layoutChanged();
+}
+
+void FolderModel::SortItems() {
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
-    std::stable_sort(items.begin(), items.end(),
-                     [&collator](const FolderItem& a, const FolderItem& b) {
-                         if (a.IsFolder != b.IsFolder) {
-                             return a.IsFolder;
-                         }
-                         return collator.compare(a.Name, b.Name) < 0;
-                     });
-    beginResetModel();
-    Items = std::move(items);
-    endResetModel();
+    // Folders stay before files in either order; names that compare the same go by name.
+    const auto before = [&](const FolderItem& a, const FolderItem& b) {
+        switch (SortColumn) {
+        case SizeColumn:
+            if (a.Size != b.Size) {
+                return a.Size < b.Size;
+            }
+            break;
+        case ModifiedColumn:
+            if (a.Modified != b.Modified) {
+                return a.Modified < b.Modified;
+            }
+            break;
+        default:
+            break;
+        }
+        return collator.compare(a.Name, b.Name) < 0;
+    };
+    std::stable_sort(Items.begin(), Items.end(), [&](const FolderItem& a, const FolderItem& b) {
+        if (a.IsFolder != b.IsFolder) {
+            return a.IsFolder;
+        }
+        return Order == Qt::AscendingOrder ? before(a, b) : before(b, a);
+    });
 }
 
 void FolderModel::Update(const FolderItem& item) {

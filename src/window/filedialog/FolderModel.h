@@ -7,8 +7,9 @@
 #include <vector>
 
 // The list of one folder in the file dialog: name, size and time of change, folders first and
-// then by name regardless of case; hidden entries (a name beginning with ".") are left out. An
-// entry whose volume did not answer shows so and cannot be picked.
+// then by name regardless of case, or by the column the user sorts by; hidden entries (a name
+// beginning with ".") are left out. An entry whose volume did not answer shows so and cannot be
+// picked.
 class FolderModel final : public QAbstractTableModel {
     Q_OBJECT
 
@@ -29,12 +30,17 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    void sort(int column, Qt::SortOrder order) override;
 
     // How an item's size column reads.
     static QString SizeText(const FolderItem& item);
 
 private:
+    void SortItems();
+
     std::vector<FolderItem> Items;
+    int SortColumn = NameColumn;
+    Qt::SortOrder Order = Qt::AscendingOrder;
     QIcon FolderIcon;
     QIcon FileIcon;
 };

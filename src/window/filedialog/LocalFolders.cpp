@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QHash>
 #include <QPointer>
+#include <algorithm>
 
 namespace {
 
@@ -100,7 +101,8 @@ void LocalFolders::List(QObject* receiver, const QString& location, Listed liste
     const AskLimit limit = Limit;
     const QPointer<QObject> alive(receiver);
     AskOffThread<FolderEntries>(
-        receiver, volume, [folder, mounts] { return QueryFolderEntries(folder, mounts); }, limit,
+        receiver, volume, [folder, mounts] { return QueryFolderEntries(folder, mounts); },
+        std::max(limit, ListingLimit),
         [alive, folder, location, limit, listed = std::move(listed),
          itemAnswered = std::move(itemAnswered)](std::optional<FolderEntries> entries) {
             FolderList list;

@@ -14,6 +14,9 @@
 class LocalFolders final : public FolderSource {
 public:
     using TableReader = std::function<std::vector<MountPoint>()>;
+    // A whole folder may take a while on a slow link; the dialog waits for it without blocking.
+    // An entry on another volume, and a name looked at while the user waits, get `limit`.
+    static constexpr AskLimit ListingLimit{5000};
 
     explicit LocalFolders(
         TableReader readTable = [] { return ReadMountPoints(); }, AskLimit limit = DefaultAskLimit);

@@ -98,6 +98,21 @@ TEST_F(FileDialogBesideHungMount, ListingsAfterVisitingTheShareStillWork) {
     EXPECT_TRUE(ServeEventsUntil([&] { return later.ListedFolder() == Sibling + "/sub"; }));
 }
 
+// A dialog that starts on the share (the folder last chosen was there) says so, and the
+// sidebar still leads elsewhere.
+TEST_F(FileDialogBesideHungMount, ADialogStartingOnTheShareSaysSo) {
+    FileDialog dialog(FileDialogMode::SaveFile, "Сохранить файл");
+    dialog.SetDirectory(Mount + "/sub");
+    dialog.show();
+    ASSERT_TRUE(
+        ServeEventsUntil([&] { return dialog.StatusLabel->text().contains("не отвечает"); }));
+    EXPECT_EQ(dialog.Entries->rowCount(), 0);
+    const int root = dialog.Places->RowOf("/");
+    ASSERT_GE(root, 0);
+    emit dialog.Places->itemClicked(dialog.Places->item(root));
+    EXPECT_TRUE(ServeEventsUntil([&] { return dialog.ListedFolder() == "/"; }));
+}
+
 // A name typed on the share is refused within the limit, and the dialog stays open.
 TEST_F(FileDialogBesideHungMount, ANameOnTheShareIsRefused) {
     FileDialog dialog(FileDialogMode::OpenFiles, "Открыть файлы");

@@ -122,6 +122,10 @@ private slots:
         QCOMPARE(dialog.FilterBox->currentText(), QString("Все файлы (*)"));
         QCOMPARE(dialog.LocationEdit->text(), f.Root);
         QCOMPARE(QApplication::focusWidget(), dialog.NameEdit);
+
+        // A click on a header sorts by that column; folders stay first.
+        dialog.FolderView->sortByColumn(FolderModel::SizeColumn, Qt::DescendingOrder);
+        QCOMPARE(Names(dialog), (QStringList{"sub", "Beta", "one.bin", "фильм.avi", "Alpha.txt"}));
     }
 
     // What each mode takes from the name field and the list.
