@@ -50,7 +50,8 @@ void FileDialog::BuildLayout() {
     UpButton = Button(QString(), this);
     UpButton->setObjectName(QStringLiteral("UpButton"));
     UpButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
-    UpButton->setToolTip(QStringLiteral("Вверх"));
+    UpButton->setToolTip(QStringLiteral("Вверх (Alt+Up)"));
+    UpButton->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Up));
     auto* top = new QHBoxLayout;
     top->addWidget(lookIn);
     top->addWidget(LocationEdit, 1);

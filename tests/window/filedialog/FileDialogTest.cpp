@@ -201,7 +201,7 @@ private slots:
             QVERIFY(Listed(d, f.Path("sub")));
             QCOMPARE(d.NameEdit->text(), QString());
             QCOMPARE(Names(d), QStringList{"inner.bin"});
-            d.UpButton->click();
+            QTest::keyClick(d.NameEdit, Qt::Key_Up, Qt::AltModifier);
             QVERIFY(Listed(d, f.Root));
             emit d.FolderView->activated(d.Entries->index(d.Entries->RowOf("Beta"), 0));
             QVERIFY(Listed(d, f.Path("Beta")));
