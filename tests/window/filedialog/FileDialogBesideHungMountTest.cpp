@@ -1,7 +1,8 @@
 // The real file dialog in this process, inside the hung-mount fixture
 // (tests/support/HungMount.sh): a folder that holds a share whose daemon is stopped, beside an
 // answering folder. Each test is bounded by the test run's time limit: a wait on the share would
-// hold it there.
+// hold it there. The questions left hanging on the share stay behind when the process ends: were
+// its end to wait for one of them, the run would pass its time limit.
 #include "../../platform/volumes/EventLoopWait.h"
 #include "window/filedialog/FileDialog.h"
 #include "window/filedialog/FolderModel.h"
