@@ -38,6 +38,17 @@ struct DesktopNotifier::State {
     std::optional<bool> ReadsMarkup; // the server's answer, once it came
     bool Asked = false;
     QStringList Waiting; // sent once the server has answered
+
+    // No answer is taken as a server that shows the text as it is.
+    void TakeAnswer(const QDBusPendingReply<QStringList>& reply) {
+        ReadsMarkup = reply.isValid() && reply.value().contains(QStringLiteral("body-markup"));
+        const QStringList waiting = std::exchange(Waiting, {});
+        if (const std::optional<QDBusConnection> connection = Bus->Connection()) {
+            for (const QString& text : waiting) {
+                Send(*connection, text, *ReadsMarkup);
+            }
+        }
+    }
 };
 
 DesktopNotifier::DesktopNotifier(std::shared_ptr<const DesktopBus> bus)
@@ -67,16 +78,7 @@ bool DesktopNotifier::Notify(const QString& text, bool windowActive) {
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                      [state = Shared](QDBusPendingCallWatcher* answered) {
                          answered->deleteLater();
-                         const QDBusPendingReply<QStringList> reply = *answered;
-                         // No answer is taken as a server that shows the text as it is.
-                         state->ReadsMarkup = reply.isValid() &&
-                                              reply.value().contains(QStringLiteral("body-markup"));
-                         const QStringList waiting = std::exchange(state->Waiting, {});
-                         if (const std::optional<QDBusConnection> now = state->Bus->Connection()) {
-                             for (const QString& text : waiting) {
-                                 Send(*now, text, *state->ReadsMarkup);
-                             }
-                         }
+                         state->TakeAnswer(*answered);
                      });
     return true;
 }
