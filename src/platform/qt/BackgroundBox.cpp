@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QWindow>
+#include <vector>
 
 namespace {
 
@@ -34,16 +35,26 @@ bool IsInput(QEvent::Type type) {
 }
 
 // What a modal box would block: the user's input to anything but the box. Closing a window
-// goes through, as the end of the session does.
+// goes through, as the end of the session does. Boxes that come while one waits stack as modal
+// ones do: only the latest takes input, and a modal window opened meanwhile blocks by itself.
 class InputOnlyTo final : public QObject {
 public:
-    explicit InputOnlyTo(QDialog& box) : Box(box) { qApp->installEventFilter(this); }
-    ~InputOnlyTo() override { qApp->removeEventFilter(this); }
+    explicit InputOnlyTo(QDialog& box) : Box(box) {
+        Waiting.push_back(&box);
+        qApp->installEventFilter(this);
+    }
+    ~InputOnlyTo() override {
+        qApp->removeEventFilter(this);
+        std::erase(Waiting, &Box);
+    }
     InputOnlyTo(const InputOnlyTo&) = delete;
     InputOnlyTo& operator=(const InputOnlyTo&) = delete;
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (Waiting.back() != &Box || QApplication::activeModalWidget() != nullptr) {
+            return false;
+        }
         return IsInput(event->type()) && !OfTheBox(receiver);
     }
 
@@ -61,6 +72,7 @@ private:
     }
 
     QDialog& Box;
+    static inline std::vector<const QDialog*> Waiting; // the boxes that wait, the latest last
 };
 
 } // namespace

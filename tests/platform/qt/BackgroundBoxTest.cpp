@@ -39,6 +39,31 @@ private slots:
         QTest::mouseClick(button, Qt::LeftButton); // the box is gone: the window answers again
         QCOMPARE(clicks.size(), 1);
     }
+
+    // A second box while the first waits takes the input, as a modal box over a modal one does;
+    // once it is closed, the first one takes it again.
+    void ALaterBoxTakesTheInput() {
+        QWidget owner;
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        QMessageBox first(QMessageBox::NoIcon, {}, QStringLiteral("Ошибка записи файла"),
+                          QMessageBox::Ok, &owner);
+        QMessageBox second(QMessageBox::NoIcon, {}, QStringLiteral("Все файлы скачаны"),
+                           QMessageBox::Ok, &owner);
+        bool firstClosedEarly = true;
+        QTimer::singleShot(0, &first, [&] {
+            QTimer::singleShot(0, &second, [&] {
+                QTest::mouseClick(first.button(QMessageBox::Ok), Qt::LeftButton);
+                firstClosedEarly = !first.isVisible();
+                QTest::mouseClick(second.button(QMessageBox::Ok), Qt::LeftButton);
+            });
+            ExecInBackground(second, &owner);
+            QTest::mouseClick(first.button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        QCOMPARE(ExecInBackground(first, &owner), int(QMessageBox::Ok));
+        QVERIFY(!firstClosedEarly);
+        QCOMPARE(second.result(), int(QMessageBox::Ok));
+    }
 };
 
 NETCARRY_QT_SUITE(BackgroundBoxTest);
