@@ -76,7 +76,7 @@ void PlacesBar::Add(const Place& place) {
 void PlacesBar::AskShare(QListWidgetItem* item, const QByteArray& volume) {
     const QString label = item->text();
     AskVolumeState(Round.get(), MountPoint{volume, {}, {}},
-                   [this, item, label](std::optional<VolumeState> state) {
+                   [item, label](std::optional<VolumeState> state) {
                        if (!state) {
                            item->setText(label + QStringLiteral(" — не отвечает"));
                            item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
