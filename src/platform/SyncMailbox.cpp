@@ -48,7 +48,13 @@ void TSyncMailbox::Post() {
 // of WakeQueued before it looks: the UI either finds the work or gets a wake.
 void TSyncMailbox::RequestService() {
     NotifyListener();
-    if (Listeners.load() == 0 && !WakeQueued.exchange(true)) {
+    if (Listeners.load() == 0) {
+        WakeOnce();
+    }
+}
+
+void TSyncMailbox::WakeOnce() {
+    if (!WakeQueued.exchange(true)) {
         Wake();
     }
 }
@@ -167,6 +173,13 @@ bool TSyncMailbox::WaitForEnd(TSteadyClock::time_point deadline) {
         }
     }
     Listeners.fetch_sub(1);
+    // A call or a post that came as the wait ran out saw a listener and asked for no wake; the
+    // worker would wait for ever if the caller then went back to its event loop. Sequentially
+    // consistent with RequestService: either the worker saw no listener and woke the UI itself,
+    // or its work is visible here.
+    if (Pending.load() != nullptr || Posted.load()) {
+        WakeOnce();
+    }
     return Ended();
 }
 

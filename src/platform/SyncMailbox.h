@@ -71,6 +71,7 @@ private:
     bool ServeOne();
     void ServePosted();
     void RequestService();
+    void WakeOnce();
     void Wake();
     void AwaitAnswer();
     void NotifyListener();
