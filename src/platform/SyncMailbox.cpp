@@ -1,7 +1,6 @@
 #include "platform/SyncMailbox.h"
 
 #include <stdexcept>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -80,17 +79,9 @@ void TSyncMailbox::Wake() {
 }
 
 void TSyncMailbox::AwaitAnswer() {
-    const auto deadline = TSteadyClock::now() + std::chrono::microseconds(WorkerPollMicroseconds);
-    while (Served.load(std::memory_order_acquire) != Sent) {
-        if (TSteadyClock::now() >= deadline) {
-            for (auto seen = Served.load(std::memory_order_acquire); seen != Sent;
-                 seen = Served.load(std::memory_order_acquire)) {
-                Served.wait(seen, std::memory_order_acquire);
-            }
-            return;
-        }
-        // Yield rather than spin: the UI thread may just have been woken on this very processor.
-        std::this_thread::yield();
+    for (auto seen = Served.load(std::memory_order_acquire); seen != Sent;
+         seen = Served.load(std::memory_order_acquire)) {
+        Served.wait(seen, std::memory_order_acquire);
     }
 }
 
