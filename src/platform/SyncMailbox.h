@@ -21,10 +21,13 @@
 // The worker sleeps on the count of calls served (a futex, as a condition variable would) until
 // its answer comes. It once polled the count, yielding, for 50 us first, which saved its own wake
 // while every block's progress waited for the UI thread. Progress is posted now, and a job waits
-// for the UI thread twice (its start and its finish), so the poll saved about 0.1 ms per file:
-// handoff_bench measured a call to a sleeping UI thread at 40 us with the poll and 80-90 us
-// without, and a posted progress at 70-140 ns a block either way (a loaded 15-core virtual
-// machine). The UI thread does not linger after a call either.
+// for the UI thread only at its start and its finish. handoff_bench, medians of eleven runs with
+// the poll and without it in turns on a loaded 15-core virtual machine: a 64 MiB copy in 4 KiB
+// blocks 620 MiB/s with it, 550 without (the same code runs per block; runs spread from 340 to
+// 930); a job per 16 KiB file 0.9 ms with it, 0.6 ms without (0.1 to 5 ms); a posted progress
+// 30-140 ns a block either way. Only a copy whose every block waits for the UI thread kept more
+// with the poll (380 MiB/s against 310), and none does now. The UI thread does not linger after
+// a call either.
 //
 // Besides the calls it waits for, the worker may post one fixed call (SetPosted) that it does not
 // wait for: posts coalesce until the UI thread runs it, and a posted call is always run before the
