@@ -7,13 +7,11 @@
 #include "window/Mainwnd.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <algorithm>
 
 void TMainWndForm::BindLifetimeEvents() {
     Bind(MFileExit, &QAction::triggered, &TMainWndForm::MFileExitClick);
-    Bind(MFileNewWindow, &QAction::triggered, &TMainWndForm::MFileNewWindowClick);
     Bind(MConfigChange, &QAction::triggered, &TMainWndForm::RunSetup);
     Bind(MConfigSave, &QAction::triggered, &TMainWndForm::SaveConfig);
 }
@@ -24,18 +22,18 @@ void TMainWndForm::OnCreate(QObject*) {
     TitleProgress = false;
     if (!StoreUsable()) {
         Registry.reset(); // the defaults stand, and nothing is saved
-    } else if (!LoadSettings(
+    } else if (TakeQueueOwnership(); !LoadSettings(
                    Settings, *Registry,
                    [this](const QString& message) { Prompter.ShowError(message); },
                    &SettingsLoaded)) {
-        return;
+        return; // the settings are read also where another window owns the queue
     }
     ShowSpeedLimit();
 
     if (std::any_of(CommandLine.begin(), CommandLine.end(), [](const QByteArray& argument) {
             return IsContinueSwitch(QString::fromUtf8(argument));
         })) {
-        if (!Registry) {
+        if (!Registry || !OwnsQueue()) {
             RunExitStatus = 1; // no saved queue to go on with
             RequestEnd();
             return;
@@ -45,9 +43,12 @@ void TMainWndForm::OnCreate(QObject*) {
         LoadQueue();
         SetStatus(QStringLiteral("бездействие"));
         return;
-    } else if (!QueueCommandLineFiles()) {
-        RequestEnd();
-        return;
+    } else {
+        LoadQueue(); // the files go behind the saved queue, which is kept
+        if (!QueueFiles(CommandLine)) {
+            RequestEnd();
+            return;
+        }
     }
     if (Queue.Count() > 0) {
         NextFileButtonClick(this);
@@ -65,9 +66,9 @@ bool TMainWndForm::StoreUsable() {
     return false;
 }
 
-bool TMainWndForm::QueueCommandLineFiles() {
+bool TMainWndForm::QueueFiles(const QByteArrayList& arguments) {
     QByteArray targetDirectory;
-    for (const QByteArray& argument : CommandLine) {
+    for (const QByteArray& argument : arguments) {
         if (argument.startsWith('-')) {
             continue;
         }
@@ -83,8 +84,4 @@ bool TMainWndForm::QueueCommandLineFiles() {
         targetDirectory = SplitPath(*target).Directory;
     }
     return true;
-}
-
-void TMainWndForm::MFileNewWindowClick(QObject*) {
-    Prompter.StartProgram(QCoreApplication::applicationFilePath());
 }
