@@ -3,9 +3,11 @@
 #include "desktop/HandoverBus.h"
 #include "platform/qtcore/HandoverSocket.h"
 
+#include <utility>
+
 HandoverDesk::HandoverDesk(const InstancePlaces& places, std::shared_ptr<const DesktopBus> bus,
-                           bool unattended, std::function<void(const Handover&)> deliver)
-    : Unattended(unattended), Deliver(std::move(deliver)) {
+                           bool unattended, std::function<void()> wake)
+    : Unattended(unattended), Wake(std::move(wake)) {
     const auto answer = [this](const Handover& handover) { return Answer(handover); };
     for (const std::string& socket : places.Sockets) {
         Listeners.push_back(std::make_unique<HandoverListener>(socket, answer));
@@ -19,14 +21,31 @@ HandoverDesk::~HandoverDesk() {
     Listeners.clear();
 }
 
+std::vector<Handover> HandoverDesk::TakeWaiting() {
+    const std::lock_guard lock(Lock);
+    return std::exchange(Waiting, {});
+}
+
+std::vector<Handover> HandoverDesk::Close() {
+    const std::lock_guard lock(Lock);
+    Closed = true;
+    return std::exchange(Waiting, {});
+}
+
 HandoverAnswer HandoverDesk::Answer(const Handover& handover) {
-    if (Closed) {
-        return HandoverAnswer::Closing;
-    }
     if (Unattended) {
         return handover.What == Handover::Kind::Continue ? HandoverAnswer::Unattended
                                                          : HandoverAnswer::NeedsWindow;
     }
-    Deliver(handover);
+    {
+        // Kept under the same lock that closes the desk, so that a request is either kept for
+        // the window or refused, and never answered and then lost at the end.
+        const std::lock_guard lock(Lock);
+        if (Closed) {
+            return HandoverAnswer::Closing;
+        }
+        Waiting.push_back(handover);
+    }
+    Wake();
     return HandoverAnswer::Taken;
 }

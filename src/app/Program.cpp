@@ -46,12 +46,18 @@ int RunProgram(Prompts& prompts, const StartOptions& options, StoreLock queueLoc
     mainWindow.QueueLock = std::move(queueLock);
     // Listening from before the start-up, so that a start meanwhile is answered; the window holds
     // what it is handed until its own start-up is over.
-    HandoverDesk desk(places, desktop, !DesktopShown(), [&mainWindow](const Handover& handover) {
+    std::unique_ptr<HandoverDesk> desk;
+    desk = std::make_unique<HandoverDesk>(places, desktop, !DesktopShown(), [&mainWindow, &desk] {
         QMetaObject::invokeMethod(
-            &mainWindow, [&mainWindow, handover] { mainWindow.TakeHandover(handover); },
+            &mainWindow,
+            [&mainWindow, &desk] {
+                for (const Handover& handover : desk->TakeWaiting()) {
+                    mainWindow.TakeHandover(handover);
+                }
+            },
             Qt::QueuedConnection);
     });
-    mainWindow.OnShutdownBegins = [&desk] { desk.Close(); };
+    mainWindow.OnShutdownBegins = [&desk] { return desk->Close(); };
     Guarded(prompts, [&] { mainWindow.OnCreate(&mainWindow); });
 
     TSetupDialog setupDialog;

@@ -3,6 +3,7 @@
 #include "control/TransferPhase.h"
 #include "platform/qtcore/Prompts.h"
 #include "platform/registry/Registry.h"
+#include "queue/PathText.h"
 #include "window/Mainwnd.h"
 
 #include <QPushButton>
@@ -83,4 +84,30 @@ void TMainWndForm::BringForward(const Handover&) {
     }
     raise();
     activateWindow(); // _NET_ACTIVE_WINDOW on X11
+}
+
+void TMainWndForm::KeepLateHandovers(std::vector<Handover> late) {
+    late.insert(late.begin(), PendingHandovers.begin(), PendingHandovers.end());
+    PendingHandovers.clear();
+    QByteArrayList files;
+    for (const Handover& handover : late) {
+        if (handover.What == Handover::Kind::Files) {
+            files += handover.Files;
+        }
+    }
+    if (files.isEmpty()) {
+        return;
+    }
+    const std::optional<QByteArray> folder = SaveFolder();
+    if (!folder) {
+        QStringList names;
+        for (const QByteArray& file : files) {
+            names << PathText(file);
+        }
+        Prompter.ShowError(NoSaveFolder + QStringLiteral(": ") + names.join(QStringLiteral(", ")));
+        return;
+    }
+    for (const QByteArray& file : files) {
+        AddToQueue(file, *folder, true);
+    }
 }

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class BackgroundPicture;
@@ -215,8 +216,8 @@ public:
     // queue is neither loaded nor saved.
     StoreLock QueueLock;
     // Called once when the end of the window begins, before anything is saved: the program stops
-    // taking handovers then.
-    std::function<void()> OnShutdownBegins;
+    // taking handovers then, and returns those it answered that the window has not taken yet.
+    std::function<std::vector<Handover>()> OnShutdownBegins;
 
     // What a later start of the program handed over (Handovers.cpp), on the UI thread: files are
     // queued behind the queue, the first target asked in the save dialog, and an idle window
@@ -306,6 +307,14 @@ private:
     // No job, not paused by the user and no automatic resume waiting: a handover may start.
     bool IdleForHandover() const;
     void TakePendingHandovers();
+    // At the end: the files of handovers answered but not taken are queued into the save folder
+    // under their own names, without a dialog, so that the final save keeps them.
+    void KeepLateHandovers(std::vector<Handover> late);
+    // The folder files without a target of their own go into (SaveToPath, ending with its
+    // separator); none when it was never chosen.
+    std::optional<QByteArray> SaveFolder() const;
+    static inline const QString NoSaveFolder =
+        QStringLiteral("Файлы не добавлены в очередь: не выбрана папка для сохранения");
     void TakeOneHandover(const Handover& handover);
     void BringForward(const Handover& handover);
     std::vector<Handover> PendingHandovers;

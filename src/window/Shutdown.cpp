@@ -48,7 +48,7 @@ void TMainWndForm::ShutDownOnce() {
     }
     ShutDown = true;
     if (OnShutdownBegins) {
-        OnShutdownBegins();
+        Guarded(Prompter, [this] { KeepLateHandovers(OnShutdownBegins()); });
     }
     Guarded(Prompter, [this] { OnDestroy(this); });
 }

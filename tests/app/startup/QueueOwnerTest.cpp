@@ -126,6 +126,36 @@ private slots:
         QCOMPARE(f.Rows(), QStringList{b});
     }
 
+    // Handovers answered just as the end began are not lost: their files go into the save folder
+    // under their own names, and the final save holds them; without a folder they are named.
+    void TheEndKeepsWhatWasHandedButNotTaken_data() {
+        QTest::addColumn<QString>("saveFolder");
+        QTest::newRow("a save folder") << "/home/u/in";
+        QTest::newRow("none chosen") << "";
+    }
+    void TheEndKeepsWhatWasHandedButNotTaken() {
+        QFETCH(QString, saveFolder);
+        StartupFixture f;
+        f.Store().OpenKey("\\Software\\Quellvane\\Netcarry", true);
+        f.Store().WriteString("SaveToPath", saveFolder.toStdString());
+        f.StoreQueue({{"/mnt/saved.avi", "/home/u/saved.avi"}});
+        TMainWndForm& window = f.Create();
+        window.ReleaseHandovers();
+        window.OnShutdownBegins = [] {
+            return std::vector<Handover>{FilesHandover({"/mnt/late.avi"}),
+                                         Of(Handover::Kind::Show)};
+        };
+        f.Close();
+        if (saveFolder.isEmpty()) {
+            QVERIFY(f.Prompts.Errors.value(0).contains("/mnt/late.avi"));
+            QCOMPARE(f.StoredSources(), QStringList{"/mnt/saved.avi"});
+        } else {
+            QCOMPARE(f.Prompts.Errors, QStringList{});
+            QCOMPARE(f.StoredSources(), (QStringList{"/mnt/saved.avi", "/mnt/late.avi"}));
+            QCOMPARE(f.StoredText("SaveToPath"), saveFolder.toStdString());
+        }
+    }
+
     // Another window holds the queue: whatever this start was to do, the stored queue is neither
     // loaded nor written, and the start says why.
     void AQueueOwnedElsewhereIsNeitherLoadedNorSaved_data() {

@@ -15,7 +15,7 @@ namespace {
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
 // How the owner is found: with a session bus of the test's own, or through the sockets alone.
-class SingleInstanceTest : public ProgramRun, public ::testing::WithParamInterface<bool> {
+class QueueOwnerRunTest : public ProgramRun, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
         if (GetParam()) {
@@ -90,7 +90,7 @@ protected:
 } // namespace
 
 // A second unattended run while one works ends at once, and the owner's queue stays whole.
-TEST_P(SingleInstanceTest, ASecondContinueEndsAtOnceBesideTheOwner) {
+TEST_P(QueueOwnerRunTest, ASecondContinueEndsAtOnceBesideTheOwner) {
     ASSERT_NO_FATAL_FAILURE(StartOwner());
     const Later later = StartLater({"-continue"});
     EXPECT_EQ(later.ExitCode, 0) << later.Err;
@@ -103,7 +103,7 @@ TEST_P(SingleInstanceTest, ASecondContinueEndsAtOnceBesideTheOwner) {
 }
 
 // Files need a window, and the owner has none: refused, nothing queued, nothing saved.
-TEST_P(SingleInstanceTest, FilesForAnOwnerWithoutAWindowAreRefused) {
+TEST_P(QueueOwnerRunTest, FilesForAnOwnerWithoutAWindowAreRefused) {
     ASSERT_NO_FATAL_FAILURE(StartOwner());
     const std::string film = MakeSource("film.avi", 1000);
     for (const QStringList& arguments :
@@ -119,7 +119,7 @@ TEST_P(SingleInstanceTest, FilesForAnOwnerWithoutAWindowAreRefused) {
 }
 
 // An owner that hangs holds a later start no longer than the limit, and the store is not touched.
-TEST_P(SingleInstanceTest, AStoppedOwnerIsGivenUpAfterTheLimit) {
+TEST_P(QueueOwnerRunTest, AStoppedOwnerIsGivenUpAfterTheLimit) {
     ASSERT_NO_FATAL_FAILURE(StartOwner());
     const auto owner = static_cast<pid_t>(Program.processId());
     ::kill(owner, SIGSTOP);
@@ -141,7 +141,7 @@ TEST_P(SingleInstanceTest, AStoppedOwnerIsGivenUpAfterTheLimit) {
 }
 
 // The kernel lets a killed owner's lock go; its socket, left behind, blocks nobody.
-TEST_P(SingleInstanceTest, AKilledOwnersSocketAndLockDoNotBlockTheNext) {
+TEST_P(QueueOwnerRunTest, AKilledOwnersSocketAndLockDoNotBlockTheNext) {
     ASSERT_NO_FATAL_FAILURE(StartOwner());
     ::kill(static_cast<pid_t>(Program.processId()), SIGKILL);
     ASSERT_TRUE(WaitForEnd(30s));
@@ -159,7 +159,7 @@ TEST_P(SingleInstanceTest, AKilledOwnersSocketAndLockDoNotBlockTheNext) {
     EXPECT_FALSE(std::filesystem::exists(store + ".socket")); // an owner takes its socket away
 }
 
-INSTANTIATE_TEST_SUITE_P(Finding, SingleInstanceTest, ::testing::Values(true, false),
+INSTANTIATE_TEST_SUITE_P(Finding, QueueOwnerRunTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "OnASessionBus" : "ThroughTheSockets";
                          });
