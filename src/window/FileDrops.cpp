@@ -1,7 +1,6 @@
 // Files dropped on the queue's list from a file manager: queued as "Добавить файл в очередь"
 // queues them after the first, each into SaveToPath under its own name.
 #include "queue/DroppedFiles.h"
-#include "queue/PathText.h"
 #include "window/Mainwnd.h"
 #include "window/TListView.h"
 #include "window/TStatusBar.h"
@@ -33,14 +32,14 @@ QStringList Marked(const QStringList& names, const QString& reason) {
 std::optional<QByteArray> TMainWndForm::SaveFolder() const {
     // A name is joined to the folder by plain concatenation; the setup dialog stores the folder
     // without its separator.
-    QString folder = Settings.SaveToPath;
+    QByteArray folder = Settings.SaveToPath;
     if (folder.isEmpty()) {
         return std::nullopt;
     }
-    if (!folder.endsWith(u'/')) {
-        folder += u'/';
+    if (!folder.endsWith('/')) {
+        folder += '/';
     }
-    return PathBytes(folder);
+    return folder;
 }
 
 void TMainWndForm::OnListFilesDragOver(QObject*, const QMimeData& data, bool& accept) {
