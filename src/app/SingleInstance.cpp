@@ -18,7 +18,10 @@ constexpr milliseconds RetryPause{50};
 
 HandoverSent TryOnce(const InstancePlaces& places, const Handover& request,
                      HandoverDeadline deadline) {
-    HandoverSent last = SendHandoverOverBus(places.BusAddress, places.BusName, request, deadline);
+    // Half the time at most for the bus, so that one that hangs leaves the sockets time to answer.
+    const HandoverDeadline busDeadline = steady_clock::now() + (deadline - steady_clock::now()) / 2;
+    HandoverSent last =
+        SendHandoverOverBus(places.BusAddress, places.BusName, request, busDeadline);
     for (const std::string& socket : places.Sockets) {
         if (last.What == HandoverSent::Result::Answered && last.Answer != HandoverAnswer::Closing) {
             break;

@@ -10,6 +10,7 @@
 #include "platform/registry/Registry.h"
 
 #include <QApplication>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -49,7 +50,10 @@ int main(int argc, char** argv) {
     const InstancePlaces places = InstancePlaces::For(TRegistry::DefaultPath(), environment);
     StartClaim claim = ClaimOrHandOver(places, HandoverFor(options, environment), std::cerr);
     if (claim.ExitStatus) {
-        return *claim.ExitStatus;
+        // Nothing is left to save. Qt's D-Bus thread, still waiting for a bus that hangs, would
+        // hold the end of the process until libdbus gives up (25 s): the process ends now.
+        std::cerr.flush();
+        std::_Exit(*claim.ExitStatus);
     }
     // X names a window without a title of its own (the message boxes) after the application. A
     // display name would instead be added to every title, the progress title in the taskbar too.

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QMetaObject>
 #include <QThread>
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
@@ -16,6 +17,8 @@ const QString Interface = QStringLiteral("org.quellvane.Netcarry.Handover");
 
 // The longest the serving thread waits for the bus before it gives the name up for this run.
 constexpr std::chrono::seconds ConnectLimit{10};
+// The longest a later start waits for the bus before it looks elsewhere.
+constexpr std::chrono::milliseconds SenderConnectLimit{1500};
 
 int Milliseconds(HandoverDeadline deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -130,7 +133,10 @@ HandoverSent SendHandoverOverBus(const QString& address, const QString& name,
     }
     qDBusRegisterMetaType<QByteArrayList>();
     const DesktopBus bus(address);
-    if (!bus.WaitConnected(std::chrono::milliseconds(Milliseconds(deadline)))) {
+    // A bus that hangs must not use up the time the owner's sockets would answer in.
+    const auto connectLimit = std::min<std::chrono::milliseconds>(
+        SenderConnectLimit, std::chrono::milliseconds(Milliseconds(deadline)));
+    if (!bus.WaitConnected(connectLimit)) {
         return sent; // a bus that cannot be reached holds nobody
     }
     QDBusMessage call =

@@ -140,6 +140,21 @@ TEST_P(QueueOwnerRunTest, AStoppedOwnerIsGivenUpAfterTheLimit) {
     EXPECT_EQ(StoredQueue(), Queue);
 }
 
+// A session bus that hangs hides nobody: the owner is found through its sockets in time.
+TEST_P(QueueOwnerRunTest, AHungBusDoesNotHideTheOwner) {
+    if (!Bus) {
+        GTEST_SKIP() << "needs the bus";
+    }
+    ASSERT_NO_FATAL_FAILURE(StartOwner());
+    Bus->Stop();
+    const Later later = StartLater({"-continue"});
+    Bus->Continue();
+    EXPECT_EQ(later.ExitCode, 0) << later.Err;
+    EXPECT_LT(later.Milliseconds, 5000);
+    ASSERT_NO_FATAL_FAILURE(EndOwner());
+    EXPECT_EQ(StoredQueue(), Queue);
+}
+
 // The kernel lets a killed owner's lock go; its socket, left behind, blocks nobody.
 TEST_P(QueueOwnerRunTest, AKilledOwnersSocketAndLockDoNotBlockTheNext) {
     ASSERT_NO_FATAL_FAILURE(StartOwner());
