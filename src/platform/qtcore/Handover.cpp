@@ -25,9 +25,22 @@ std::optional<Handover> DecodeHandover(const QByteArray& bytes) {
     in.setVersion(QDataStream::Qt_6_0);
     std::int32_t magic = 0;
     std::int32_t kind = -1;
+    quint32 count = 0;
+    in >> magic >> kind >> count;
+    // The count is checked against the bytes there are before anything is made for it: a stray
+    // writer's count would otherwise reserve gigabytes.
+    if (in.status() != QDataStream::Ok || magic != Magic || kind < 0 || kind > 2 ||
+        count > static_cast<quint32>(bytes.size())) {
+        return std::nullopt;
+    }
     Handover handover;
-    in >> magic >> kind >> handover.Files >> handover.ActivationToken >> handover.StartupId;
-    if (in.status() != QDataStream::Ok || !in.atEnd() || magic != Magic || kind < 0 || kind > 2) {
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        QByteArray file;
+        in >> file; // Qt reads a long one in steps, never more than the bytes that come
+        handover.Files.append(file);
+    }
+    in >> handover.ActivationToken >> handover.StartupId;
+    if (in.status() != QDataStream::Ok || !in.atEnd()) {
         return std::nullopt;
     }
     handover.What = static_cast<Handover::Kind>(kind);

@@ -133,6 +133,10 @@ private slots:
         QTest::newRow("cut short") << truncated;
         QTest::newRow("trailing bytes") << trailing;
         QTest::newRow("other bytes") << QByteArray("GET / HTTP/1.0\r\n\r\n");
+        // The magic and a count of four thousand million files in a few bytes.
+        QByteArray huge = EncodeHandover(Handover{}).left(8);
+        huge.append("\xff\xff\xff\xf0", 4);
+        QTest::newRow("a count far past the bytes") << huge;
     }
     void StrayBytesAreNoRequest() {
         QFETCH(QByteArray, bytes);
