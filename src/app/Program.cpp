@@ -58,6 +58,9 @@ int RunProgram(Prompts& prompts, const StartOptions& options, StoreLock queueLoc
             Qt::QueuedConnection);
     });
     mainWindow.OnShutdownBegins = [&desk] { return desk->Close(); };
+    // The window's end runs while the desk exists, also after a start-up that requested it, so
+    // that what the desk answered goes into the final save.
+    const auto windowEnds = qScopeGuard([&mainWindow] { mainWindow.close(); });
     Guarded(prompts, [&] { mainWindow.OnCreate(&mainWindow); });
 
     TSetupDialog setupDialog;
