@@ -167,9 +167,12 @@ void HandoverListener::Serve() {
 }
 
 void HandoverListener::AnswerClient(int client) {
+    if (!SameUser(client)) {
+        return;
+    }
     const HandoverDeadline deadline = steady_clock::now() + ClientLimit;
     const std::optional<std::uint32_t> size = ReadNumber(client, deadline);
-    if (!SameUser(client) || !size || *size > LargestRequest) {
+    if (!size || *size > LargestRequest) {
         return;
     }
     QByteArray bytes(static_cast<qsizetype>(*size), '\0');
