@@ -3,8 +3,10 @@
 #include "PrivateBus.h"
 #include "support/QtSuites.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 
 using namespace std::chrono_literals;
@@ -61,6 +63,33 @@ private slots:
                  int(HandoverSent::Result::NoOwner));
         QCOMPARE(int(SendHandoverOverBus(QString(), other, Handover{}, In(5s)).What),
                  int(HandoverSent::Result::NoOwner));
+    }
+
+    // A holder that does not answer (stopped, or stuck) holds the start only until its deadline.
+    void AHolderThatDoesNotAnswerEndsAtTheDeadline() {
+        PrivateBus bus;
+        std::mutex lock;
+        std::condition_variable released;
+        bool release = false;
+        const QString name = HandoverBusName(InstanceKey("/d/registry.sqlite3"));
+        HandoverBusService hung(std::make_shared<DesktopBus>(bus.Address), name,
+                                [&](const Handover&) {
+                                    std::unique_lock held(lock);
+                                    released.wait(held, [&] { return release; });
+                                    return HandoverAnswer::Taken;
+                                });
+        QVERIFY(hung.WaitOffered(10s));
+        QElapsedTimer clock;
+        clock.start();
+        const HandoverSent sent = SendHandoverOverBus(bus.Address, name, Handover{}, In(500ms));
+        QCOMPARE(int(sent.What), int(HandoverSent::Result::NoAnswer));
+        QVERIFY(clock.elapsed() < 3000);
+        QVERIFY(!sent.Problem.empty());
+        {
+            const std::lock_guard held(lock);
+            release = true;
+        }
+        released.notify_all();
     }
 
     // The name goes with its holder, so the next owner can take it.

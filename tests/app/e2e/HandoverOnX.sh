@@ -2,7 +2,7 @@
 # On a real X server (Xvfb, no window manager), with a window that owns the stored queue: later
 # starts on the same store hand their arguments to it and end, and the window queues their files
 # behind its own (the save dialog answered with xdotool), starts only when idle, and saves one
-# queue that holds every unfinished file. The owner is found on a session bus of the test's own
+# queue that holds every unfinished file; a window that hangs is given up after 5 s. The owner is found on a session bus of the test's own
 # (`bus`) or, without a bus, through the sockets (`socket`). Each case has a store of its own and
 # ends with the stored queue checked entry by entry. Every wait polls under a limit.
 # Usage: HandoverOnX.sh NETCARRY NETCARRY-REG bus|socket
@@ -167,4 +167,21 @@ poll 100 has_entries 3 || fail "the handed files were not queued"
 end_owner
 expect_stored "$work/src/slow.avi:$copies/slow.avi" "$work/src/b1.bin:$copies/b1.bin" \
   "$work/src/b2.bin:$copies/b2-copy.bin"
+# A window that hangs (stopped): a later start gives up within the limit, ends with 1 and
+# changes nothing; the window, continued, saves its own queue.
+new_case stopped-window
+store_queue "$work/src/slow.avi:$copies/slow.avi" "$work/src/a2.bin:$copies/a2.bin"
+start_owner -continue
+poll 300 growing "$copies/slow.avi" || fail "the owner does not copy"
+kill -STOP "$owner"
+status=0
+started=$(date +%s%N)
+timeout 20 "$netcarry" "$work/src/b1.bin" >"$work/later-$case.log" 2>&1 || status=$?
+took=$((($(date +%s%N) - started) / 1000000))
+kill -CONT "$owner"
+[ "$status" -eq 1 ] || fail "the start beside a stopped window ended with $status"
+grep -q 'не ответило за 5 с' "$work/later-$case.log" || fail "the start did not say the window did not answer"
+[ "$took" -ge 4500 ] && [ "$took" -lt 9000 ] || fail "the start took $took ms"
+end_owner
+expect_stored "$work/src/slow.avi:$copies/slow.avi" "$work/src/a2.bin:$copies/a2.bin"
 echo "every case passed ($finding)"
