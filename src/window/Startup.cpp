@@ -7,7 +7,6 @@
 #include "window/Mainwnd.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <algorithm>
 
 void TMainWndForm::BindLifetimeEvents() {
