@@ -198,10 +198,17 @@ mkdir -p "$root/state/private" "$root/state/lock" "$root/state/state" "$root/sta
   "$root/state/ncalrpc" "$root/state/binddns" "$root/state/usershares"
 
 # The client side reads ~/.smb/smb.conf; a home of the run's own keeps the user's out.
+# Its state folders too: the library would otherwise keep its caches in the system's.
+mkdir -p "$root/home/.smb/state"
 cat >"$root/home/.smb/smb.conf" <<EOF
 [global]
   client min protocol = SMB2_02
   workgroup = NETCARRY
+  lock directory = $root/home/.smb/state
+  state directory = $root/home/.smb/state
+  cache directory = $root/home/.smb/state
+  private dir = $root/home/.smb/state
+  ncalrpc dir = $root/home/.smb/state
 EOF
 
 password=$(head -c 18 /dev/urandom | base64 | tr '+/' '-_')
