@@ -14,11 +14,7 @@
 # Exit status: the command's; 77 (skipped) with the reason on stderr where the bus or the keyring
 # cannot start here. Whatever happens, both daemons are ended by their ids and the folder removed.
 set -u
-
-skip() {
-  echo "SKIPPED: $*" >&2
-  exit 77
-}
+. "${0%/*}/FixtureCommon.sh"
 
 [ $# -gt 0 ] || { echo "usage: $0 COMMAND [ARGUMENT...]" >&2; exit 2; }
 for tool in dbus-daemon gnome-keyring-daemon dbus-send; do
@@ -34,21 +30,12 @@ command_pid=""
 
 cleanup() {
   trap '' TERM INT HUP
-  if [ -n "$command_pid" ]; then
-    kill -TERM -- "-$command_pid" 2>/dev/null
-    wait "$command_pid" 2>/dev/null
-  fi
-  for pid in "$keyring" "$bus"; do
-    [ -n "$pid" ] || continue
-    kill -TERM "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  done
+  end_command
+  end_processes "$keyring" "$bus"
   rm -rf "$root"
 }
 trap cleanup EXIT
-trap 'exit 143' TERM
-trap 'exit 130' INT
-trap 'exit 129' HUP
+end_on_signals
 
 # No service folders: nothing is started on the bus but what this script starts.
 cat >"$root/bus.conf" <<EOF
@@ -67,12 +54,7 @@ cat >"$root/bus.conf" <<EOF
 EOF
 dbus-daemon --config-file="$root/bus.conf" --nofork --nopidfile >"$root/bus.log" 2>&1 </dev/null &
 bus=$!
-for _ in $(seq 250); do
-  [ -S "$root/bus" ] && break
-  kill -0 "$bus" 2>/dev/null || break
-  sleep 0.02
-done
-[ -S "$root/bus" ] || { cat "$root/bus.log" >&2; skip "dbus-daemon could not start"; }
+poll_until "$bus" test -S "$root/bus" || { cat "$root/bus.log" >&2; skip "dbus-daemon could not start"; }
 
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$root/bus"
 export HOME="$root/home" XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config"
@@ -83,24 +65,13 @@ unset GNOME_KEYRING_CONTROL SSH_AUTH_SOCK
 head -c 18 /dev/urandom | base64 |
   gnome-keyring-daemon --foreground --unlock --components=secrets >"$root/keyring.log" 2>&1 &
 keyring=$!
-owned=false
-for _ in $(seq 250); do
-  if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+secret_service_runs() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
     org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null |
-    grep -q 'boolean true'; then
-    owned=true
-    break
-  fi
-  kill -0 "$keyring" 2>/dev/null || break
-  sleep 0.02
-done
-$owned || { cat "$root/keyring.log" >&2; skip "gnome-keyring-daemon did not take the Secret Service"; }
+    grep -q 'boolean true'
+}
+poll_until "$keyring" secret_service_runs ||
+  { cat "$root/keyring.log" >&2; skip "gnome-keyring-daemon did not take the Secret Service"; }
 
 export NETCARRY_BUS_PID="$bus" NETCARRY_KEYRING_PID="$keyring"
-# In a process group of its own, so that ending it ends what it started too.
-setsid "$@" &
-command_pid=$!
-wait "$command_pid"
-status=$?
-command_pid=""
-exit "$status"
+run_command "$@"

@@ -31,17 +31,7 @@
 # Whatever happens, the relay and smbd are ended by their ids and the folder is removed.
 set -u
 here=$(cd "${0%/*}" && pwd)
-
-skip() {
-  echo "SKIPPED: $*" >&2
-  exit 77
-}
-
-# Whether a process of the group still runs. An ended process whose parent is gone may stay a
-# zombie (a container's first process need not reap), and kill -0 would count it.
-group_runs() {
-  ps -e -o pgid=,stat= | awk -v group="$1" '$1 == group && $2 !~ /^Z/ { found = 1 } END { exit !found }'
-}
+. "$here/FixtureCommon.sh"
 
 # The control of a running fixture: start, stop and pid of its smbd, called with the fixture's folder.
 if [ "${1:-}" = --control ]; then
@@ -56,25 +46,17 @@ if [ "${1:-}" = --control ]; then
         smbd --foreground --no-process-group --debug-stdout -d 1 -s "$root/smb.conf" \
         >>"$root/state/smbd.log" 2>&1 </dev/null &
       echo $! >"$root/smbd.pid"
-      for _ in $(seq 250); do
-        (exec 3<>"/dev/tcp/127.0.0.77/445") 2>/dev/null && exit 0
-        group_runs "$(cat "$root/smbd.pid")" || break
-        sleep 0.02
-      done
-      exit 1 ;;
+      poll_until $! listens 127.0.0.77 445 ;;
     stop)
       [ -s "$root/smbd.pid" ] || exit 0
       pid=$(cat "$root/smbd.pid")
       kill "-${4:-KILL}" -- "-$pid" 2>/dev/null
-      for _ in $(seq 250); do
-        group_runs "$pid" || break
-        sleep 0.02
-      done
+      poll_until "" group_ended "$pid"
       : >"$root/smbd.pid" ;;
     pid) cat "$root/smbd.pid" ;;
     *) echo "usage: control start|stop [SIGNAL]|pid" >&2; exit 2 ;;
   esac
-  exit 0
+  exit
 fi
 
 if [ "${1:-}" != --inside ]; then
@@ -115,22 +97,14 @@ command_pid=""
 
 cleanup() {
   trap '' TERM INT HUP
-  if [ -n "$command_pid" ]; then
-    kill -TERM -- "-$command_pid" 2>/dev/null
-    wait "$command_pid" 2>/dev/null
-  fi
-  if [ -n "$relay" ]; then
-    kill -TERM "$relay" 2>/dev/null
-    wait "$relay" 2>/dev/null
-  fi
-  "$0" --control "$root" stop KILL
+  end_command
+  end_processes "$relay"
+  "$here/PrivateSmbd.sh" --control "$root" stop KILL
   wait 2>/dev/null
   rm -rf "$root"
 }
 trap cleanup EXIT
-trap 'exit 143' TERM
-trap 'exit 130' INT
-trap 'exit 129' HUP
+end_on_signals
 
 # Guests read as nobody: every folder from / down to the shares must let nobody in.
 chmod 755 "$root"
@@ -242,18 +216,8 @@ export NETCARRY_SMB_USER="$user" NETCARRY_SMB_PASSWORD_FILE="$root/password"
 export NETCARRY_SMBD_CONTROL="$control" HOME="$root/home"
 
 if [ -n "$delay" ]; then
-  exec 4< <(exec python3 "$here/DelayRelay.py" --listen "$relay_host:445" --target "$host:445" \
-    --delay "$delay")
-  relay=$!
-  read -r _ <&4 || skip "the relay could not start"
-  exec 4<&-
+  start_relay "$host:445" "$delay" "$relay_host:445"
   export NETCARRY_RELAY_HOST="$relay_host" NETCARRY_RELAY_PID="$relay"
 fi
 
-# In a process group of its own, so that ending it ends what it started too.
-setsid "$@" &
-command_pid=$!
-wait "$command_pid"
-status=$?
-command_pid=""
-exit "$status"
+run_command "$@"

@@ -20,11 +20,7 @@
 # each by the id this script has of it.
 set -u
 here=$(cd "${0%/*}" && pwd)
-
-skip() {
-  echo "SKIPPED: $*" >&2
-  exit 77
-}
+. "$here/FixtureCommon.sh"
 
 if [ "${1:-}" != --inside ]; then
   args=("$@")
@@ -71,27 +67,16 @@ cleanup() {
   # A stalled relay would hold the unmount's last requests: let it go on first.
   [ -n "$relay" ] && kill -USR2 "$relay" 2>/dev/null
   [ -n "$daemon" ] && kill -CONT "$daemon" 2>/dev/null
-  if [ -n "$command_pid" ]; then
-    kill -TERM -- "-$command_pid" 2>/dev/null
-    wait "$command_pid" 2>/dev/null
-  fi
+  end_command
   if $mounted; then
     umount "$mount_dir" 2>/dev/null || umount -l "$mount_dir" 2>/dev/null
   fi
-  for pid in "$daemon" "$relay" "$sshd_pid"; do
-    [ -n "$pid" ] || continue
-    kill -TERM "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  done
+  end_processes "$daemon" "$relay" "$sshd_pid"
   # Only once the mount is gone: rm would otherwise walk into it.
-  if ! grep -qF " $mount_dir " /proc/self/mountinfo; then
-    rm -rf "$root"
-  fi
+  mounted_at "$mount_dir" || rm -rf "$root"
 }
 trap cleanup EXIT
-trap 'exit 143' TERM
-trap 'exit 130' INT
-trap 'exit 129' HUP
+end_on_signals
 
 ssh-keygen -q -t ed25519 -N '' -C netcarry-test-host -f "$ssh_dir/host_key" || exit 1
 ssh-keygen -q -t ed25519 -N '' -C netcarry-test-user -f "$ssh_dir/user_key" || exit 1
@@ -117,18 +102,12 @@ EOF
 
 /usr/sbin/sshd -D -e -f "$ssh_dir/sshd_config" 2>"$root/sshd.log" </dev/null &
 sshd_pid=$!
-for _ in $(seq 250); do
-  (exec 3<>/dev/tcp/127.0.0.1/22) 2>/dev/null && break
-  kill -0 "$sshd_pid" 2>/dev/null || { cat "$root/sshd.log" >&2; skip "sshd could not start"; }
-  sleep 0.02
-done
+poll_until "$sshd_pid" listens 127.0.0.1 22 || { cat "$root/sshd.log" >&2; skip "sshd could not start"; }
 
 port=22
 if [ -n "$delay" ]; then
-  exec 4< <(exec python3 "$here/DelayRelay.py" --target 127.0.0.1:22 --delay "$delay")
-  relay=$!
-  read -r port <&4 || skip "the relay could not start"
-  exec 4<&-
+  start_relay 127.0.0.1:22 "$delay"
+  port="$relay_port"
 fi
 
 cat >"$ssh_dir/config" <<EOF
@@ -148,11 +127,7 @@ EOF
 
 sshfs -f -F "$ssh_dir/config" "share:$source_dir" "$mount_dir" 2>"$root/sshfs.log" </dev/null &
 daemon=$!
-for _ in $(seq 500); do
-  grep -qF " $mount_dir " /proc/self/mountinfo && { mounted=true; break; }
-  kill -0 "$daemon" 2>/dev/null || break
-  sleep 0.02
-done
+poll_until "$daemon" mounted_at "$mount_dir" && mounted=true
 if ! $mounted; then
   cat "$root/sshfs.log" "$root/sshd.log" >&2
   skip "sshfs could not mount through the private sshd"
@@ -161,10 +136,4 @@ fi
 export NETCARRY_SSHFS_MOUNT="$mount_dir" NETCARRY_SSHFS_SOURCE="$source_dir"
 export NETCARRY_SSHFS_DAEMON="$daemon" NETCARRY_SSHD_PID="$sshd_pid"
 [ -n "$relay" ] && export NETCARRY_RELAY_PID="$relay"
-# In a process group of its own, so that ending it ends what it started too.
-setsid "$@" &
-command_pid=$!
-wait "$command_pid"
-status=$?
-command_pid=""
-exit "$status"
+run_command "$@"

@@ -3,16 +3,11 @@
 # itself when its parent ends or its lifetime is over, so a killed test leaves no relay behind.
 set -u
 relay_script="$1"
-command -v python3 >/dev/null || { echo "SKIPPED: python3 is not installed" >&2; exit 77; }
+. "${0%/*}/SelfTestCommon.sh"
+command -v python3 >/dev/null || skip "python3 is not installed"
 here=$(mktemp -d) || exit 1
 pids=()
-trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done; wait; rm -rf "$here"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-runs() { [ -e "/proc/$1" ] && [ "$(awk '{ print $3 }' "/proc/$1/stat")" != Z ]; }
+trap 'end_processes "${pids[@]}"; rm -rf "$here"' EXIT
 
 # An echo server on a free port: what comes in goes back out.
 exec 3< <(exec python3 -c '
@@ -63,17 +58,18 @@ send_through 30 && cmp -s "$here/sent" "$here/back" || fail "after the stall the
 # Its parent killed once it listens (so it has asked to end with it), the relay ends.
 bash -c 'python3 "$1" --target 127.0.0.1:9 >"$2.port" & echo $! >"$2"; wait' _ "$relay_script" "$here/orphan" &
 parent=$!
-for _ in $(seq 250); do [ -s "$here/orphan.port" ] && break; sleep 0.02; done
+poll_until "$parent" test -s "$here/orphan.port"
 orphan=$(cat "$here/orphan")
 pids+=("$orphan")
 kill -KILL "$parent"
-for _ in $(seq 250); do runs "$orphan" || break; sleep 0.02; done
-runs "$orphan" && fail "the relay outlived its parent"
+wait "$parent" 2>/dev/null
+poll_until "$orphan" false
+expect_ended "the relay's parent killed" "$orphan"
 
 # Its lifetime over, it ends.
 python3 "$relay_script" --target 127.0.0.1:9 --lifetime 0.2 >/dev/null &
 short=$!
 pids+=("$short")
-for _ in $(seq 250); do runs "$short" || break; sleep 0.02; done
-runs "$short" && fail "the relay outlived its lifetime"
+poll_until "$short" false
+expect_ended "the relay's lifetime over" "$short"
 [ "$failures" -eq 0 ]

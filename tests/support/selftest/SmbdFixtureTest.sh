@@ -5,20 +5,15 @@
 # time limit; the password stands in no log; and afterwards nothing of it runs or stays.
 set -u
 fixture="$1"
-here=$(mktemp -d) || exit 1
-trap 'rm -rf "$here"' EXIT
+. "${0%/*}/SelfTestCommon.sh"
+scratch_folder
 
 cat >"$here/inside.sh" <<'INSIDE'
 set -u
+. "$NETCARRY_SELFTEST_COMMON"
 out="$1"
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-echo "$NETCARRY_SMBD_CONTROL" >"$out/control"
-"$NETCARRY_SMBD_CONTROL" pid >"$out/smbd"
-echo "$NETCARRY_RELAY_PID" >"$out/relay"
+"$NETCARRY_SMBD_CONTROL" pid >"$out/groups"
+echo "$NETCARRY_RELAY_PID" >"$out/pids"
 dirname "$NETCARRY_SMB_PUBLIC_DIR" >"$out/root"
 
 head -c $((3 * 1024 * 1024 + 17)) /dev/urandom >"$NETCARRY_SMB_PUBLIC_DIR/open.bin"
@@ -52,7 +47,7 @@ grep -q NT_STATUS_ACCESS_DENIED "$out/smbclient.log" || fail "guest in private: 
 "$NETCARRY_SMBD_CONTROL" stop
 get "$NETCARRY_SMB_HOST" public open.bin -N && fail "the killed server still served"
 "$NETCARRY_SMBD_CONTROL" start || fail "the server did not start again"
-"$NETCARRY_SMBD_CONTROL" pid >>"$out/smbd"
+"$NETCARRY_SMBD_CONTROL" pid >>"$out/groups"
 get "$NETCARRY_SMB_HOST" public open.bin -N || fail "the restarted server: $(cat "$out/smbclient.log")"
 cmp -s "$out/got" "$NETCARRY_SMB_PUBLIC_DIR/open.bin" || fail "the copy from the restarted server differs"
 
@@ -70,43 +65,18 @@ grep -rlF -- "$password" "$(dirname "$NETCARRY_SMB_PUBLIC_DIR")" 2>/dev/null |
   grep -v -e "^$NETCARRY_SMB_PASSWORD_FILE\$" -e '/state/private/' >"$out/leaks"
 [ -s "$out/leaks" ] && fail "the password stands in $(cat "$out/leaks")"
 rm -f "$out"/*.auth
+[ "${2:-}" = wait ] && { touch "$out/ready"; sleep 60; }
 exit "$failures"
 INSIDE
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 "$fixture" --delay 2 bash "$here/inside.sh" "$here"
 status=$?
 [ "$status" -eq 77 ] && exit 77
 [ "$status" -eq 0 ] || fail "the checks inside failed ($status)"
-for pid in $(cat "$here/smbd" "$here/relay" 2>/dev/null); do
-  ps -e -o pgid=,stat= | awk -v group="$pid" '$1 == group && $2 !~ /^Z/ { found = 1 } END { exit !found }' &&
-    fail "process (group) $pid still runs"
-done
-[ -e "$(cat "$here/root")" ] && fail "the fixture's folder stayed"
+after_checks check
 
-# Told to end while the command runs: the same cleanup.
-"$fixture" bash -c 'dirname "$NETCARRY_SMB_PUBLIC_DIR" >"$1/root"; "$NETCARRY_SMBD_CONTROL" pid >"$1/smbd"; touch "$1/ready"; sleep 60' _ "$here" &
-fixture_pid=$!
-for _ in $(seq 500); do
-  [ -e "$here/ready" ] && break
-  sleep 0.02
-done
-kill -TERM "$fixture_pid"
-wait "$fixture_pid"
-status=$?
-[ "$status" -eq 143 ] || fail "after SIGTERM the fixture ended with $status, not 143"
-ps -e -o pgid=,stat= | awk -v group="$(cat "$here/smbd")" '$1 == group && $2 !~ /^Z/ { found = 1 } END { exit !found }' &&
-  fail "smbd still runs after SIGTERM"
-[ -e "$(cat "$here/root")" ] && fail "the fixture's folder stayed after SIGTERM"
+expect_ends_on_sigterm "$here/ready" "$fixture" --delay 1 bash "$here/inside.sh" "$here" wait
+after_checks SIGTERM
 
-# Without smbd the fixture says so and skips, without running the command.
-mkdir "$here/bin"
-message=$(PATH="$here/bin" "$BASH" "$fixture" touch "$here/ran" 2>&1)
-[ $? -eq 77 ] || fail "without smbd the fixture did not skip"
-[[ "$message" == *"smbd (samba) is not installed"* ]] || fail "without smbd it said: $message"
-[ -e "$here/ran" ] && fail "without smbd the command ran"
+expect_skip_without smbd "$here/bin" "$fixture"
 [ "$failures" -eq 0 ]
