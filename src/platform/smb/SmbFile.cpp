@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <libsmbclient.h>
+#include <mutex>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 
@@ -24,6 +25,16 @@ void CopyField(char* field, int size, const std::string& value) {
     const std::size_t length = std::min(value.size(), static_cast<std::size_t>(size - 1));
     std::memcpy(field, value.data(), length);
     field[length] = '\0';
+}
+
+// The library keeps state of its own beside the contexts (its configuration, the memory pool
+// every call starts with), and this build has no way to make it per thread: two files used on
+// two threads at once corrupt it. So one call into the library at a time in the process; a large
+// read is still many requests in flight. Never destroyed: a file let go on a worker may still
+// close while the process ends.
+std::recursive_mutex& LibraryLock() {
+    static auto* lock = new std::recursive_mutex;
+    return *lock;
 }
 
 bool IsRefusal(int error) {
@@ -54,6 +65,7 @@ bool SmbFile::Fail(int error, const std::string& what) {
 }
 
 void SmbFile::FreeContext() {
+    const std::lock_guard lock(LibraryLock());
     if (Context != nullptr) {
         // Shutting the context down closes its connections and frees what it cached.
         smbc_free_context(Context, 1);
@@ -62,6 +74,7 @@ void SmbFile::FreeContext() {
 }
 
 void SmbFile::Close() {
+    const std::lock_guard lock(LibraryLock());
     if (File != nullptr && Context != nullptr) {
         smbc_getFunctionClose(Context)(Context, File);
     }
@@ -72,6 +85,7 @@ void SmbFile::Close() {
 }
 
 bool SmbFile::OpenAs(Attempt attempt) {
+    const std::lock_guard lock(LibraryLock());
     FreeContext();
     Context = smbc_new_context();
     if (Context == nullptr) {
@@ -149,6 +163,7 @@ std::int64_t SmbFile::ReadAt(std::int64_t offset, void* buffer, std::size_t coun
         Fail(EBADF, "not open");
         return -1;
     }
+    std::unique_lock lock(LibraryLock());
     if (smbc_getFunctionLseek(Context)(Context, File, offset, SEEK_SET) < 0) {
         Fail(errno != 0 ? errno : EIO, "cannot seek");
         return -1;
@@ -167,6 +182,9 @@ std::int64_t SmbFile::ReadAt(std::int64_t offset, void* buffer, std::size_t coun
             break;
         }
         done += static_cast<std::size_t>(got);
+        // Another file's call may go between two pieces.
+        lock.unlock();
+        lock.lock();
     }
     return static_cast<std::int64_t>(done);
 }

@@ -28,7 +28,10 @@ struct SmbFileOptions {
 
 // A file on an SMB server, read through libsmbclient: open an address, its size and time, reads
 // at an offset. Each file has a library context of its own, which is not thread-safe: a file is
-// used from one thread at a time and never shares its context.
+// used from one thread at a time and never shares its context. Files on several threads may be
+// used at once, but the library's own state allows one call into it at a time in the process:
+// they take turns, each read until its answer or its timeout, so a file whose server stopped
+// answering holds the others up to TimeoutMs per request. Logins are asked for outside that turn.
 //
 // A login goes as the protocol's clients do: a guest first where the address names no user, then
 // the logins the creator gives, asked again (Refused set) while the server refuses them. A

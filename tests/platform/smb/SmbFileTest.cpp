@@ -126,6 +126,26 @@ TEST_F(SmbFileTest, AMissingFileSaysSoNamingTheAddress) {
     EXPECT_EQ(file.ReadAt(0, buffer.data(), buffer.size()), -1);
 }
 
+TEST_F(SmbFileTest, FilesOnSeveralThreadsReadAtOnce) {
+    const std::string bytes = PutFile(PublicDir, "shared.bin", 16 * 1024 * 1024 + 9);
+    std::vector<std::string> read(4);
+    std::vector<std::thread> readers;
+    for (std::size_t reader = 0; reader < read.size(); ++reader) {
+        readers.emplace_back([&, reader] {
+            SmbFile file;
+            if (file.Open(At(Host, "public", "shared.bin"))) {
+                read[reader] = ReadWhole(file, (reader + 1) * 1024 * 1024);
+            }
+        });
+    }
+    for (auto& reader : readers) {
+        reader.join();
+    }
+    for (const auto& copy : read) {
+        EXPECT_TRUE(copy == bytes);
+    }
+}
+
 TEST_F(SmbFileTest, AServerKilledMidReadIsAnErrorNotAHang) {
     PutFile(PublicDir, "long.bin", 64 * 1024 * 1024);
     SmbFile file({.TimeoutMs = 5000});
