@@ -108,6 +108,12 @@ end_on_signals
 
 # Guests read as nobody: every folder from / down to the shares must let nobody in.
 chmod 755 "$root"
+folder="$root"
+while [ "$folder" != / ]; do
+  folder=$(dirname "$folder")
+  [ "$(( $(stat -c '0%a' "$folder") & 1 ))" -eq 1 ] ||
+    skip "$folder cannot be entered by nobody, the guests' user (set TMPDIR elsewhere)"
+done
 mkdir -p "$root/public" "$root/private" "$root/state" "$root/home/.smb"
 chmod 700 "$root/state" "$root/home"
 
