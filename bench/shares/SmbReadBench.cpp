@@ -1,6 +1,6 @@
 // Reads a file through SmbFile in pieces of several sizes, and with two files (two contexts, two
-// connections) reading alternate pieces at once, for the shares bench: it runs beside its smbd
-// and the relay, and adds "D<TAB>column<TAB>MB/s" lines to NETCARRY_BENCH_RESULTS.
+// connections) on two threads reading alternate pieces, for the shares bench: it runs beside its
+// smbd and the relay, and adds "D<TAB>column<TAB>MB/s" lines to NETCARRY_BENCH_RESULTS.
 #include "platform/smb/SmbFile.h"
 
 #include <chrono>
@@ -83,6 +83,7 @@ int main() {
     const Way ways[] = {{1 * MiB, 1, "SmbFile 1 MiB"},
                         {8 * MiB, 1, "SmbFile 8 MiB"},
                         {16 * MiB, 1, "SmbFile 16 MiB"},
+                        {32 * MiB, 1, "SmbFile 32 MiB"},
                         {16 * MiB, 2, "SmbFile 16 MiB x2"}};
     std::ofstream out(results, std::ios::app);
     for (const Way& way : ways) {
