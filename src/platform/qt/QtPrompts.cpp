@@ -1,10 +1,9 @@
 #include "platform/qt/QtPrompts.h"
 
 #include "platform/qt/BackgroundBox.h"
-#include "platform/qt/NameFieldDialog.h"
 
 #include <QApplication>
-#include <QFileDialog>
+#include <QDialog>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QProcess>
@@ -64,10 +63,8 @@ void ExecBox(QMessageBox& box) {
     }
 }
 
-void WriteCancelled(const QWidget& dialog) {
-    WriteLine(
-        {},
-        QStringLiteral("the window \"%1\" needs a display; cancelled").arg(dialog.windowTitle()));
+void WriteCancelled(const QString& title) {
+    WriteLine({}, QStringLiteral("the window \"%1\" needs a display; cancelled").arg(title));
 }
 
 } // namespace
@@ -97,21 +94,18 @@ void QtPrompts::ShowError(const QString& message) {
 
 int QtPrompts::ExecDialog(QDialog& dialog) {
     if (Headless()) {
-        WriteCancelled(dialog);
+        WriteCancelled(dialog.windowTitle());
         return QDialog::Rejected;
     }
     return dialog.exec();
 }
 
-std::optional<QStringList> QtPrompts::ExecFileDialog(QFileDialog& dialog) {
+std::optional<QStringList> QtPrompts::ExecFileDialog(FileChooser& dialog) {
     if (Headless()) {
-        WriteCancelled(dialog);
+        WriteCancelled(dialog.Title());
         return std::nullopt;
     }
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    return ChosenFiles(dialog);
+    return dialog.Choose();
 }
 
 void QtPrompts::Log(const QString& line) {

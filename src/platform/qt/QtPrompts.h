@@ -22,7 +22,7 @@ public:
     void ShowMessage(const QString& text, const QString& caption, MessageIcon icon) override;
     void ShowError(const QString& message) override;
     int ExecDialog(QDialog& dialog) override;
-    std::optional<QStringList> ExecFileDialog(QFileDialog& dialog) override;
+    std::optional<QStringList> ExecFileDialog(FileChooser& dialog) override;
     void PlayAlert() override;
     void StartProgram(const QString& path) override;
     bool Unattended() const override { return Headless(); }
