@@ -15,6 +15,7 @@ packages=(
   libxxhash-dev qt6-translations-l10n
   dbus dbus-bin
   bindfs fuse3 util-linux
+  dpkg-dev lintian desktop-file-utils appstream xdg-utils libglib2.0-bin systemd man-db bsdutils
 )
 
 missing=()
