@@ -6,7 +6,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
-#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -26,25 +27,26 @@ QMessageBox::Icon BoxIcon(MessageIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+} // namespace
+
+QtPrompts::QtPrompts(PromptsOutput output)
+    : Output(output), Stderr(STDERR_FILENO, std::getenv("TERM")) {}
+
 // One line on stderr, "Netcarry: " first so that a log shows whose line it is; a box's own
 // caption, when it has one besides the program's, comes before the text.
-void WriteLine(const QString& caption, const QString& text) {
+void QtPrompts::WriteLine(const QString& caption, const QString& text) {
     QString line = ProgramCaption + QStringLiteral(": ");
     if (!caption.isEmpty() && caption != ProgramCaption) {
         line += caption + QStringLiteral(": ");
     }
-    line += text + QLatin1Char('\n');
-    std::fputs(line.toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
+    Stderr.WriteLine(line + text);
 }
 
-void WriteCancelled(const QWidget& dialog) {
+void QtPrompts::WriteCancelled(const QWidget& dialog) {
     WriteLine(
         {},
         QStringLiteral("the window \"%1\" needs a display; cancelled").arg(dialog.windowTitle()));
 }
-
-} // namespace
 
 PromptsOutput QtPrompts::OutputForPlatform() {
     return QGuiApplication::platformName() == QLatin1String("offscreen") ? PromptsOutput::Stderr
@@ -91,6 +93,16 @@ std::optional<QStringList> QtPrompts::ExecFileDialog(QFileDialog& dialog) {
 void QtPrompts::Log(const QString& line) {
     if (Headless()) {
         WriteLine({}, line);
+    }
+}
+
+std::int32_t QtPrompts::StatusWidth() const {
+    return Headless() ? Stderr.Width() : 0;
+}
+
+void QtPrompts::ShowStatusLine(const QString& line) {
+    if (Headless()) {
+        Stderr.ShowStatus(line);
     }
 }
 
