@@ -113,20 +113,26 @@ units() {
 mime() {
   scratch
   # A desktop with no defaults of its own: the user's folders empty but for our entry and a
-  # player's beside it, the desktop cache made as a package install makes it.
+  # player's beside it whose name sorts before ours, the desktop cache made as a package install
+  # makes it, both programs on the PATH (GLib passes over an entry whose program is missing).
+  # Where no default is set, xdg-mime and GLib take the first entry by name, which no entry can
+  # keep itself out of: so the player here sorts first, and what is checked is that Netcarry adds
+  # no default of its own and ranks below it where a rank is read.
   local data=$work/share applications=$work/share/applications
-  mkdir -p "$applications" "$work/config" "$work/empty"
+  mkdir -p "$applications" "$work/config" "$work/empty" "$work/bin"
   cp "$root/usr/share/applications/netcarry.desktop" "$applications/"
   grep -q '^MimeType=.*video/mp4;' "$applications/netcarry.desktop" || fail "not offered for video/mp4"
-  [ ! -e "$root/usr/share/applications/mimeapps.list" ] || fail "the package sets defaults"
+  grep -qx 'InitialPreference=0' "$applications/netcarry.desktop" || fail "no low InitialPreference"
+  [ -z "$(find "$root" -name '*mimeapps.list' -o -name 'defaults.list')" ] || fail "the package sets defaults"
   query() {
-    env -i PATH="$PATH" HOME="$work" XDG_DATA_HOME="$data" XDG_DATA_DIRS="$work/empty" \
-      XDG_CONFIG_HOME="$work/config" XDG_CONFIG_DIRS="$work/empty" "$@"
+    env -i PATH="$root/usr/bin:$work/bin:$PATH" HOME="$work" XDG_DATA_HOME="$data" \
+      XDG_DATA_DIRS="$work/empty" XDG_CONFIG_HOME="$work/config" XDG_CONFIG_DIRS="$work/empty" "$@"
   }
-  local player=mpv
+  local player=mpv answer
+  printf '#!/bin/sh\n' >"$work/bin/$player"
+  chmod +x "$work/bin/$player"
   printf '[Desktop Entry]\nType=Application\nName=Player\nExec=%s %%U\nMimeType=video/mp4;\n' \
     "$player" >"$applications/$player.desktop"
-  local answer
   answer=$(query xdg-mime query default video/mp4)
   [ "$answer" = "$player.desktop" ] || fail "xdg-mime's fallback chose '$answer'"
   update-desktop-database "$applications"
@@ -134,15 +140,13 @@ mime() {
     fail "the cache does not offer netcarry for video/mp4"
   answer=$(query xdg-mime query default video/mp4)
   [ "$answer" = "$player.desktop" ] || fail "xdg-mime chose '$answer'"
-  # GLib (GNOME, Xfce, their file managers) offers Netcarry for the type and takes it for a
-  # default only where mimeapps.list says so, also beside a player whose name sorts after ours.
-  mv "$applications/$player.desktop" "$applications/vlc.desktop"
-  update-desktop-database "$applications"
-  query gio mime video/mp4 >"$work/gio" 2>&1 || true
-  if grep -qi 'default application.*netcarry' "$work/gio"; then
+  # GLib (Xfce, MATE, their file managers) offers Netcarry for the type, below the player.
+  query gio mime video/mp4 >"$work/gio" 2>&1
+  grep -q "^Default application for .video/mp4.: $player.desktop" "$work/gio" || {
     cat "$work/gio"
-    fail "GLib takes netcarry for the default"
-  fi
+    fail "GLib does not take the player for the default"
+  }
+  grep -qx $'\tnetcarry.desktop' "$work/gio" || fail "GLib does not offer netcarry"
 }
 
 manpages() {
