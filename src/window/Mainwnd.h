@@ -252,6 +252,7 @@ private:
     void BindTransferControl();
     void ClearPathLabels();
     void ShowPhase(TransferPhase phase) override;
+    void ShowPaths(const QString& source, const QString& target) override;
     void ShowStarted(const QString& source, const QString& target, std::int64_t totalSize,
                      std::int64_t position) override;
     void ShowProgress(std::int64_t position) override;
