@@ -72,10 +72,11 @@ files() {
 }
 
 run_lintian() {
-  # lintian warns about running as root, which a container's CI does; that line is not a tag.
-  lintian --fail-on error,warning --suppress-tags-from-file /dev/null "$deb" 2>&1 |
-    grep -v 'running with root privileges' || true
-  lintian --fail-on error,warning "$deb" >/dev/null 2>&1 || fail "lintian reports errors or warnings"
+  local status=0
+  lintian --fail-on error,warning "$deb" >"$out/lintian.log" 2>&1 || status=$?
+  # lintian warns about running as root, as a container's CI does; that line is not a tag.
+  grep -v 'running with root privileges' "$out/lintian.log" || true
+  [ "$status" -eq 0 ] || fail "lintian reports errors or warnings"
 }
 
 desktop() {
