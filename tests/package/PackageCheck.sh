@@ -108,7 +108,12 @@ units() {
   # Nobody enables the timer: the package has no [Install] link and no maintainer script.
   [ -z "$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'postinst|prerm')" ] ||
     fail "the package has maintainer scripts"
-  [ "$(systemd-analyze calendar '*-*-* 02:00:00' >/dev/null && echo ok)" = ok ]
+  # Every night at 2, and after a night the computer was off, at its next start.
+  local calendar
+  calendar=$(sed -n 's/^OnCalendar=//p' "$units/netcarry-continue.timer")
+  systemd-analyze calendar "$calendar" | grep -q 'Normalized form: \*-\*-\* 02:00:00$' ||
+    fail "the timer does not run at 02:00: $calendar"
+  grep -qx 'Persistent=true' "$units/netcarry-continue.timer" || fail "the timer is not persistent"
 }
 
 mime() {
