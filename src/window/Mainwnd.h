@@ -25,7 +25,7 @@ class BackgroundPicture;
 class Prompts;
 class QAction;
 class QCheckBox;
-class QFileDialog;
+class FileDialog;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -99,8 +99,10 @@ public:
     TTimer* Timer1 = nullptr;
     TTimer* ResumeTimer = nullptr;
     QList<QPixmap> IconList;
-    QFileDialog* OpenDialog = nullptr;
-    QFileDialog* SaveDialog = nullptr;
+    // The open and save dialogs, made when first shown (FileDialogs.cpp): an unattended run
+    // never makes them.
+    FileDialog* OpenDialog = nullptr;
+    FileDialog* SaveDialog = nullptr;
 
     // The main menu (MainwndMenu.cpp).
     QMenuBar* MainMenu = nullptr;
@@ -173,6 +175,10 @@ public:
     // chosen, or nothing when the dialog was cancelled or named what it cannot hand back (said
     // in a message). SaveToPath follows the choice.
     std::optional<QByteArray> ChooseTarget(const QByteArray& proposedName);
+    // The open or save dialog, made now when it is not yet; null in an unattended run, where no
+    // one could answer it.
+    FileDialog* UsedOpenDialog();
+    FileDialog* UsedSaveDialog();
     void MSaveQueueClick(QObject* sender);
     void MLoadQueueClick(QObject* sender);
     void AddFileButtonClick(QObject* sender);

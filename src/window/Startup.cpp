@@ -8,7 +8,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <algorithm>
 
 void TMainWndForm::BindLifetimeEvents() {

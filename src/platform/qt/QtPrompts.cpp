@@ -1,10 +1,9 @@
 #include "platform/qt/QtPrompts.h"
 
 #include "platform/qt/BackgroundBox.h"
-#include "platform/qt/NameFieldDialog.h"
 
 #include <QApplication>
-#include <QFileDialog>
+#include <QDialog>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QProcess>
@@ -68,10 +67,8 @@ void QtPrompts::WriteLine(const QString& caption, const QString& text) {
     Stderr.WriteLine(line + text);
 }
 
-void QtPrompts::WriteCancelled(const QWidget& dialog) {
-    WriteLine(
-        {},
-        QStringLiteral("the window \"%1\" needs a display; cancelled").arg(dialog.windowTitle()));
+void QtPrompts::WriteCancelled(const QString& title) {
+    WriteLine({}, QStringLiteral("the window \"%1\" needs a display; cancelled").arg(title));
 }
 
 PromptsOutput QtPrompts::OutputForPlatform() {
@@ -99,21 +96,18 @@ void QtPrompts::ShowError(const QString& message) {
 
 int QtPrompts::ExecDialog(QDialog& dialog) {
     if (Headless()) {
-        WriteCancelled(dialog);
+        WriteCancelled(dialog.windowTitle());
         return QDialog::Rejected;
     }
     return dialog.exec();
 }
 
-std::optional<QStringList> QtPrompts::ExecFileDialog(QFileDialog& dialog) {
+std::optional<QStringList> QtPrompts::ExecFileDialog(FileChooser& dialog) {
     if (Headless()) {
-        WriteCancelled(dialog);
+        WriteCancelled(dialog.Title());
         return std::nullopt;
     }
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    return ChosenFiles(dialog);
+    return dialog.Choose();
 }
 
 void QtPrompts::Log(const QString& line) {

@@ -3,8 +3,6 @@
 #include "platform/qtcore/Prompts.h"
 #include "platform/qtcore/TerminalStatus.h"
 
-class QWidget;
-
 // Where the program's boxes go.
 enum class PromptsOutput {
     Screen, // real message boxes and dialogs, errors also on stderr
@@ -25,7 +23,7 @@ public:
     void ShowMessage(const QString& text, const QString& caption, MessageIcon icon) override;
     void ShowError(const QString& message) override;
     int ExecDialog(QDialog& dialog) override;
-    std::optional<QStringList> ExecFileDialog(QFileDialog& dialog) override;
+    std::optional<QStringList> ExecFileDialog(FileChooser& dialog) override;
     void PlayAlert() override;
     void StartProgram(const QString& path) override;
     bool Unattended() const override { return Headless(); }
@@ -36,7 +34,7 @@ public:
 private:
     bool Headless() const { return Output == PromptsOutput::Stderr; }
     void WriteLine(const QString& caption, const QString& text);
-    void WriteCancelled(const QWidget& dialog);
+    void WriteCancelled(const QString& title);
 
     PromptsOutput Output;
     TerminalStatus Stderr;
