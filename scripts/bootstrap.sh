@@ -19,6 +19,7 @@ packages=(
   openssh-server openssh-client sshfs
   gnome-keyring libsecret-tools libsecret-1-dev dbus-daemon
   libsmbclient-dev smbnetfs
+  dpkg-dev lintian desktop-file-utils appstream xdg-utils libglib2.0-bin systemd man-db bsdutils
 )
 
 missing=()

@@ -98,6 +98,8 @@ void TransferController::TransferFinished(TransferOutcome outcome) {
 }
 
 void TransferController::FinishCompleted(std::shared_ptr<TDownloadThread> job, bool stopping) {
+    // An unattended run's log names each file done, as it names each one that failed.
+    Prompter.Log(QStringLiteral("Файл скачан: ") + QFile::decodeName(Target));
     Display.ShowCompleted();
     Source.clear();
     Target.clear();
