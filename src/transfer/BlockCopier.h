@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <sys/types.h>
 
 // How a job moves its blocks, decided once per job at its first block.
 enum class TCopyWay {
@@ -27,15 +29,33 @@ protected:
     ~TByteObserver() = default;
 };
 
+// The system calls a copier makes, each at the descriptors' own positions and answering as the
+// system call does (-1 with errno set on a failure). Tests put in calls that fail.
+class TCopyCalls {
+public:
+    virtual ssize_t CopyFileRange(int source, int target, std::size_t count);
+    virtual ssize_t SendFile(int source, int target, std::size_t count);
+    virtual ssize_t Read(int source, void* buffer, std::size_t count);
+    virtual ssize_t Write(int target, const void* buffer, std::size_t count);
+
+protected:
+    ~TCopyCalls() = default;
+};
+
+// The system's own calls; one object for the whole program.
+TCopyCalls& SystemCopyCalls();
+
 // Moves blocks from a source descriptor's position to a target descriptor's position, both of
 // which it advances. It tries copy_file_range, then sendfile, then read/write at the first
-// block, and keeps the first way the pair of files accepts. With an observer it always reads and
-// writes, so that the observer sees the bytes.
+// block, and keeps the first way that moves bytes for the pair of files: a kernel way that fails
+// before it has moved anything, whatever its error (a sandbox answers EPERM, a network file system
+// EACCES or ENOTTY), leaves the copy to the next way; one that fails after bytes have moved fails
+// the copy. With an observer it always reads and writes, so that the observer sees the bytes.
 class TBlockCopier final {
 public:
     static constexpr std::size_t PieceSize = 256 * 1024;
 
-    explicit TBlockCopier(TByteObserver* observer = nullptr);
+    explicit TBlockCopier(TByteObserver* observer = nullptr, TCopyCalls& calls = SystemCopyCalls());
 
     // Moves up to `size` bytes; fewer at the source's end or on an error. `moreExpected` says that
     // the source should hold more bytes: a kernel way that answers nothing at the first block is
@@ -45,10 +65,12 @@ public:
     TCopyWay Way() const { return Chosen; }
 
 private:
+    ssize_t KernelCall(TCopyWay way, int source, int target, std::int64_t size);
     TBlockMove MoveInKernel(int source, int target, std::int64_t size);
     TBlockMove MoveThroughBuffer(int source, int target, std::int64_t size);
 
     TByteObserver* const Observer;
+    TCopyCalls& Calls;
     TCopyWay Chosen = TCopyWay::Undecided;
     std::unique_ptr<char[]> Piece;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+class TCopyCalls;
+
 // What the creator of a transfer job chooses beyond the files and the pacing.
 struct TJobOptions {
     // After a completed copy, read the target back from the disk and compare it with the source.
@@ -7,4 +9,6 @@ struct TJobOptions {
     // Hold the worker in every progress notification until the UI thread has run it, instead of
     // posting it. For a receiver that must see every block.
     bool WaitForProgress = false;
+    // The system calls that move the blocks; none: the system's own. Must outlive the job.
+    TCopyCalls* Calls = nullptr;
 };
