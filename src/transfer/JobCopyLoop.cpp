@@ -48,9 +48,16 @@ void TDownloadThread::Pace(std::int64_t startMs) {
     }
 }
 
-// The source has ended where it should: the copy keeps the source's time and, with Verify, is
-// read back from the disk and compared before it counts as complete.
+// The source has ended where it should: the copy is cut to the source's size (bytes a longer
+// target held beyond it are not the source's), keeps the source's time and, with Verify, is read
+// back from the disk and compared before it counts as complete.
 TransferOutcome TDownloadThread::EndOfCopy(std::int64_t totalSize) {
+    struct stat target {};
+    if (TargetFile.Status(target) && S_ISREG(target.st_mode) && target.st_size != totalSize &&
+        ::ftruncate(TargetFile.Descriptor(), totalSize) != 0) {
+        Fail(TransferReason::Write, errno, TargetName);
+        return TransferOutcome::WriteError;
+    }
     if (SourceHash && !VerifyTarget(totalSize)) {
         return CloseFiles(JobDetail.Reason == TransferReason::Write ? TransferOutcome::WriteError
                                                                     : TransferOutcome::ReadError);
@@ -66,7 +73,9 @@ TransferOutcome TDownloadThread::EndOfData(int readError) {
     // A progress still posted runs before this call returns, so it shows the last block and not
     // the zeroed counters of a completed copy.
     Synchronize([] {});
-    if (!FinishCounting()) {
+    // Only a read that found the end at the source's size completes the copy: a read that failed
+    // there may have missed bytes that a source grown meanwhile holds.
+    if (readError != 0 || !FinishCounting()) {
         JobDetail.Reason = readError != 0 ? TransferReason::Read : TransferReason::SizeChanged;
         JobDetail.Error = readError;
         JobDetail.Path = SourceName;

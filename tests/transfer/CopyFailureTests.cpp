@@ -129,6 +129,11 @@ INSTANTIATE_TEST_SUITE_P(
                                  TransferReason::Read},
                     TFailureCase{"ReadEioLater", Read, 2, EIO, true, TCopyWay::ReadWrite, ReadError,
                                  TransferReason::Read},
+                    // every byte is there, but the read that would have found the end failed
+                    TFailureCase{"RangeEioAtTheEnd", CopyFileRange, 5, EIO, false,
+                                 TCopyWay::CopyFileRange, ReadError, TransferReason::Read},
+                    TFailureCase{"ReadEioAtTheEnd", Read, 5, EIO, true, TCopyWay::ReadWrite,
+                                 ReadError, TransferReason::Read},
                     TFailureCase{"WriteEnospcFirst", Write, 0, ENOSPC, true, TCopyWay::ReadWrite,
                                  WriteError, TransferReason::Write},
                     TFailureCase{"WriteEioLater", Write, 2, EIO, true, TCopyWay::ReadWrite,

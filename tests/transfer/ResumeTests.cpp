@@ -23,7 +23,7 @@ void PrintTo(const TResumeCase& c, std::ostream* out) {
 class ResumeTest : public TransferTest, public testing::WithParamInterface<TResumeCase> {};
 
 // The target is the source's first bytes with a damaged margin (its last 65536 bytes differ), and
-// beyond the source's end bytes of its own.
+// beyond the source's end bytes of its own, which the completed copy no longer holds.
 TEST_P(ResumeTest, StartsWhereTheTargetEndsLessTheMargin) {
     const auto& c = GetParam();
     const auto source = Pattern(c.SourceSize, 0);
@@ -40,7 +40,7 @@ TEST_P(ResumeTest, StartsWhereTheTargetEndsLessTheMargin) {
     if (c.Start == 0) {
         expected.clear(); // emptied, and copied from 0
     }
-    expected.resize(std::max<std::size_t>(expected.size(), source.size()));
+    expected.resize(source.size()); // a longer target is cut to the source's size
     std::copy(source.begin() + c.Start, source.end(), expected.begin() + c.Start);
 
     EXPECT_EQ(Run(), TransferOutcome::Completed);
