@@ -17,12 +17,13 @@ QString StatusReason(const TTransferDetail& detail) {
             .arg(FormatSize(detail.Needed), FormatSize(detail.Free));
     case TransferReason::SourceNotFile:
         return QStringLiteral("источник не является обычным файлом");
+    case TransferReason::SizeChanged:
+        return QStringLiteral("источник кончился раньше своего размера");
     case TransferReason::None:
     case TransferReason::SourceOpen:
     case TransferReason::TargetOpen:
     case TransferReason::Read:
     case TransferReason::Write:
-    case TransferReason::SizeChanged:
     case TransferReason::Failure:
         break;
     }
@@ -50,5 +51,5 @@ QString LogLine(const QString& text, const TTransferDetail& detail) {
 }
 
 QString RestartedText() {
-    return QStringLiteral("файл изменился, копирование с начала");
+    return QStringLiteral("конец копии не совпадает с источником, копирование с начала");
 }

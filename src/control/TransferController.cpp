@@ -129,6 +129,7 @@ void TransferController::Resume() {
     // The job continues a partial target by itself.
     TJobOptions options = JobOptions;
     options.Verify = Values.VerifyCopy;
+    options.ResumeMargin = std::max(options.ResumeMargin, ResumeMargin);
     CurrentJob = TDownloadThread::Create(Source.toStdString(), Target.toStdString(),
                                          Values.BlockSize, Values.SpeedLimit,
                                          Values.SpeedCompensation, *this, *JobClock, options);
@@ -148,6 +149,7 @@ void TransferController::StartNextFile() {
     }
     Target = next->OutFile;
     Source = next->InFile;
+    ResumeMargin = 0;
     Display.ShowNextFileAvailable(Queue.Count() > 0);
     Resume();
 }

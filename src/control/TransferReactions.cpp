@@ -79,6 +79,16 @@ void TransferController::TransferFinished(TransferOutcome outcome) {
     std::shared_ptr<TDownloadThread> job = std::move(CurrentJob);
     const bool stopping = job != nullptr && job->StopRequested();
     const TTransferDetail detail = job != nullptr ? job->Detail() : TTransferDetail{};
+    if (job != nullptr) {
+        // A read that broke may have left a whole block of wrong bytes (zeros a share handed out
+        // for pages it never got) at the target's end.
+        const bool brokenRead =
+            outcome == TransferOutcome::ReadError &&
+            (detail.Reason == TransferReason::Read || detail.Reason == TransferReason::SizeChanged);
+        ResumeMargin = brokenRead ? std::max<std::int64_t>(ResumeMargin, job->Sample().BlockSize)
+                       : outcome == TransferOutcome::Completed ? 0
+                                                               : ResumeMargin;
+    }
     Guarded(Prompter, [&] {
         switch (outcome) {
         case TransferOutcome::Completed:

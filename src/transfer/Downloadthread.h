@@ -46,10 +46,11 @@ public:
                                                    TJobOptions options = {});
     ~TDownloadThread() override;
 
-    // The bytes that would be copied again from a target that is already there.
+    // The bytes that would be copied again from a target that is already there (more with
+    // TJobOptions::ResumeMargin).
     static constexpr std::int64_t ResumeMargin = 65536;
     // The bytes before the resume offset that must match the source's for a target to be taken
-    // as a partial copy of it.
+    // as a partial copy of it (fewer when fewer lie before it).
     static constexpr std::int64_t ResumeWindow = 65536;
 
     const std::string SourceName;
@@ -72,8 +73,10 @@ private:
     bool OpenFiles();
     bool OpenSource(std::int64_t& totalSize);
     bool OpenTarget(std::int64_t& targetSize);
-    bool IsPartialCopy(std::int64_t position, bool& partial);
-    bool MakeRoom(std::int64_t totalSize, std::int64_t kept);
+    bool PlaceCopy(std::int64_t totalSize, std::int64_t targetSize);
+    bool FindResumePoint(std::int64_t targetSize, std::int64_t& position, bool& cut);
+    bool WindowMatches(std::int64_t position, bool& matches);
+    bool MakeRoom(std::int64_t totalSize, std::int64_t position);
     bool HashEarlierPart(std::int64_t position);
     bool VerifyTarget(std::int64_t totalSize);
     void KeepSourceTime();

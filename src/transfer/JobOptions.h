@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 class TCopyCalls;
 
 // What the creator of a transfer job chooses beyond the files and the pacing.
@@ -9,6 +11,9 @@ struct TJobOptions {
     // Hold the worker in every progress notification until the UI thread has run it, instead of
     // posting it. For a receiver that must see every block.
     bool WaitForProgress = false;
+    // Go on at least this many bytes before the end of an existing target, where more than the
+    // usual margin may be wrong: after a read error, one block of the job that failed.
+    std::int64_t ResumeMargin = 0;
     // The system calls that move the blocks; none: the system's own. Must outlive the job.
     TCopyCalls* Calls = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "ControllerFixture.h"
 #include "control/OutcomeText.h"
+#include "support/FailingCopyCalls.h"
 #include "support/QtSuites.h"
 
 #include <fcntl.h>
@@ -48,6 +49,10 @@ private slots:
             << int(TransferReason::TargetIsSource) << 0
             << "ошибка чтения: файл назначения и есть источник"
             << "Ошибка: /mnt/share/a.bin: файл назначения и есть источник";
+        QTest::newRow("the source ended early")
+            << int(TransferReason::SizeChanged) << 0
+            << "ошибка чтения: источник кончился раньше своего размера"
+            << "Ошибка: /mnt/share/a.bin: источник кончился раньше своего размера";
         QTest::newRow("the copy differs") << int(TransferReason::CopyDiffers) << 0
                                           << "ошибка чтения: копия отличается от источника"
                                           << "Ошибка: /mnt/share/a.bin: копия отличается от "
@@ -129,6 +134,34 @@ private slots:
         QCOMPARE(QFileInfo(f.Target("a.bin")).size(), 0); // nothing written
     }
 
+    // A read that broke mid-copy may have left a block of wrong bytes at the target's end: the
+    // job that goes on starts at least that block before it, and a new file with the usual margin.
+    void ABrokenReadWidensTheNextMargin() {
+        ControllerFixture f;
+        f.Source("a.bin", 300000);
+        f.Source("b.bin", 1000);
+        f.Enqueue("a.bin");
+        f.Enqueue("b.bin");
+        TFailingCalls calls;
+        calls.Kind = TCall::Read;
+        calls.FailAt = 2;
+        calls.Error = EIO;
+        calls.KernelRefused = true;
+        f.Control.JobOptions.Calls = &calls;
+        f.StartQueue();
+        QVERIFY(f.ServeUntilNoJob());
+        QCOMPARE(f.Control.Phase(), TransferPhase::ReadError);
+        f.Control.JobOptions.Calls = nullptr;
+        f.Control.Resume();
+        const std::shared_ptr<TDownloadThread> resumed = f.Control.Job();
+        QCOMPARE(resumed->Options.ResumeMargin, std::int64_t{65536});
+        QVERIFY(f.Serve([&] { return f.Control.Job() != resumed; }));
+        QVERIFY(f.Copied("a.bin"));
+        QVERIFY(f.Control.Job() != nullptr); // b.bin's
+        QCOMPARE(f.Control.Job()->Options.ResumeMargin, std::int64_t{0});
+        QVERIFY(f.ServeUntilNoJob());
+    }
+
     // A target that is not a partial copy of its source is copied again from its start, and the
     // status and the log say so.
     void RestartedCopySaysSo() {
@@ -138,9 +171,11 @@ private slots:
         f.Enqueue("a.bin");
         f.StartQueue();
         QVERIFY(f.ServeUntilTransferring());
-        QCOMPARE(f.Display.Status, QString("закачка: файл изменился, копирование с начала"));
+        QCOMPARE(f.Display.Status,
+                 QString("закачка: конец копии не совпадает с источником, копирование с начала"));
         QCOMPARE(f.Prompts.LogLines,
-                 QStringList{"файл изменился, копирование с начала: " + f.Target("a.bin")});
+                 QStringList{"конец копии не совпадает с источником, копирование с начала: " +
+                             f.Target("a.bin")});
         QCOMPARE(f.Display.Position, 0);
         QVERIFY(f.ServeUntilNoJob());
         QVERIFY(f.Copied("a.bin"));

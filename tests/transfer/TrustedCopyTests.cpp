@@ -107,19 +107,21 @@ TEST_F(TransferTest, ACopyThatCannotFitIsRefusedBeforeWriting) {
     std::filesystem::resize_file(Source(), static_cast<std::uintmax_t>(size));
     for (const bool existing : {false, true}) {
         TRecordingForm form;
+        const std::vector<char> partial(100000, 0); // the source's first bytes: a partial copy
         if (existing) {
-            WriteFile(Target(), Pattern(100000, 1));
+            WriteFile(Target(), partial);
         }
         auto job = TDownloadThread::Create(Source(), Target(), 131072, 0, 5, form);
         EXPECT_EQ(static_cast<TransferOutcome>(job->WaitFor()), TransferOutcome::WriteError);
         EXPECT_EQ(job->Detail().Reason, TransferReason::NoRoom);
-        EXPECT_EQ(job->Detail().Needed, existing ? size - 100000 : size) << "beyond the target";
+        EXPECT_EQ(job->Detail().Needed, existing ? size - (100000 - 65536) : size)
+            << "from the resume offset on";
         // Other programs write to the same disk meanwhile: "about" is within half a gigabyte.
         EXPECT_GE(job->Detail().Free, free - (std::int64_t{512} << 20)) << "about what was free";
         EXPECT_LT(job->Detail().Free, size);
         EXPECT_TRUE(form.Starts.empty());
         if (existing) {
-            EXPECT_TRUE(ReadFile(Target()) == Pattern(100000, 1)) << "the target is untouched";
+            EXPECT_TRUE(ReadFile(Target()) == partial) << "the target is untouched";
         } else {
             EXPECT_FALSE(std::filesystem::exists(Target())) << "no empty target is left behind";
         }
