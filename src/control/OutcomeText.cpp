@@ -19,6 +19,8 @@ QString StatusReason(const TTransferDetail& detail) {
         return QStringLiteral("источник не является обычным файлом");
     case TransferReason::SizeChanged:
         return QStringLiteral("источник кончился раньше своего размера");
+    case TransferReason::SourceChanging:
+        return QStringLiteral("файл меняется");
     case TransferReason::None:
     case TransferReason::SourceOpen:
     case TransferReason::TargetOpen:
@@ -48,6 +50,10 @@ QString LogLine(const QString& text, const TTransferDetail& detail) {
         line += QStringLiteral(": ") + QString::fromLocal8Bit(error);
     }
     return line;
+}
+
+QString ChangedDuringCopyText() {
+    return QStringLiteral("файл изменился во время копирования");
 }
 
 QString RestartedText() {

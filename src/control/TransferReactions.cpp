@@ -59,9 +59,11 @@ void TransferController::TransferStarted(TDownloadThread& job) {
         Display.ShowStarted(PathText(job.SourceName), PathText(job.TargetName), counters.TotalSize,
                             counters.Position);
         Enter(TransferPhase::Copying);
-        if (job.Detail().Restarted) {
-            Display.ShowStatus(QStringLiteral("закачка: ") + RestartedText());
-            Prompter.Log(RestartedText() + QStringLiteral(": ") + PathText(job.TargetName));
+        const TTransferDetail& detail = job.Detail();
+        if (detail.Restarted || detail.ChangedDuringCopy) {
+            const QString what = detail.Restarted ? RestartedText() : ChangedDuringCopyText();
+            Display.ShowStatus(QStringLiteral("закачка: ") + what);
+            Prompter.Log(what + QStringLiteral(": ") + PathText(job.TargetName));
         } else {
             Display.ShowStatus(QStringLiteral("закачка"));
         }

@@ -22,6 +22,10 @@ void TCopyHash::Observe(const char* bytes, std::size_t size) {
     XXH3_128bits_update(State, bytes, size);
 }
 
+void TCopyHash::Reset() {
+    XXH3_128bits_reset(State);
+}
+
 TCopyHash::TDigest TCopyHash::Digest() const {
     const XXH128_hash_t digest = XXH3_128bits_digest(State);
     return {digest.low64, digest.high64};

@@ -22,6 +22,8 @@ public:
     TCopyHash& operator=(const TCopyHash&) = delete;
 
     void Observe(const char* bytes, std::size_t size) override;
+    // Starts again, as a hash of no bytes.
+    void Reset();
     TDigest Digest() const;
 
 private:

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 // What a job's creator chooses beyond the files and the settings of the copy.
@@ -81,6 +82,9 @@ private:
     bool VerifyTarget(std::int64_t totalSize);
     void KeepSourceTime();
     TransferOutcome CopyBlocks();
+    std::optional<TransferOutcome> CopyPass();
+    bool SourceChanged();
+    bool StartOver();
     void Pace(std::int64_t startMs);
     TransferOutcome EndOfCopy(std::int64_t totalSize);
     TransferOutcome EndOfData(int readError);

@@ -3,10 +3,25 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 TransferOutcome TDownloadThread::CopyBlocks() {
+    for (;;) {
+        if (const std::optional<TransferOutcome> outcome = CopyPass()) {
+            return *outcome;
+        }
+        if (!StartOver()) {
+            return JobDetail.Reason == TransferReason::NoRoom ? TransferOutcome::WriteError
+                                                              : TransferOutcome::ReadError;
+        }
+    }
+}
+
+// One pass from the position the opening found to the end of the data; nothing when the source
+// changed while it was copied and the copy starts over.
+std::optional<TransferOutcome> TDownloadThread::CopyPass() {
     TTransferSample counters = Sample();
     std::int64_t position = counters.Position;
     if (SourceHash && !HashEarlierPart(position)) {
@@ -22,8 +37,13 @@ TransferOutcome TDownloadThread::CopyBlocks() {
         const TBlockMove move = Copier.Move(SourceFile.Descriptor(), TargetFile.Descriptor(),
                                             blockSize, position < counters.TotalSize);
         if (move.Bytes == 0 && !move.WriteFailed) {
-            return position == counters.TotalSize && move.Error == 0 ? EndOfCopy(position)
-                                                                     : EndOfData(move.Error);
+            if (move.Error != 0) {
+                return EndOfData(move.Error);
+            }
+            if (SourceChanged()) {
+                return std::nullopt;
+            }
+            return position == counters.TotalSize ? EndOfCopy(position) : EndOfData(0);
         }
         CountCopied(move.Bytes);
         position += move.Bytes;
@@ -39,6 +59,43 @@ TransferOutcome TDownloadThread::CopyBlocks() {
             Pace(startMs);
         }
     }
+}
+
+// Whether the source is another version than the one opened: its size or times differ. A copy
+// made meanwhile is of no single version.
+bool TDownloadThread::SourceChanged() {
+    struct stat now {};
+    if (!SourceFile.Status(now)) {
+        return false; // nothing to tell; the reads have said what they could
+    }
+    const auto same = [](const struct timespec& a, const struct timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return now.st_size != SourceStatus.st_size || !same(now.st_mtim, SourceStatus.st_mtim) ||
+           !same(now.st_ctim, SourceStatus.st_ctim);
+}
+
+// The source changed during the copy: the copy goes on from where the next start would, checked
+// against the new version, and the window hears of it as of a new start. A source that changes
+// again (a recording still being written) is left as a read error, or the job would copy it for
+// ever.
+bool TDownloadThread::StartOver() {
+    if (JobDetail.ChangedDuringCopy) {
+        return Fail(TransferReason::SourceChanging, 0, SourceName);
+    }
+    JobDetail.ChangedDuringCopy = true;
+    JobDetail.Restarted = false;
+    struct stat target {};
+    if (!SourceFile.Status(SourceStatus)) {
+        return Fail(TransferReason::SourceOpen, SourceFile.LastError(), SourceName);
+    }
+    if (!TargetFile.Status(target)) {
+        return Fail(TransferReason::TargetOpen, TargetFile.LastError(), TargetName);
+    }
+    if (SourceHash) {
+        SourceHash->Reset();
+    }
+    return PlaceCopy(SourceStatus.st_size, S_ISREG(target.st_mode) ? target.st_size : 0);
 }
 
 void TDownloadThread::Pace(std::int64_t startMs) {

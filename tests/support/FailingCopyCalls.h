@@ -4,11 +4,13 @@
 
 #include <array>
 #include <cerrno>
+#include <optional>
 
 enum class TCall { CopyFileRange, SendFile, Read, Write };
 
-// The system's copy calls, of which one kind fails with an error from its nth call on (only that
-// once with Once); both kernel ways may also be refused throughout, as a sandbox refuses them.
+// The system's copy calls, of which the nth call of one kind fails with an error (with an error
+// of 0 it answers 0, as at the end of a file); both kernel ways may also be refused throughout, as
+// a sandbox refuses them.
 class TFailingCalls final : public TCopyCalls {
 public:
     TCall Kind = TCall::Read;
@@ -17,31 +19,35 @@ public:
     bool KernelRefused = false;
 
     ssize_t CopyFileRange(int source, int target, std::size_t count) override {
-        return Fails(TCall::CopyFileRange, true) ? -1
-                                                 : TCopyCalls::CopyFileRange(source, target, count);
+        const auto injected = Injected(TCall::CopyFileRange, true);
+        return injected ? *injected : TCopyCalls::CopyFileRange(source, target, count);
     }
     ssize_t SendFile(int source, int target, std::size_t count) override {
-        return Fails(TCall::SendFile, true) ? -1 : TCopyCalls::SendFile(source, target, count);
+        const auto injected = Injected(TCall::SendFile, true);
+        return injected ? *injected : TCopyCalls::SendFile(source, target, count);
     }
     ssize_t Read(int source, void* buffer, std::size_t count) override {
-        return Fails(TCall::Read, false) ? -1 : TCopyCalls::Read(source, buffer, count);
+        const auto injected = Injected(TCall::Read, false);
+        return injected ? *injected : TCopyCalls::Read(source, buffer, count);
     }
     ssize_t Write(int target, const void* buffer, std::size_t count) override {
-        return Fails(TCall::Write, false) ? -1 : TCopyCalls::Write(target, buffer, count);
+        const auto injected = Injected(TCall::Write, false);
+        return injected ? *injected : TCopyCalls::Write(target, buffer, count);
     }
 
 private:
-    bool Fails(TCall kind, bool kernel) {
+    // The answer put in place of the call's, or none for the call itself.
+    std::optional<ssize_t> Injected(TCall kind, bool kernel) {
         if (kernel && KernelRefused && kind != Kind) {
             errno = EPERM;
-            return true;
+            return -1;
         }
         const int n = Counts[static_cast<std::size_t>(kind)]++;
-        if (kind == Kind && FailAt >= 0 && n == FailAt) {
-            errno = Error;
-            return true;
+        if (kind != Kind || n != FailAt) {
+            return std::nullopt;
         }
-        return false;
+        errno = Error;
+        return Error == 0 ? 0 : -1;
     }
 
     std::array<int, 4> Counts{};

@@ -90,6 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  TCopyWay::CopyFileRange, ReadError, TransferReason::Read},
                     TFailureCase{"ReadEioAtTheEnd", Read, 5, EIO, true, TCopyWay::ReadWrite,
                                  ReadError, TransferReason::Read},
+                    // the source seems to end before its size, and nothing says it changed
+                    TFailureCase{"ReadEndsEarly", Read, 2, 0, true, TCopyWay::ReadWrite, ReadError,
+                                 TransferReason::SizeChanged},
                     TFailureCase{"WriteEnospcFirst", Write, 0, ENOSPC, true, TCopyWay::ReadWrite,
                                  WriteError, TransferReason::Write},
                     TFailureCase{"WriteEioLater", Write, 2, EIO, true, TCopyWay::ReadWrite,

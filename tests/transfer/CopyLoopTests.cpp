@@ -87,34 +87,6 @@ INSTANTIATE_TEST_SUITE_P(Writes, FullDiskTest,
                                          TFullDiskCase{"BufferedTail", 100}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-struct TChangeCase {
-    const char* Name;
-    std::int64_t NewSize;
-};
-
-void PrintTo(const TChangeCase& c, std::ostream* out) {
-    *out << c.Name;
-}
-
-class SourceChangeTest : public TransferTest, public testing::WithParamInterface<TChangeCase> {};
-
-TEST_P(SourceChangeTest, ASourceThatChangesSizeEndsWithReadError) {
-    const auto& c = GetParam();
-    WriteFile(Source(), Pattern(300000, 0));
-    Form.OnStarted = [&](TDownloadThread&) {
-        std::filesystem::resize_file(Source(), static_cast<std::uintmax_t>(c.NewSize));
-    };
-    EXPECT_EQ(Run(), TransferOutcome::ReadError);
-    ASSERT_FALSE(Form.Progress.empty());
-    EXPECT_EQ(Form.Progress.back(), c.NewSize) << "read to the new end";
-    EXPECT_EQ(static_cast<std::int64_t>(std::filesystem::file_size(Target())), c.NewSize);
-}
-
-INSTANTIATE_TEST_SUITE_P(Sizes, SourceChangeTest,
-                         testing::Values(TChangeCase{"Shrinks", 150000},
-                                         TChangeCase{"Grows", 301000}),
-                         [](const auto& info) { return std::string(info.param.Name); });
-
 TEST_F(TransferTest, AStopWhileOpeningStillStartsAndThenPausesWithoutABlock) {
     WriteFile(Source(), Pattern(300000, 0));
     auto job =
