@@ -155,9 +155,10 @@ private:
     // After a read error of the source mid-copy, the job that goes on starts at least the failed
     // job's block before the target's end; 0: the usual margin.
     std::int64_t ResumeMargin = 0;
-    bool FinalSample = false;     // the last tick of a completed file is being shown
-    bool CompletedInStop = false; // a job being stopped completed its copy instead
-    bool Ending = false;          // being destroyed: the display may be gone
+    bool ShowingStartCheck = false; // the status says that the earlier part is checked again
+    bool FinalSample = false;       // the last tick of a completed file is being shown
+    bool CompletedInStop = false;   // a job being stopped completed its copy instead
+    bool Ending = false;            // being destroyed: the display may be gone
     TClock* JobClock;
     TSourceWatch Watch;
 

@@ -32,6 +32,10 @@ ssize_t TCopyCalls::Write(int target, const void* buffer, std::size_t count) {
     return ::write(target, buffer, count);
 }
 
+ssize_t TCopyCalls::ReadAt(int fd, void* buffer, std::size_t count, std::int64_t offset) {
+    return ::pread(fd, buffer, count, offset);
+}
+
 TCopyCalls& SystemCopyCalls() {
     static TSystemCopyCalls calls;
     return calls;

@@ -37,6 +37,8 @@ public:
     virtual ssize_t SendFile(int source, int target, std::size_t count);
     virtual ssize_t Read(int source, void* buffer, std::size_t count);
     virtual ssize_t Write(int target, const void* buffer, std::size_t count);
+    // At an offset, leaving the position as it is: the check of a copy's bytes.
+    virtual ssize_t ReadAt(int fd, void* buffer, std::size_t count, std::int64_t offset);
 
 protected:
     ~TCopyCalls() = default;
@@ -63,6 +65,7 @@ public:
     TBlockMove Move(int source, int target, std::int64_t size, bool moreExpected);
 
     TCopyWay Way() const { return Chosen; }
+    TCopyCalls& SystemCalls() const { return Calls; }
 
 private:
     ssize_t KernelCall(TCopyWay way, int source, int target, std::int64_t size);

@@ -31,14 +31,14 @@ TCopyHash::TDigest TCopyHash::Digest() const {
     return {digest.low64, digest.high64};
 }
 
-int HashRangeWith(int fd, std::int64_t offset, std::int64_t size, TCopyHash& hash,
-                  bool (*progress)(void*, std::int64_t), void* context) {
+int HashRangeWith(TCopyCalls& calls, int fd, std::int64_t offset, std::int64_t size,
+                  TCopyHash& hash, bool (*progress)(void*, std::int64_t), void* context) {
     const auto piece = std::make_unique_for_overwrite<char[]>(TBlockCopier::PieceSize);
     std::int64_t done = 0;
     while (done < size) {
         const auto want = static_cast<std::size_t>(std::min<std::int64_t>(
             size - done, static_cast<std::int64_t>(TBlockCopier::PieceSize)));
-        const ssize_t got = ::pread(fd, piece.get(), want, offset + done);
+        const ssize_t got = calls.ReadAt(fd, piece.get(), want, offset + done);
         if (got < 0 && errno == EINTR) {
             continue;
         }

@@ -79,7 +79,7 @@ private:
     bool WindowMatches(std::int64_t position, bool& matches);
     bool MakeRoom(std::int64_t totalSize, std::int64_t position);
     bool HashEarlierPart(std::int64_t position);
-    bool VerifyTarget(std::int64_t totalSize);
+    TransferOutcome VerifyTarget(std::int64_t totalSize);
     void KeepSourceTime();
     TransferOutcome CopyBlocks();
     std::optional<TransferOutcome> CopyPass();

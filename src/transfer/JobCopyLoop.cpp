@@ -1,6 +1,7 @@
 // A job's copy loop: one block per pass, paced to the limit in force.
 #include "transfer/Downloadthread.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
@@ -115,9 +116,11 @@ TransferOutcome TDownloadThread::EndOfCopy(std::int64_t totalSize) {
         Fail(TransferReason::Write, errno, TargetName);
         return TransferOutcome::WriteError;
     }
-    if (SourceHash && !VerifyTarget(totalSize)) {
-        return CloseFiles(JobDetail.Reason == TransferReason::Write ? TransferOutcome::WriteError
-                                                                    : TransferOutcome::ReadError);
+    if (SourceHash) {
+        if (const TransferOutcome verified = VerifyTarget(totalSize);
+            verified != TransferOutcome::Completed) {
+            return verified;
+        }
     }
     KeepSourceTime();
     return EndOfData(0);
@@ -155,46 +158,64 @@ TransferOutcome TDownloadThread::CloseFiles(TransferOutcome outcome) {
 }
 
 // The copy's earlier part came from another run: hash it again from the source, so that verify
-// compares the whole file.
+// compares the whole file. It is read block by block and paced as the copy is, so that a resume
+// keeps the speed limit on the share from its first second.
 bool TDownloadThread::HashEarlierPart(std::int64_t position) {
-    const int error = HashRange(SourceFile.Descriptor(), 0, position, *SourceHash,
-                                [this](std::int64_t) { return !StopRequested(); });
-    if (error == ECANCELED) {
-        return false;
+    CountChecked(0, 0);
+    std::int64_t done = 0;
+    while (done < position) {
+        if (StopRequested()) {
+            return false;
+        }
+        const bool paced = TakeOverLimit(Pacer);
+        const std::int64_t startMs = paced ? Clock.NowMs() : 0;
+        const std::int64_t size = std::min<std::int64_t>(SwapPendingBlock(), position - done);
+        const int error = HashRange(Copier.SystemCalls(), SourceFile.Descriptor(), done, size,
+                                    *SourceHash, [this](std::int64_t) { return !StopRequested(); });
+        if (error == ECANCELED) {
+            return false;
+        }
+        if (error != 0) {
+            return Fail(TransferReason::Read, error, SourceName);
+        }
+        done += size;
+        CountChecked(size, done);
+        if (paced) {
+            Pace(startMs);
+        }
     }
-    if (error != 0) {
-        JobDetail.Reason = TransferReason::Read;
-        JobDetail.Error = error;
-        JobDetail.Path = SourceName;
-        return false;
-    }
+    CountChecked(0, -1);
     return true;
 }
 
 // The target as it is on the disk, not its pages in the cache: flushed, dropped from the cache,
-// then read back and hashed.
-bool TDownloadThread::VerifyTarget(std::int64_t totalSize) {
+// then read back and hashed. A stop meanwhile pauses the job; the next start verifies again.
+TransferOutcome TDownloadThread::VerifyTarget(std::int64_t totalSize) {
     const int fd = TargetFile.Descriptor();
     CountVerified(0);
     if (::fdatasync(fd) != 0) {
-        return Fail(TransferReason::Write, errno, TargetName);
+        Fail(TransferReason::Write, errno, TargetName);
+        return TransferOutcome::WriteError;
     }
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
     TCopyHash target;
-    const int error = HashRange(fd, 0, totalSize, target, [this](std::int64_t done) {
-        CountVerified(done);
-        return !StopRequested();
-    });
+    const int error =
+        HashRange(Copier.SystemCalls(), fd, 0, totalSize, target, [this](std::int64_t done) {
+            CountVerified(done);
+            return !StopRequested();
+        });
     if (error == ECANCELED) {
-        return false;
+        return CloseFiles(TransferOutcome::Paused);
     }
     if (error != 0 && error != ENODATA) {
-        return Fail(TransferReason::Read, error, TargetName);
+        Fail(TransferReason::Read, error, TargetName);
+        return TransferOutcome::ReadError;
     }
     if (error == ENODATA || !(target.Digest() == SourceHash->Digest())) {
-        return Fail(TransferReason::CopyDiffers, 0, TargetName);
+        Fail(TransferReason::CopyDiffers, 0, TargetName);
+        return TransferOutcome::ReadError;
     }
-    return true;
+    return TransferOutcome::Completed;
 }
 
 // As robocopy and rsync -t do: the copy keeps the source's modification time.

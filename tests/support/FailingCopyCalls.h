@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cerrno>
+#include <functional>
 #include <optional>
 
 enum class TCall { CopyFileRange, SendFile, Read, Write };
@@ -17,6 +18,8 @@ public:
     int FailAt = -1; // the call of that kind, counted from 0, that fails; -1: none
     int Error = 0;
     bool KernelRefused = false;
+    // Runs before every read at an offset (the check of a copy's bytes), on the job's worker.
+    std::function<void()> BeforeReadAt;
 
     ssize_t CopyFileRange(int source, int target, std::size_t count) override {
         const auto injected = Injected(TCall::CopyFileRange, true);
@@ -33,6 +36,13 @@ public:
     ssize_t Write(int target, const void* buffer, std::size_t count) override {
         const auto injected = Injected(TCall::Write, false);
         return injected ? *injected : TCopyCalls::Write(target, buffer, count);
+    }
+
+    ssize_t ReadAt(int fd, void* buffer, std::size_t count, std::int64_t offset) override {
+        if (BeforeReadAt) {
+            BeforeReadAt();
+        }
+        return TCopyCalls::ReadAt(fd, buffer, count, offset);
     }
 
 private:
