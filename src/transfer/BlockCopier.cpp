@@ -36,6 +36,10 @@ ssize_t TCopyCalls::ReadAt(int fd, void* buffer, std::size_t count, std::int64_t
     return ::pread(fd, buffer, count, offset);
 }
 
+int TCopyCalls::SyncData(int fd) {
+    return ::fdatasync(fd);
+}
+
 TCopyCalls& SystemCopyCalls() {
     static TSystemCopyCalls calls;
     return calls;

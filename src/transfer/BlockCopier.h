@@ -39,6 +39,8 @@ public:
     virtual ssize_t Write(int target, const void* buffer, std::size_t count);
     // At an offset, leaving the position as it is: the check of a copy's bytes.
     virtual ssize_t ReadAt(int fd, void* buffer, std::size_t count, std::int64_t offset);
+    // Puts the file's data on the disk (fdatasync); 0, or -1 with errno set.
+    virtual int SyncData(int fd);
 
 protected:
     ~TCopyCalls() = default;

@@ -123,6 +123,13 @@ TransferOutcome TDownloadThread::EndOfCopy(std::int64_t totalSize) {
         }
     }
     KeepSourceTime();
+    // A power cut must not leave a short file that the queue counts as done: the data is on the
+    // disk before the window hears of the completion (with Verify it is already).
+    if (!SourceHash && Copier.SystemCalls().SyncData(TargetFile.Descriptor()) != 0 &&
+        errno != EINVAL && errno != EROFS) {
+        Fail(TransferReason::Write, errno, TargetName);
+        return TransferOutcome::WriteError;
+    }
     return EndOfData(0);
 }
 
@@ -193,7 +200,7 @@ bool TDownloadThread::HashEarlierPart(std::int64_t position) {
 TransferOutcome TDownloadThread::VerifyTarget(std::int64_t totalSize) {
     const int fd = TargetFile.Descriptor();
     CountVerified(0);
-    if (::fdatasync(fd) != 0) {
+    if (Copier.SystemCalls().SyncData(fd) != 0 && errno != EINVAL) {
         Fail(TransferReason::Write, errno, TargetName);
         return TransferOutcome::WriteError;
     }

@@ -20,6 +20,8 @@ public:
     bool KernelRefused = false;
     // Runs before every read at an offset (the check of a copy's bytes), on the job's worker.
     std::function<void()> BeforeReadAt;
+    int SyncError = 0; // the error of every flush of a file's data; 0: flushed
+    int Syncs = 0;
 
     ssize_t CopyFileRange(int source, int target, std::size_t count) override {
         const auto injected = Injected(TCall::CopyFileRange, true);
@@ -43,6 +45,15 @@ public:
             BeforeReadAt();
         }
         return TCopyCalls::ReadAt(fd, buffer, count, offset);
+    }
+
+    int SyncData(int fd) override {
+        ++Syncs;
+        if (SyncError != 0) {
+            errno = SyncError;
+            return -1;
+        }
+        return TCopyCalls::SyncData(fd);
     }
 
 private:

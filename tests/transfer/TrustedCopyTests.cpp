@@ -160,6 +160,33 @@ TEST_F(TransferTest, CheckingTheStartKeepsTheSpeedLimit) {
     EXPECT_TRUE(ReadFile(Target()) == source);
 }
 
+// A completed copy's data is on the disk before the window hears of it, so that the queue never
+// records as done a file that a power cut would leave short; a flush that fails is a write error.
+TEST_F(TransferTest, ACompletedCopyIsOnTheDiskBeforeItIsReported) {
+    for (const bool verify : {false, true}) {
+        for (const int error : {0, EIO}) {
+            TRecordingForm form;
+            WriteFile(Source(), Pattern(300000, 0));
+            std::filesystem::remove(Target());
+            TFailingCalls calls;
+            calls.SyncError = error;
+            int syncsAtFinish = -1;
+            form.OnFinished = [&] { syncsAtFinish = calls.Syncs; };
+            TJobOptions options{.Verify = verify, .WaitForProgress = true, .Calls = &calls};
+            auto job = TDownloadThread::Create(Source(), Target(), 65536, 0, 5, form, SystemClock(),
+                                               options);
+            const auto outcome = static_cast<TransferOutcome>(job->WaitFor());
+            EXPECT_EQ(syncsAtFinish, 1) << verify << error;
+            EXPECT_EQ(outcome,
+                      error == 0 ? TransferOutcome::Completed : TransferOutcome::WriteError);
+            if (error != 0) {
+                EXPECT_EQ(job->Detail().Reason, TransferReason::Write);
+                EXPECT_EQ(job->Detail().Error, EIO);
+            }
+        }
+    }
+}
+
 // A finished copy keeps the source's modification time; a paused one does not need to.
 TEST_F(TransferTest, ACompletedCopyKeepsTheSourcesTime) {
     WriteFile(Source(), Pattern(300000, 0));
