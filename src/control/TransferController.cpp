@@ -7,6 +7,7 @@
 #include "settings/Settings.h"
 #include "transfer/Downloadthread.h"
 
+#include <QFile>
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
@@ -133,6 +134,8 @@ void TransferController::Resume() {
     CurrentJob = TDownloadThread::Create(Source.toStdString(), Target.toStdString(),
                                          Values.BlockSize, Values.SpeedLimit,
                                          Values.SpeedCompensation, *this, *JobClock, options);
+    // Named from now on, so that a file that does not open is named beside its error.
+    Display.ShowPaths(QFile::decodeName(Source), QFile::decodeName(Target));
     Enter(TransferPhase::Opening);
 }
 

@@ -134,7 +134,9 @@ private:
     void GoOnAfterCompletion();
     // The outcome's message box, told to the desktop first: the box waits for the user. An
     // unattended run logs it instead, with the file and the system's reason.
+    // The box names the file and the reason under its text, and so does the notification.
     void Tell(const QString& text, MessageIcon icon, const TTransferDetail& detail);
+    TTransferDetail Concerning(const TTransferDetail& detail) const;
     void EndUnattendedRun(int exitStatus);
     void FinishWriteError(const TTransferDetail& detail);
     void FinishReadError(const TTransferDetail& detail);

@@ -160,12 +160,21 @@ void TransferController::GoOnAfterCompletion() {
 
 void TransferController::Tell(const QString& text, MessageIcon icon,
                               const TTransferDetail& detail) {
-    Display.NotifyDesktop(text);
+    Display.NotifyDesktop(NoticeText(text, detail));
     if (Prompter.Unattended()) {
         Prompter.Log(LogLine(text, detail));
         return;
     }
-    Prompter.ShowMessage(text, QString(), icon);
+    Prompter.ShowMessage(BoxText(text, detail), QString(), icon);
+}
+
+// A failure that names no file of its own (one inside the job) concerns the current source.
+TTransferDetail TransferController::Concerning(const TTransferDetail& detail) const {
+    TTransferDetail named = detail;
+    if (named.Path.empty()) {
+        named.Path = Source.toStdString();
+    }
+    return named;
 }
 
 // An unattended run that cannot go on by itself ends instead of waiting to be killed.
@@ -179,7 +188,7 @@ void TransferController::EndUnattendedRun(int exitStatus) {
 void TransferController::FinishWriteError(const TTransferDetail& detail) {
     Enter(TransferPhase::WriteError);
     Display.ShowStatus(WithReason(QStringLiteral("ошибка записи, нажмите \"Продолжить\""), detail));
-    Tell(QStringLiteral("Ошибка записи файла"), MessageIcon::None, detail);
+    Tell(QStringLiteral("Ошибка записи файла"), MessageIcon::None, Concerning(detail));
     EndUnattendedRun(1);
 }
 
@@ -213,7 +222,7 @@ void TransferController::FinishReadError(const TTransferDetail& detail) {
     if (Values.PlayErrorSound) {
         Prompter.PlayAlert();
     }
-    Tell(ReadErrorMessage(detail), MessageIcon::Error, detail);
+    Tell(ReadErrorMessage(detail), MessageIcon::Error, Concerning(detail));
     Display.ShowStatus(WithReason(QStringLiteral("ошибка чтения, нажмите \"Продолжить\""), detail));
     EndUnattendedRun(1);
 }

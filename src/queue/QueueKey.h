@@ -8,3 +8,5 @@ inline constexpr char QueueKey[] = "\\Software\\Quellvane\\Netcarry\\File Queue"
 // load skips. Finishing a file then costs one small write instead of renumbering every entry;
 // a whole save writes the queue compacted and removes the value. Missing means 0.
 inline constexpr char FinishedEntriesValue[] = "FinishedEntries";
+// A REG_BINARY beside it that ties the count to the entries it counts (FinishedCount.h).
+inline constexpr char FinishedDigestValue[] = "FinishedDigest";

@@ -7,12 +7,13 @@
 
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryTransaction.h"
+#include "queue/FinishedCount.h"
 #include "queue/QueueKey.h"
 #include "queue/QueueModel.h"
 
 #include <QList>
 #include <algorithm>
-#include <cstdint>
+#include <exception>
 #include <string>
 #include <utility>
 
@@ -87,6 +88,32 @@ void ReadStoredEntries(TRegistry& registry, QList<QueueEntry>& entries) {
     }
 }
 
+// The entries from `first` on as they are stored, up to the first index that has none of the
+// three values, as the deletion pass of a save counts them.
+std::vector<UnreadEntry> ReadUnread(TRegistry& registry, int first) {
+    std::vector<UnreadEntry> unread;
+    for (int n = first;; ++n) {
+        const EntryNames names(n);
+        UnreadEntry entry{registry.ReadValue(names.InFile), registry.ReadValue(names.OutFile),
+                          registry.ReadValue(names.SizeFile)};
+        if (!entry.InFile && !entry.OutFile && !entry.SizeFile) {
+            return unread;
+        }
+        unread.push_back(std::move(entry));
+    }
+}
+
+void WriteUnread(TRegistry& registry, int n, const UnreadEntry& entry) {
+    const EntryNames names(n);
+    for (const auto& [name, value] :
+         {std::pair{&names.InFile, &entry.InFile}, std::pair{&names.OutFile, &entry.OutFile},
+          std::pair{&names.SizeFile, &entry.SizeFile}}) {
+        if (*value) {
+            registry.WriteValue(*name, **value);
+        }
+    }
+}
+
 StoredEntry EntryOfRow(const QAbstractItemModel& rows, int row) {
     const QModelIndex caption = rows.index(row, FilePathColumn);
     return {caption.data(QueueModel::InFileRole).toByteArray(),
@@ -94,15 +121,17 @@ StoredEntry EntryOfRow(const QAbstractItemModel& rows, int row) {
             rows.index(row, SizeFileColumn).data().toString()};
 }
 
-// Rewrites the queue compacted; the entries written are collected in `written` as they go.
+// Rewrites the queue compacted, the unread entries behind the rows; the entries written from the
+// window are collected in `written` as they go.
 void WriteWhole(TRegistry& registry, const QAbstractItemModel& rows,
-                const std::optional<CurrentTransfer>& current, std::vector<StoredEntry>& written) {
+                const std::optional<CurrentTransfer>& current,
+                const std::vector<UnreadEntry>& unread, std::vector<StoredEntry>& written) {
     RegistryTransaction group(registry);
     if (!OpenQueueKey(registry)) {
         return;
     }
     DeleteStoredEntries(registry);
-    registry.DeleteValue(FinishedEntriesValue);
+    DeleteFinishedCount(registry);
     int n = 0;
     if (current) {
         WriteEntry(registry, n++, current->InFile, current->OutFile, current->SizeFile);
@@ -113,58 +142,54 @@ void WriteWhole(TRegistry& registry, const QAbstractItemModel& rows,
         WriteEntry(registry, n++, entry.InFile, entry.OutFile, entry.SizeFile);
         written.push_back(std::move(entry));
     }
+    for (const UnreadEntry& entry : unread) {
+        WriteUnread(registry, n++, entry);
+    }
 }
 
-// The count of finished entries as stored: 0 when there is none, none when it is not a DWORD.
-std::optional<std::int32_t> StoredFinished(TRegistry& registry) {
-    const std::optional<RegValue> value = registry.ReadValue(FinishedEntriesValue);
-    if (!value) {
-        return 0;
-    }
-    if (value->Type != RegDataType::Dword) {
-        return std::nullopt;
-    }
-    return DwordValue(value->Data);
-}
+// What a load found in the store.
+struct QueueRead {
+    QList<QueueEntry> Entries;       // from 0 up to the first that lacks a value or was not read
+    std::vector<UnreadEntry> Unread; // from the one that could not be read on
+    int Finished = 0;                // entries at the head to skip
+    QByteArray Digest;               // of those
+    QString Problem;
+};
 
-// How many of `count` entries the load skips, with the reason when the stored count is refused.
-int FinishedToSkip(TRegistry& registry, int count, QString& problem) {
-    const std::optional<std::int32_t> finished = StoredFinished(registry);
-    if (finished && *finished >= 0 && *finished <= count) {
-        return *finished;
-    }
-    const QString shown = finished ? QString::number(*finished) : QStringLiteral("не число");
-    problem = QStringLiteral("Число готовых файлов в сохранённой очереди (%1: %2) неверно: "
-                             "ни один файл не пропущен, очередь загружена целиком")
-                  .arg(QLatin1String(FinishedEntriesValue), shown);
-    return 0;
-}
-
-// Reads the whole stored queue with the count of finished entries at its head.
-int ReadQueue(TRegistry& registry, QList<QueueEntry>& entries, QString& problem) {
+// Reads the whole stored queue with the count of finished entries at its head. An entry that
+// cannot be read ends the reading: it and those behind it are taken as they are stored, the
+// count is checked against the entries before it, and the error is thrown on.
+void ReadQueue(TRegistry& registry, QueueRead& read) {
     RegistryTransaction group(registry);
     if (!OpenQueueKey(registry)) {
-        return 0;
+        return;
     }
-    ReadStoredEntries(registry, entries);
-    return FinishedToSkip(registry, int(entries.size()), problem);
+    std::exception_ptr stopped;
+    try {
+        ReadStoredEntries(registry, read.Entries);
+    } catch (const RegistryError&) {
+        stopped = std::current_exception();
+        read.Unread = ReadUnread(registry, int(read.Entries.size()));
+    }
+    read.Finished = FinishedToSkip(registry, read.Entries, read.Digest, read.Problem);
+    if (stopped) {
+        std::rethrow_exception(stopped);
+    }
 }
 
-// The load, with the count of finished entries it skipped.
-QString LoadSkipping(TRegistry& registry, QueueModel& queue, int& finished) {
+// The load, less the finished entries; what was read before an error stays loaded.
+QString LoadSkipping(TRegistry& registry, QueueModel& queue, QueueRead& read) {
     queue.Clear();
-    QList<QueueEntry> entries;
-    QString problem;
-    finished = 0;
     try {
-        finished = ReadQueue(registry, entries, problem);
+        ReadQueue(registry, read);
     } catch (...) {
-        queue.Replace(entries); // what was read before the error stays loaded
+        read.Entries.remove(0, read.Finished);
+        queue.Replace(read.Entries);
         throw;
     }
-    entries.remove(0, finished);
-    queue.Replace(std::move(entries));
-    return problem;
+    read.Entries.remove(0, read.Finished);
+    queue.Replace(read.Entries);
+    return read.Problem;
 }
 
 } // namespace
@@ -174,14 +199,15 @@ bool OpenQueueKey(TRegistry& registry) {
 }
 
 void SaveQueue(TRegistry& registry, const QAbstractItemModel& rows,
-               const std::optional<CurrentTransfer>& current) {
+               const std::optional<CurrentTransfer>& current,
+               const std::vector<UnreadEntry>& unread) {
     std::vector<StoredEntry> written;
-    WriteWhole(registry, rows, current, written);
+    WriteWhole(registry, rows, current, unread, written);
 }
 
 QString LoadQueue(TRegistry& registry, QueueModel& queue) {
-    int finished = 0;
-    return LoadSkipping(registry, queue, finished);
+    QueueRead read;
+    return LoadSkipping(registry, queue, read);
 }
 
 void QueueSaver::Save(TRegistry& registry, const QAbstractItemModel& rows,
@@ -207,7 +233,8 @@ void QueueSaver::SaveWhole(TRegistry& registry, const QAbstractItemModel& rows,
     Known = false; // a save cut short by an error leaves the store unknown
     Stored.clear();
     Finished = 0;
-    WriteWhole(registry, rows, current, Stored);
+    Digest.clear();
+    WriteWhole(registry, rows, current, Unread, Stored);
     Known = registry.HasCurrentKey();
 }
 
@@ -215,16 +242,25 @@ QString QueueSaver::Load(TRegistry& registry, QueueModel& queue) {
     Known = false;
     Stored.clear();
     Finished = 0;
-    QString problem = LoadSkipping(registry, queue, Finished);
-    if (!problem.isEmpty() || !registry.HasCurrentKey()) {
-        Finished = 0;
-        return problem; // the next save rewrites the queue whole
+    Digest.clear();
+    Unread.clear();
+    QueueRead read;
+    try {
+        LoadSkipping(registry, queue, read);
+    } catch (...) {
+        Unread = std::move(read.Unread); // the next save rewrites the queue whole, these behind
+        throw;
+    }
+    if (!read.Problem.isEmpty() || !registry.HasCurrentKey()) {
+        return read.Problem; // the next save rewrites the queue whole
     }
     for (const QueueEntry& entry : queue.All()) {
         Stored.push_back({entry.InFile, entry.OutFile, entry.SizeFile});
     }
+    Finished = read.Finished;
+    Digest = read.Digest;
     Known = true;
-    return problem;
+    return read.Problem;
 }
 
 // The step applies when `entries` are what is stored less some at the head, the finished entries
@@ -242,7 +278,11 @@ bool QueueSaver::TryMarkFinished(TRegistry& registry, const std::vector<StoredEn
         return false;
     }
     RegistryTransaction group(registry);
-    if (!OpenQueueKey(registry) || StoredFinished(registry) != Finished) {
+    if (!OpenQueueKey(registry)) {
+        return false;
+    }
+    if (const FinishedCount stored = ReadFinishedCount(registry);
+        stored.Finished != Finished || (Finished > 0 && stored.Digest != Digest)) {
         return false;
     }
     for (std::size_t n = 0; n < done; ++n) {
@@ -253,10 +293,15 @@ bool QueueSaver::TryMarkFinished(TRegistry& registry, const std::vector<StoredEn
             return false;
         }
     }
+    QByteArray digest = Digest;
+    for (std::size_t n = 0; n < done; ++n) {
+        digest = FinishedDigestAfter(digest, Stored[n].InFile, Stored[n].OutFile);
+    }
     Known = false;
-    registry.WriteInteger(FinishedEntriesValue, finished);
+    WriteFinishedCount(registry, finished, digest);
     Stored.erase(Stored.begin(), Stored.begin() + std::ptrdiff_t(done));
     Finished = finished;
+    Digest = std::move(digest);
     Known = true;
     return true;
 }

@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QString>
+#include <QByteArray>
 #include <cstdint>
 
 // The persisted settings, in the order in which they are loaded and saved, with their defaults.
 // The main window holds them as plain members.
 struct Settings {
-    QString SaveToPath;
-    QString SourcePath;
+    // Folders as the file system's bytes, which need not be UTF-8, like the queue's paths.
+    QByteArray SaveToPath;
+    QByteArray SourcePath;
     bool AutoSave = true;
     bool AutoCloseWindow = false;
     bool AutoResume = false;

@@ -11,7 +11,7 @@ namespace {
 // Each member has its registry name and a reader and writer by its kind.
 struct SettingField {
     const char* Name;
-    std::variant<QString Settings::*, bool Settings::*, std::int32_t Settings::*> Member;
+    std::variant<QByteArray Settings::*, bool Settings::*, std::int32_t Settings::*> Member;
     bool Saved = true;
 };
 
@@ -35,8 +35,8 @@ struct Reader {
     Settings& Target;
     const char* Name;
 
-    void operator()(QString Settings::*member) const {
-        Target.*member = QString::fromStdString(Registry.ReadString(Name));
+    void operator()(QByteArray Settings::*member) const {
+        Target.*member = Registry.ReadStringBytes(Name);
     }
     void operator()(bool Settings::*member) const { Target.*member = Registry.ReadBool(Name); }
     void operator()(std::int32_t Settings::*member) const {
@@ -49,8 +49,8 @@ struct Writer {
     const Settings& Source;
     const char* Name;
 
-    void operator()(QString Settings::*member) const {
-        Registry.WriteString(Name, (Source.*member).toStdString());
+    void operator()(QByteArray Settings::*member) const {
+        Registry.WriteStringBytes(Name, Source.*member);
     }
     void operator()(bool Settings::*member) const { Registry.WriteBool(Name, Source.*member); }
     void operator()(std::int32_t Settings::*member) const {

@@ -10,7 +10,7 @@
 
 std::optional<QByteArray> TMainWndForm::ChooseTarget(const QByteArray& proposedName) {
     if (!Settings.SaveToPath.isEmpty()) {
-        SaveDialog->setDirectory(Settings.SaveToPath);
+        SaveDialog->setDirectory(PathText(Settings.SaveToPath));
     }
     SaveDialog->selectFile(PathText(proposedName));
     const std::optional<QStringList> chosen = Prompter.ExecFileDialog(*SaveDialog);
@@ -22,14 +22,14 @@ std::optional<QByteArray> TMainWndForm::ChooseTarget(const QByteArray& proposedN
         Prompter.ShowError(UnnamedPathMessage(chosen->front()));
         return std::nullopt;
     }
-    Settings.SaveToPath = SplitPath(chosen->front()).Directory;
+    Settings.SaveToPath = SplitPath(*target).Directory;
     return target;
 }
 
 bool TMainWndForm::ChooseFiles(bool replace) {
     // The open dialog proposes the name it kept from its last use; only its folder is set here.
     if (!Settings.SourcePath.isEmpty()) {
-        OpenDialog->setDirectory(Settings.SourcePath);
+        OpenDialog->setDirectory(PathText(Settings.SourcePath));
     }
     const std::optional<QStringList> chosen = Prompter.ExecFileDialog(*OpenDialog);
     if (!chosen || chosen->isEmpty()) {
@@ -42,7 +42,7 @@ bool TMainWndForm::ChooseFiles(bool replace) {
     }
     const QByteArrayList* sources = &chosenSources.Paths;
     const PathParts first = SplitPath(sources->front());
-    Settings.SourcePath = PathText(first.Directory);
+    Settings.SourcePath = first.Directory;
     const std::optional<QByteArray> target = ChooseTarget(first.Name);
     if (!target) {
         return false;
@@ -51,6 +51,7 @@ bool TMainWndForm::ChooseFiles(bool replace) {
 
     if (replace) {
         Queue.Clear();
+        ForgetUnreadEntries();
     }
     for (qsizetype i = 0; i < sources->size(); ++i) {
         if (i == 0) {

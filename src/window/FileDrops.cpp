@@ -1,7 +1,6 @@
 // Files dropped on the queue's list from a file manager: queued as "Добавить файл в очередь"
 // queues them after the first, each into SaveToPath under its own name.
 #include "queue/DroppedFiles.h"
-#include "queue/PathText.h"
 #include "window/Mainwnd.h"
 #include "window/TListView.h"
 #include "window/TStatusBar.h"
@@ -44,18 +43,18 @@ void TMainWndForm::OnListFilesDrop(QObject*, const QMimeData& data) {
     if (!dropped.Files.isEmpty()) {
         // A name is joined to the folder by plain concatenation; the setup dialog stores the
         // folder without its separator.
-        QString folder = Settings.SaveToPath;
+        QByteArray folder = Settings.SaveToPath;
         if (folder.isEmpty()) {
             StatusBar->showMessage(QStringLiteral("Файлы не добавлены в очередь: не выбрана "
                                                   "папка для сохранения"),
                                    RefusalShownMs);
             return;
         }
-        if (!folder.endsWith(u'/')) {
-            folder += u'/';
+        if (!folder.endsWith('/')) {
+            folder += '/';
         }
         for (const QByteArray& file : dropped.Files) {
-            AddToQueue(file, PathBytes(folder), true); // a name that is not UTF-8 keeps its bytes
+            AddToQueue(file, folder, true); // a name that is not UTF-8 keeps its bytes
         }
         NextFileButton->setEnabled(Queue.Count() > 0);
     }

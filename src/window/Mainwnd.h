@@ -162,7 +162,10 @@ public:
     // A file finished since the last save costs one small value; any other change rewrites it.
     void SaveQueue() override; // also the controller's way to save
     void SaveQueueWhole();     // compacted, as at the end of the program
+    // A queue read only in part keeps the entries it did not read in every save, until the user
+    // replaces the whole queue (clears it, chooses new files to download): then they go.
     void LoadQueue();
+    void ForgetUnreadEntries();
     // The open dialog for the sources, the save dialog for the first one's target; false, with
     // the rows untouched, when either is cancelled. `replace` drops the rows there were.
     bool ChooseFiles(bool replace);
@@ -249,6 +252,7 @@ private:
     void BindTransferControl();
     void ClearPathLabels();
     void ShowPhase(TransferPhase phase) override;
+    void ShowPaths(const QString& source, const QString& target) override;
     void ShowStarted(const QString& source, const QString& target, std::int64_t totalSize,
                      std::int64_t position) override;
     void ShowProgress(std::int64_t position) override;
@@ -275,6 +279,10 @@ protected:
 
 private:
     void BindLifetimeEvents();
+    // OnCreate's work; false when it stopped short (a setting that could not be read, a damaged
+    // store in an unattended run).
+    bool StartUp(bool continueMode);
+    void EndUnattendedStart(bool continueMode);
     // The file loop of the command line; false when the save dialog was cancelled.
     bool QueueCommandLineFiles();
     void ShutDownOnce();

@@ -54,7 +54,19 @@ void TMainWndForm::LoadQueue() {
     }
     Control.Forget();
     QueueKnown = false; // a queue read only in part must not be saved over the whole one
-    const QString problem = QueueSaving.Load(*Registry, Queue);
+    QString problem;
+    try {
+        problem = QueueSaving.Load(*Registry, Queue);
+    } catch (...) {
+        // Stopped at an entry it could not read: the saves keep that one and those behind it.
+        QueueKnown = QueueSaving.ReadInPart();
+        NextFileButton->setEnabled(Queue.Count() > 0);
+        if (QueueKnown) {
+            SetStatus(QStringLiteral("очередь прочитана не полностью, непрочитанные записи "
+                                     "сохраняются как были"));
+        }
+        throw;
+    }
     QueueKnown = true;
     if (!problem.isEmpty() && Prompter.Unattended()) {
         Prompter.Log(problem); // the run goes on with every entry
@@ -62,6 +74,16 @@ void TMainWndForm::LoadQueue() {
         Prompter.ShowError(problem);
     }
     NextFileButton->setEnabled(Queue.Count() > 0);
+}
+
+void TMainWndForm::ForgetUnreadEntries() {
+    if (!QueueSaving.ReadInPart()) {
+        return;
+    }
+    QueueSaving.ForgetUnread();
+    if (Control.CurrentSource().isEmpty()) {
+        SetStatus(QStringLiteral("бездействие")); // the status said the queue was read in part
+    }
 }
 
 void TMainWndForm::MSaveQueueClick(QObject*) {
@@ -74,6 +96,7 @@ void TMainWndForm::MLoadQueueClick(QObject*) {
 
 void TMainWndForm::ClearQueueButtonClick(QObject*) {
     Queue.Clear();
+    ForgetUnreadEntries();
     NextFileButton->setEnabled(false);
     if (Settings.AutoSave) {
         SaveQueue();

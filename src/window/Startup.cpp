@@ -20,6 +20,31 @@ void TMainWndForm::BindLifetimeEvents() {
 
 void TMainWndForm::OnCreate(QObject*) {
     Created = true;
+    const bool continueMode =
+        std::any_of(CommandLine.begin(), CommandLine.end(), [](const QByteArray& argument) {
+            return IsContinueSwitch(QString::fromUtf8(argument));
+        });
+    try {
+        if (StartUp(continueMode)) {
+            return;
+        }
+    } catch (...) {
+        EndUnattendedStart(continueMode);
+        throw;
+    }
+    EndUnattendedStart(continueMode);
+}
+
+// Nobody reads the box or closes the idle window of an unattended run: a "-continue" that cannot
+// start ends with status 1 instead of waiting to be killed.
+void TMainWndForm::EndUnattendedStart(bool continueMode) {
+    if (continueMode && Prompter.Unattended()) {
+        RunExitStatus = 1;
+        RequestEnd();
+    }
+}
+
+bool TMainWndForm::StartUp(bool continueMode) {
     Registry = std::make_unique<TRegistry>(TRegistry::DefaultPath());
     TitleProgress = false;
     if (!StoreUsable()) {
@@ -28,39 +53,46 @@ void TMainWndForm::OnCreate(QObject*) {
                    Settings, *Registry,
                    [this](const QString& message) { Prompter.ShowError(message); },
                    &SettingsLoaded)) {
-        return;
+        return false;
     }
     ShowSpeedLimit();
 
-    if (std::any_of(CommandLine.begin(), CommandLine.end(), [](const QByteArray& argument) {
-            return IsContinueSwitch(QString::fromUtf8(argument));
-        })) {
+    if (continueMode) {
         if (!Registry) {
             RunExitStatus = 1; // no saved queue to go on with
             RequestEnd();
-            return;
+            return true;
+        }
+        if (!Registry->RecoveryNotice().empty() && Prompter.Unattended()) {
+            return false; // the saved queue went with the damaged store, as the notice said
         }
         LoadQueue(); // file arguments are ignored then
     } else if (CommandLine.isEmpty()) {
         LoadQueue();
         SetStatus(QStringLiteral("бездействие"));
-        return;
+        return true;
     } else if (!QueueCommandLineFiles()) {
         RequestEnd();
-        return;
+        return true;
     }
     if (Queue.Count() > 0) {
         NextFileButtonClick(this);
     } else {
         RequestEnd(); // nothing to copy
     }
+    return true;
 }
 
 bool TMainWndForm::StoreUsable() {
     if (Registry->Status() == StoreStatus::Open) {
         return true;
     }
-    Prompter.ShowError(QStringLiteral("Настройки и очередь не сохраняются: ") +
+    // A damaged store moved aside whose replacement could not be made: both are said.
+    QString message;
+    if (!Registry->RecoveryNotice().empty()) {
+        message = QString::fromStdString(Registry->RecoveryNotice()) + QLatin1Char(' ');
+    }
+    Prompter.ShowError(message + QStringLiteral("Настройки и очередь не сохраняются: ") +
                        QString::fromStdString(Registry->OpenFailure()));
     return false;
 }

@@ -1,4 +1,5 @@
 #include "StoreFixture.h"
+#include "queue/FinishedCount.h"
 #include "support/QtSuites.h"
 
 #include <QTest>
@@ -23,9 +24,12 @@ class FinishedEntriesTest final : public QObject {
         return entries;
     }
     static void StoreValue(const StoreFixture& f, const RegValue& value) {
+        StoreValue(f, FinishedEntriesValue, value);
+    }
+    static void StoreValue(const StoreFixture& f, const char* name, const RegValue& value) {
         TRegistry other(f.StorePath());
         other.OpenKey(QueueKey, true);
-        other.WriteValue(FinishedEntriesValue, value);
+        other.WriteValue(name, value);
     }
     // The stored count as another copy of the program reads it; none when there is none.
     static std::optional<int> StoredCount(const StoreFixture& f) {
@@ -42,31 +46,51 @@ class FinishedEntriesTest final : public QObject {
     }
 
 private slots:
+    // The digest of stored entries from..to as the program carries it forward.
+    static QByteArray DigestOf(int from, int to) {
+        QByteArray digest;
+        for (int n = from; n < to; ++n) {
+            const QByteArray i = QByteArray::number(n);
+            digest = FinishedDigestAfter(digest, "/s/" + i, "/in/" + i);
+        }
+        return digest;
+    }
+
     void LoadSkipsTheFinished_data() {
         QTest::addColumn<std::optional<RegValue>>("stored");
+        QTest::addColumn<QByteArray>("digest"); // none stored when empty
         QTest::addColumn<int>("skipped");
         QTest::addColumn<bool>("refused");
         const auto dword = [](int value) { return RegValue{RegDataType::Dword, DwordData(value)}; };
-        QTest::newRow("none") << std::optional<RegValue>() << 0 << false;
-        QTest::newRow("0") << std::optional(dword(0)) << 0 << false;
-        QTest::newRow("1") << std::optional(dword(1)) << 1 << false;
-        QTest::newRow("all but one") << std::optional(dword(3)) << 3 << false;
-        QTest::newRow("all") << std::optional(dword(4)) << 4 << false;
-        QTest::newRow("beyond") << std::optional(dword(5)) << 0 << true;
-        QTest::newRow("negative") << std::optional(dword(-1)) << 0 << true;
-        QTest::newRow("text") << std::optional(RegValue{RegDataType::Sz, TextData("1")}) << 0
-                              << true;
+        QTest::newRow("none") << std::optional<RegValue>() << QByteArray() << 0 << false;
+        QTest::newRow("0") << std::optional(dword(0)) << QByteArray() << 0 << false;
+        QTest::newRow("1") << std::optional(dword(1)) << DigestOf(0, 1) << 1 << false;
+        QTest::newRow("all but one") << std::optional(dword(3)) << DigestOf(0, 3) << 3 << false;
+        QTest::newRow("all") << std::optional(dword(4)) << DigestOf(0, 4) << 4 << false;
+        QTest::newRow("beyond") << std::optional(dword(5)) << DigestOf(0, 4) << 0 << true;
+        QTest::newRow("negative") << std::optional(dword(-1)) << QByteArray() << 0 << true;
+        QTest::newRow("text") << std::optional(RegValue{RegDataType::Sz, TextData("1")})
+                              << DigestOf(0, 1) << 0 << true;
         QTest::newRow("short dword")
-            << std::optional(RegValue{RegDataType::Dword, "\x01"}) << 0 << true;
+            << std::optional(RegValue{RegDataType::Dword, "\x01"}) << DigestOf(0, 1) << 0 << true;
+        // Written for other entries: by a copy of the program that knows no digest, or before
+        // the entries were renumbered under it.
+        QTest::newRow("no digest") << std::optional(dword(2)) << QByteArray() << 0 << true;
+        QTest::newRow("other entries") << std::optional(dword(2)) << DigestOf(1, 3) << 0 << true;
+        QTest::newRow("fewer entries") << std::optional(dword(2)) << DigestOf(0, 1) << 0 << true;
     }
     void LoadSkipsTheFinished() {
         QFETCH(const std::optional<RegValue>, stored);
+        QFETCH(const QByteArray, digest);
         QFETCH(const int, skipped);
         QFETCH(const bool, refused);
         StoreFixture f;
         StoreEntries(f, 4);
         if (stored) {
             StoreValue(f, *stored);
+        }
+        if (!digest.isEmpty()) {
+            StoreValue(f, FinishedDigestValue, RegValue{RegDataType::Binary, digest.toStdString()});
         }
         QueueSaver saver;
         const QString problem = saver.Load(f.Registry, f.Queue);

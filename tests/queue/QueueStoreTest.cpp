@@ -1,4 +1,6 @@
 #include "StoreFixture.h"
+#include "platform/registry/RegistryError.h"
+#include "queue/FinishedCount.h"
 #include "support/QtSuites.h"
 
 #include <stdexcept>
@@ -136,6 +138,70 @@ private slots:
         f.AddRows({"/s/gone"});
         QVERIFY_THROWS_EXCEPTION(std::exception, f.Load());
         QCOMPARE(f.Rows(), QStringList{"/s/0|/in/0|1б"});
+    }
+
+    // Until the queue is replaced, every save writes the rows first and the entries the load did
+    // not read behind them, renumbered, the one it stopped at as it is stored.
+    void AQueueReadInPartKeepsWhatWasNotRead() {
+        StoreFixture f;
+        for (int n = 0; n < 4; ++n) {
+            const std::string i = std::to_string(n);
+            f.StoreEntry(n, "/s/" + i, "/in/" + i, i + "б");
+        }
+        f.StoreInteger("InFile1", 7);
+        QueueSaver saver;
+        QVERIFY_THROWS_EXCEPTION(RegistryError, saver.Load(f.Registry, f.Queue));
+        QCOMPARE(f.Rows(), QStringList{"/s/0|/in/0|0б"});
+        QVERIFY(saver.ReadInPart());
+
+        f.AddRows({"/s/new"});
+        saver.Save(f.Registry, f.Queue, CurrentTransfer{"/s/now", "/in/now", "9б"});
+        const auto unreadFrom = [](int n) {
+            const auto at = [](const char* name, int k) { return name + QString::number(k) + '='; };
+            return QStringList{at("InFile", n) + "#7",         at("OutFile", n) + "/in/1",
+                               at("SizeFile", n) + "1б",       at("InFile", n + 1) + "/s/2",
+                               at("OutFile", n + 1) + "/in/2", at("SizeFile", n + 1) + "2б",
+                               at("InFile", n + 2) + "/s/3",   at("OutFile", n + 2) + "/in/3",
+                               at("SizeFile", n + 2) + "3б"};
+        };
+        QStringList expected{"InFile0=/s/now", "OutFile0=/in/now",    "SizeFile0=9б",
+                             "InFile1=/s/0",   "OutFile1=/in/0",      "SizeFile1=0б",
+                             "InFile2=/s/new", "OutFile2=/in//s/new", "SizeFile2=-1б"};
+        expected << unreadFrom(3);
+        QCOMPARE(Sorted(f.StoredValues()), Sorted(expected));
+
+        // Fewer rows: the unread entries move up behind them, and nothing is left behind.
+        f.Queue.Clear();
+        saver.Save(f.Registry, f.Queue, std::nullopt);
+        QCOMPARE(Sorted(f.StoredValues()), Sorted(unreadFrom(0)));
+
+        saver.ForgetUnread(); // the user replaces the whole queue
+        f.AddRows({"/s/chosen"});
+        saver.Save(f.Registry, f.Queue, std::nullopt);
+        QCOMPARE(f.StoredNames(), (QStringList{"InFile0", "OutFile0", "SizeFile0"}));
+    }
+
+    // The count of finished entries applies to a queue read in part as to a whole one.
+    void AQueueReadInPartSkipsItsFinishedEntries() {
+        StoreFixture f;
+        f.StoreEntry(0, "/s/0", "/in/0", "1б");
+        f.StoreEntry(1, "/s/1", "/in/1", "1б");
+        f.StoreEntry(2, "/s/2", "/in/2", "1б");
+        f.StoreInteger("SizeFile2", 7);
+        {
+            TRegistry other(f.StorePath());
+            other.OpenKey(QueueKey, true);
+            WriteFinishedCount(other, 1, FinishedDigestAfter({}, "/s/0", "/in/0"));
+        }
+        QueueSaver saver;
+        QVERIFY_THROWS_EXCEPTION(RegistryError, saver.Load(f.Registry, f.Queue));
+        QCOMPARE(f.Rows(), QStringList{"/s/1|/in/1|1б"});
+    }
+
+private:
+    static QStringList Sorted(QStringList values) {
+        values.sort();
+        return values;
     }
 };
 

@@ -84,13 +84,26 @@ TEST_F(SettingsStoreTest, PresentValuesAreReadAndMissingOnesWritten) {
            {"BlockSize", Dword(65536)}});
     ASSERT_TRUE(Load());
     Settings expected;
-    expected.SaveToPath = QString::fromUtf8("/home/юзер/Загрузки/");
+    expected.SaveToPath = "/home/юзер/Загрузки/";
     expected.AutoSave = false;
     expected.BlockSize = 65536;
     EXPECT_EQ(Loaded, expected);
     EXPECT_EQ(Stored("BlockSize"), Dword(65536));
     EXPECT_EQ(Stored("AutoSave"), Dword(0));
     EXPECT_EQ(Stored("ResumeTime"), Dword(10));
+}
+
+// A folder's name need not be UTF-8 (a latin-1 or cp1251 share): it comes back byte for byte, so
+// that a drop still targets the folder that exists.
+TEST_F(SettingsStoreTest, FoldersThatAreNotUtf8AreKeptByteForByte) {
+    Given({{"SaveToPath", {RegDataType::Sz, Text("/media/lat\xe9/")}},
+           {"SourcePath", {RegDataType::ExpandSz, Text("/mnt/\xcf\xf0\xe8/")}}});
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(Loaded.SaveToPath, QByteArray("/media/lat\xe9/"));
+    EXPECT_EQ(Loaded.SourcePath, QByteArray("/mnt/\xcf\xf0\xe8/"));
+    ASSERT_TRUE(Save(Loaded));
+    EXPECT_EQ(Stored("SaveToPath"), (RegValue{RegDataType::Sz, Text("/media/lat\xe9/")}));
+    EXPECT_EQ(Stored("SourcePath"), (RegValue{RegDataType::Sz, Text("/mnt/\xcf\xf0\xe8/")}));
 }
 
 TEST_F(SettingsStoreTest, ObsoleteKeyIsDeletedWithEverythingBelowIt) {

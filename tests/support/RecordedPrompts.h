@@ -39,3 +39,19 @@ public:
     bool NoOneWatches = false; // an unattended run
     QStringList LogLines;
 };
+
+// The first line of a box's or a notification's text: the words it always had, before the file
+// and the reason below them.
+inline QString Sentence(const QString& text) {
+    return text.section(u'\n', 0, 0);
+}
+inline QString Sentence(const RecordedPrompts::Message& message) {
+    return Sentence(message.Text);
+}
+inline QStringList Sentences(const QStringList& texts) {
+    QStringList first;
+    for (const QString& text : texts) {
+        first << Sentence(text);
+    }
+    return first;
+}

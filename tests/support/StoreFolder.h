@@ -39,6 +39,22 @@ struct StoreFolder {
                     const std::string& size) const {
         StoredQueue{StorePath()}.StoreEntry(n, in, out, size);
     }
+    // Every value of the queue's key as "Name=text", a DWORD as "Name=#n", in the store's order:
+    // what a save left of entries the program could not read.
+    QStringList StoredValues() const {
+        TRegistry other(StorePath());
+        QStringList values;
+        if (!other.OpenKey(QueueKey, false)) {
+            return values;
+        }
+        for (const std::string& name : other.GetValueNames()) {
+            const QString shown = other.GetDataType(name) == RegDataType::Dword
+                                      ? "#" + QString::number(other.ReadInteger(name))
+                                      : QString::fromStdString(other.ReadString(name));
+            values << QString::fromStdString(name) + '=' + shown;
+        }
+        return values;
+    }
     // An integer where the queue keeps texts, as a damaged or foreign store holds it.
     void StoreInteger(const std::string& name, std::int32_t value) const {
         TRegistry other(StorePath());

@@ -1,13 +1,16 @@
 #include "app/reg/RegCommands.h"
 
 #include "app/reg/DataText.h"
+#include "app/reg/FinishedCountGuard.h"
 #include "app/reg/RegFileParser.h"
 #include "app/reg/RegFileText.h"
 #include "app/reg/ToolError.h"
+#include "platform/registry/KeyPath.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistrySnapshot.h"
 #include "platform/registry/RegistryTransaction.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace {
@@ -107,6 +110,9 @@ void SetValue(TRegistry& registry, const std::string& key, const std::string& na
         value.Data = TextData(data);
     }
     RegistryTransaction group(registry);
+    if (InQueueKey(KeyPath::Parse(key).Segments)) {
+        ForgetFinishedCount(registry); // first, so that a count set here stands
+    }
     if (!registry.OpenKey(key, true)) {
         throw ToolError(ToolError::Failed, registry.KeyProblem());
     }
@@ -123,12 +129,16 @@ void DeleteEntry(TRegistry& registry, const std::string& key,
         if (!registry.DeleteKey(key)) {
             throw ToolError(ToolError::BadUsage, "the root key cannot be deleted");
         }
-        return;
+    } else {
+        OpenExisting(registry, key);
+        if (!registry.DeleteValue(name.front())) {
+            throw ToolError(ToolError::Failed, "the value '" + name.front() +
+                                                   "' does not exist in '" +
+                                                   registry.CurrentPath() + "'");
+        }
     }
-    OpenExisting(registry, key);
-    if (!registry.DeleteValue(name.front())) {
-        throw ToolError(ToolError::Failed, "the value '" + name.front() + "' does not exist in '" +
-                                               registry.CurrentPath() + "'");
+    if (InQueueKey(KeyPath::Parse(key).Segments)) {
+        ForgetFinishedCount(registry);
     }
 }
 
@@ -149,6 +159,12 @@ void ImportText(TRegistry& registry, const std::string& text) {
         throw ToolError(ToolError::BadUsage, where + error.what() + "; nothing was imported");
     }
     RegistryTransaction group(registry);
+    // First, so that a count the text itself sets stands.
+    if (std::any_of(actions.begin(), actions.end(), [](const RegFileAction& action) {
+            return !action.Key.empty() && InQueueKey(KeyPath::Parse(action.Key).Segments);
+        })) {
+        ForgetFinishedCount(registry);
+    }
     for (const RegFileAction& action : actions) {
         switch (action.What) {
         case RegFileAction::Kind::OpenKey:

@@ -31,6 +31,10 @@ Reads and changes Netcarry's per-user store, as regedit does the registry on Win
 Keys are written as in the registry: \Software\Quellvane\Netcarry; a key without the leading
 \ is taken from the root as well.
 
+A set, delete or import under \Software\Quellvane\Netcarry\File Queue also removes the
+program's count of finished entries there (FinishedEntries, FinishedDigest), which was written
+for the entries as they stood; an import that sets them itself keeps what it sets.
+
 Texts are bytes, usually UTF-8; a file name from an old share may be in another encoding. list
 shows such a text readably, with U+FFFD in place of what is not UTF-8, and a text with a line
 break in export notation (hex(1):...). export writes a REG_SZ text that is not UTF-8, holds a

@@ -1,9 +1,11 @@
 #include "platform/qt/QtPrompts.h"
 
+#include "platform/qt/BackgroundBox.h"
 #include "platform/qt/NameFieldDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QProcess>
 #include <cstdio>
@@ -38,6 +40,30 @@ void WriteLine(const QString& caption, const QString& text) {
     std::fflush(stderr);
 }
 
+// The window a box belongs to: the active one of the program, else, for a box of a background
+// event, the main window.
+QWidget* BoxOwner() {
+    if (QWidget* active = QApplication::activeWindow()) {
+        return active;
+    }
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && qobject_cast<QMainWindow*>(widget) != nullptr) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+// A box of a background event (a copy that ended or failed while the user works in another
+// program) leaves the focus where it is.
+void ExecBox(QMessageBox& box) {
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive) {
+        box.exec();
+    } else {
+        ExecInBackground(box, box.parentWidget());
+    }
+}
+
 void WriteCancelled(const QWidget& dialog) {
     WriteLine(
         {},
@@ -56,16 +82,16 @@ void QtPrompts::ShowMessage(const QString& text, const QString& caption, Message
         WriteLine(caption, text);
         return;
     }
-    QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
+    QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok, BoxOwner());
+    ExecBox(box);
 }
 
 void QtPrompts::ShowError(const QString& message) {
     WriteLine(ProgramCaption, message);
     if (!Headless()) {
         QMessageBox box(QMessageBox::Critical, ProgramCaption, message, QMessageBox::Ok,
-                        QApplication::activeWindow());
-        box.exec();
+                        BoxOwner());
+        ExecBox(box);
     }
 }
 

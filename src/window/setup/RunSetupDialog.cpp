@@ -1,5 +1,6 @@
 #include "window/setup/RunSetupDialog.h"
 
+#include "queue/PathText.h"
 #include "settings/Settings.h"
 #include "settings/SpeedLimitText.h"
 #include "window/setup/DirectoryPicker.h"
@@ -28,10 +29,12 @@ private:
     QMetaObject::Connection Connection;
 };
 
+// A folder whose name is not UTF-8 cannot be shown as it is: the selectors keep what they showed.
 void FillDialog(TSetupDialog& dialog, const Settings& settings) {
     dialog.SaveToDirPicker->RefreshVolumes();
-    if (QDir::isAbsolutePath(settings.SaveToPath)) {
-        dialog.SaveToDirPicker->SetDirectory(settings.SaveToPath);
+    const QString saveTo = PathText(settings.SaveToPath);
+    if (QDir::isAbsolutePath(saveTo) && ShownExactly(settings.SaveToPath)) {
+        dialog.SaveToDirPicker->SetDirectory(saveTo);
     }
     const bool limitOn = settings.SpeedLimit > 0;
     dialog.SpeedLimitCheckBox->setChecked(limitOn);
@@ -44,8 +47,14 @@ void FillDialog(TSetupDialog& dialog, const Settings& settings) {
     dialog.VerifyCopyCheckBox->setChecked(settings.VerifyCopy);
 }
 
-void TakeOver(const TSetupDialog& dialog, Settings& settings, const SetupPrompts& prompts) {
-    settings.SaveToPath = dialog.SaveToDirPicker->Directory();
+// `shownFolder` is the folder the selectors showed when the dialog opened: a SaveToPath that is not
+// UTF-8 stays as its bytes unless another folder was chosen.
+void TakeOver(const TSetupDialog& dialog, Settings& settings, const SetupPrompts& prompts,
+              const QString& shownFolder) {
+    const QString chosen = dialog.SaveToDirPicker->Directory();
+    if (ShownExactly(settings.SaveToPath) || chosen != shownFolder) {
+        settings.SaveToPath = PathBytes(chosen);
+    }
     settings.AutoSave = dialog.AutoSaveCheckBox->isChecked();
     settings.AutoCloseWindow = dialog.AutoCloseCheckBox->isChecked();
     settings.AutoResume = dialog.AutoResumeCheckBox->isChecked();
@@ -66,6 +75,7 @@ void TakeOver(const TSetupDialog& dialog, Settings& settings, const SetupPrompts
 
 SetupOutcome RunSetupDialog(TSetupDialog& dialog, Settings& settings, const SetupPrompts& prompts) {
     FillDialog(dialog, settings);
+    const QString shownFolder = dialog.SaveToDirPicker->Directory();
     int result = 0;
     {
         const EnterErrorsShown errors(*dialog.SaveToDirPicker, prompts);
@@ -74,6 +84,6 @@ SetupOutcome RunSetupDialog(TSetupDialog& dialog, Settings& settings, const Setu
     if (result != QDialog::Accepted) {
         return SetupOutcome::Cancelled;
     }
-    TakeOver(dialog, settings, prompts);
+    TakeOver(dialog, settings, prompts, shownFolder);
     return settings.AutoSave ? SetupOutcome::AppliedAndSave : SetupOutcome::Applied;
 }

@@ -17,6 +17,8 @@ enum class SetupOutcome {
 // limit (ShowSpeedLimit) and, for AppliedAndSave, saves the settings (SaveConfig).
 //
 // An absolute SaveToPath selects its volume and folder in the dialog; any other keeps what the
-// selectors showed. When that folder cannot be entered, throws std::runtime_error with the message
-// for the standard error box, before anything is shown or changed.
+// selectors showed. One whose name is not UTF-8, which the selectors cannot show, also stays as
+// its bytes after OK unless another folder was chosen. When that folder cannot be entered, throws
+// std::runtime_error with the message for the standard error box, before anything is shown or
+// changed.
 SetupOutcome RunSetupDialog(TSetupDialog& dialog, Settings& settings, const SetupPrompts& prompts);

@@ -88,22 +88,32 @@ TEST_F(CommandLineTest, OnTheOffscreenPlatformBoxesGoToStderr) {
     EXPECT_EQ(RegGet(QueueKey, "InFile0"), "");
 }
 
-TEST_F(CommandLineTest, AStoreErrorIsWrittenToStderr) {
-    Reg({"set", QString::fromStdString(SettingsKey), "ResumeTime", "REG_SZ", "10"});
-    Start({"-continue"});
-    // The start-up stops at the value and the window stays up, idle, until it is closed.
-    std::string err;
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            Program.waitForReadyRead(20);
-            err += Program.readAllStandardError().toStdString();
-            return err.find("ResumeTime") != std::string::npos;
-        },
-        30s))
-        << err;
-    Program.terminate();
-    ASSERT_TRUE(WaitForEnd(30s));
-    EXPECT_EQ(ExitCode, 0);
+// Nobody is there to close the idle window: the run ends after the message, and the value, the
+// queue behind it and the file it names stay as they were.
+TEST_F(CommandLineTest, AValueOfTheWrongTypeEndsAnUnattendedRunWithStatus1) {
+    struct Case {
+        std::string Key;
+        const char* Name;
+        const char* Type;
+        const char* Data;
+    };
+    const std::string source = MakeSource("film.avi", 1000);
+    const std::string target = Dir.File("film-copy.avi");
+    for (const Case& c : {Case{SettingsKey, "ResumeTime", "REG_SZ", "10"},
+                          Case{QueueKey, "InFile1", "REG_DWORD", "7"}}) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove_all(Dir.Path() / "config" / "netcarry");
+        StoreQueue({{source, target}, {source, Dir.File("second-copy.avi")}});
+        Reg({"set", QString::fromStdString(c.Key), c.Name, c.Type, c.Data});
+        RunWithoutDisplay({"-continue"});
+        EXPECT_EQ(ExitCode, 1) << Err;
+        EXPECT_NE(Err.find(std::string("Invalid data type for '") + c.Name + "'"),
+                  std::string::npos)
+            << Err;
+        EXPECT_EQ(RegGet(c.Key, c.Name), c.Data);
+        EXPECT_EQ(RegGet(QueueKey, "InFile0"), source);
+        EXPECT_FALSE(std::filesystem::exists(target));
+    }
 }
 
 TEST_F(CommandLineTest, ContinueWithAnUnreachableDisplayRunsUnattended) {

@@ -30,8 +30,8 @@ TEST_F(StoredStateTest, WhatWasNeverLoadedIsNotSavedOver) {
     struct Case {
         const char* What;
         QStringList Arguments;
-        // A value of the wrong type: it stops the start-up before the queue is loaded, and the
-        // window waits until it is stopped.
+        // A value of the wrong type: it stops the start-up before the queue is loaded. An
+        // unattended "-continue" then ends by itself; the idle window waits until it is stopped.
         const char* Name = nullptr;
         const char* Type = nullptr;
         const char* Data = nullptr;
@@ -39,9 +39,9 @@ TEST_F(StoredStateTest, WhatWasNeverLoadedIsNotSavedOver) {
     };
     const QString film = QString::fromStdString(MakeSource("film.avi", 1000));
     for (const Case& c : {
-             Case{"AutoCloseWindow as text", {"-continue"}, "AutoCloseWindow", "REG_SZ", "1"},
+             Case{"AutoCloseWindow as text", {"-continue"}, "AutoCloseWindow", "REG_SZ", "1", 1},
              Case{"SaveToPath as a number", {}, "SaveToPath", "REG_DWORD", "5"},
-             Case{"ResumeTime as text", {"-continue"}, "ResumeTime", "REG_SZ", "10"},
+             Case{"ResumeTime as text", {"-continue"}, "ResumeTime", "REG_SZ", "10", 1},
              // The offscreen platform cancels the save dialog: nothing is queued.
              Case{"a cancelled first save dialog", {film}},
              Case{"a lone switch", {"-h"}, nullptr, nullptr, nullptr, 1},
@@ -56,7 +56,7 @@ TEST_F(StoredStateTest, WhatWasNeverLoadedIsNotSavedOver) {
         }
         Err.clear();
         Start(c.Arguments);
-        if (c.Name != nullptr) {
+        if (c.Name != nullptr && c.Arguments.isEmpty()) {
             ASSERT_TRUE(ErrNames(c.Name)) << Err;
             Program.terminate();
         }
@@ -146,6 +146,27 @@ TEST_F(StoredStateTest, AStoreThatCannotBeUsedIsNamedAndLeftAlone) {
     EXPECT_EQ(ExitCode, 1);
     EXPECT_NE(Err.find(folder), std::string::npos) << Err;
     EXPECT_EQ(Contents(folder), "notes\n");
+}
+
+// The damaged store is moved aside with the queue it held and a new one is made: with nothing to
+// copy the run has still not done what it was started for.
+TEST_F(StoredStateTest, ADamagedStoreEndsAnUnattendedRunWithStatus1) {
+    const std::string store = Dir.File("config/netcarry/registry.sqlite3");
+    std::filesystem::create_directories(Dir.File("config/netcarry"));
+    std::filesystem::permissions(Dir.File("config/netcarry"), std::filesystem::perms(0700));
+    std::ofstream(store) << "not a database";
+    Start({"-continue"});
+    ASSERT_TRUE(WaitForEnd(30s));
+    EXPECT_EQ(ExitCode, 1) << Err;
+    std::string aside;
+    for (const auto& entry : std::filesystem::directory_iterator(Dir.File("config/netcarry"))) {
+        if (entry.path().filename().string().starts_with("registry.sqlite3.damaged-")) {
+            aside = entry.path().string();
+        }
+    }
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(Contents(aside), "not a database");
+    EXPECT_NE(Err.find("moved to '" + aside + "'"), std::string::npos) << Err;
 }
 
 TEST_F(StoredStateTest, AStoreOfAnotherUserIsNotUsed) {

@@ -43,7 +43,7 @@ struct HungItem {
 TEST_F(SetupBesideHungMount, TheDialogOpensWithTheShareShownNotReady) {
     TSetupDialog dialog; // made as the program makes it: the real mount table and questions
     Settings settings;
-    settings.SaveToPath = Source;
+    settings.SaveToPath = Source.toUtf8();
     HungItem hung;
     QElapsedTimer opening;
     opening.start();
@@ -75,7 +75,7 @@ TEST_F(SetupBesideHungMount, TheDialogOpensWithTheShareShownNotReady) {
 TEST_F(SetupBesideHungMount, ASaveFolderOnTheShareIsReportedInsteadOfTheDialog) {
     TSetupDialog dialog;
     Settings settings;
-    settings.SaveToPath = Mount + "/sub";
+    settings.SaveToPath = (Mount + "/sub").toUtf8();
     int shown = 0;
     const SetupPrompts prompts{[&shown](QDialog&) { return ++shown, int(QDialog::Rejected); },
                                [](const QString&, const QString&) {}, [](const QString&) {}};

@@ -36,7 +36,7 @@ private slots:
         StartupFixture f;
         f.StoreSetting("AutoSave", 0);
         TMainWndForm& window = f.Create();
-        window.Settings.SaveToPath = QStringLiteral("/srv/copies/");
+        window.Settings.SaveToPath = "/srv/copies/";
         window.MConfigSave->trigger();
         QCOMPARE(f.StoredText("SaveToPath"), std::string("/srv/copies/"));
         QVERIFY(f.Prompts.Errors.isEmpty());
@@ -84,7 +84,7 @@ private slots:
         StartupFixture f;
         SetupDialogInstance setup(f);
         TMainWndForm& window = f.Create();
-        window.Settings.SaveToPath = f.Folder() + "gone";
+        window.Settings.SaveToPath = (f.Folder() + "gone").toUtf8();
         const ::Settings before = window.Settings;
         window.MConfigChange->trigger();
         QCOMPARE(f.Prompts.Errors.size(), 1);

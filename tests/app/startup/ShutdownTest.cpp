@@ -31,7 +31,7 @@ private slots:
     void OnDestroyRunsOnceWhenTheWindowIsClosedAndThenDestroyed() {
         StartupFixture f;
         TMainWndForm& window = f.Create();
-        window.Settings.SourcePath = QStringLiteral("/mnt/server/");
+        window.Settings.SourcePath = "/mnt/server/";
         window.close();
         QVERIFY(window.EndRequested());
         // A second run would find the store closed and say so.
@@ -42,7 +42,7 @@ private slots:
 
     void ADestroyedWindowShutsDownToo() {
         StartupFixture f;
-        f.Create().Settings.SourcePath = QStringLiteral("/mnt/server/");
+        f.Create().Settings.SourcePath = "/mnt/server/";
         f.Window.reset();
         QCOMPARE(f.StoredText("SourcePath"), std::string("/mnt/server/"));
     }
@@ -52,7 +52,7 @@ private slots:
         f.StoreSetting("AutoSave", 0);
         f.StoreQueue({{"/mnt/a.avi", "/home/u/a.avi"}});
         TMainWndForm& window = f.Create();
-        window.Settings.SourcePath = QStringLiteral("/mnt/server/");
+        window.Settings.SourcePath = "/mnt/server/";
         window.Queue.Clear();
         f.Close();
         QCOMPARE(f.StoredText("SourcePath"), std::string(""));

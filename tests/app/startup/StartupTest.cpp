@@ -179,13 +179,54 @@ private slots:
         QVERIFY(!window.EndRequested());
         // What was never loaded is not saved over: the queue, the value and those after it.
         f.StoreSetting("SpeedLimit", 100 * 1024);
-        window.Settings.SourcePath = QStringLiteral("/mnt/server/");
+        window.Settings.SourcePath = "/mnt/server/";
         f.Close();
         QCOMPARE(f.StoredSources().size(), 1);
         QCOMPARE(f.StoredText("ResumeTime"), std::string("10"));
         f.Store().OpenKey("\\Software\\Quellvane\\Netcarry", false);
         QCOMPARE(f.Store().ReadInteger("SpeedLimit"), 100 * 1024);
         QCOMPARE(f.StoredText("SourcePath"), std::string("/mnt/server/")); // loaded, so saved
+    }
+
+    // Nobody reads the box or closes the idle window of an unattended run: one that cannot start
+    // ends with status 1, and what it did not load stays as stored.
+    void AnUnattendedStartThatCannotGoOnEndsWithStatus1_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("setting of the wrong type") << "ResumeTime";
+        QTest::newRow("queue value of the wrong type") << "InFile1";
+        QTest::newRow("damaged store") << "store";
+    }
+    void AnUnattendedStartThatCannotGoOnEndsWithStatus1() {
+        QFETCH(QString, damage);
+        StartupFixture f;
+        f.Prompts.NoOneWatches = true;
+        const QString film = f.MakeFile("film.avi");
+        if (damage != "store") {
+            f.StoreQueue({{film, f.Folder() + "copy.avi"}, {film, f.Folder() + "second.avi"}});
+        }
+        if (damage == "ResumeTime") {
+            f.Store().OpenKey("\\Software\\Quellvane\\Netcarry", true);
+            f.Store().WriteString("ResumeTime", "10");
+        } else if (damage == "InFile1") {
+            f.Store().OpenKey(StartupFixture::QueueKey, true);
+            f.Store().WriteInteger("InFile1", 7);
+        } else {
+            QDir().mkpath(f.Folder() + "netcarry");
+            QFile::setPermissions(f.Folder() + "netcarry",
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            std::ofstream(TRegistry::DefaultPath()) << "not a database";
+        }
+        TMainWndForm& window = f.Create({"-continue"});
+        QVERIFY(window.EndRequested());
+        QCOMPARE(window.ExitStatus(), 1);
+        QVERIFY(window.Control.Job() == nullptr);
+        const QString named = damage == "store" ? QStringLiteral("moved to") : damage;
+        QVERIFY(!f.Prompts.Errors.isEmpty() && f.Prompts.Errors.back().contains(named));
+        f.Close();
+        if (damage != "store") {
+            f.Store().OpenKey(StartupFixture::QueueKey, false);
+            QCOMPARE(QString::fromStdString(f.Store().ReadString("InFile0")), film);
+        }
     }
 };
 

@@ -65,8 +65,8 @@ private slots:
         QueueFixture f;
         QVERIFY(QDir().mkpath(f.Path("from")));
         QVERIFY(QDir().mkpath(f.Path("to")));
-        f.Window.Settings.SourcePath = f.Path("from/");
-        f.Window.Settings.SaveToPath = f.Path("to"); // as the setup dialog leaves it
+        f.Window.Settings.SourcePath = f.Path("from/").toUtf8();
+        f.Window.Settings.SaveToPath = f.Path("to").toUtf8(); // as the setup dialog leaves it
         f.Prompts.AnswerFiles(QStringList{"/mnt/s/фильм.avi", "/mnt/s/b.bin"});
         f.Prompts.AnswerFiles(QStringList{f.Path("to/фильм.avi")});
         QVERIFY(f.Window.ChooseFiles(false));

@@ -17,7 +17,7 @@ struct DropFixture : QueueFixture {
         Window.show();
         List = Window.FileList;
         QDir(Path(QString())).mkdir("out");
-        Window.Settings.SaveToPath = Path("out/");
+        Window.Settings.SaveToPath = Path("out/").toUtf8();
     }
 
     // A file manager's drag of `urls` onto the middle of the list, entered, moved and dropped;
@@ -129,20 +129,20 @@ private slots:
     // The setup dialog stores the folder without its separator; without any folder chosen yet
     // there is no place to copy to.
     void TheTargetFolder_data() {
-        QTest::addColumn<QString>("saveTo");
-        QTest::addColumn<QString>("target");
-        QTest::newRow("with its separator") << "/dl/"
-                                            << "/dl/a.bin";
-        QTest::newRow("without it") << "/dl"
-                                    << "/dl/a.bin";
-        QTest::newRow("the root") << "/"
-                                  << "/a.bin";
-        QTest::newRow("none chosen") << ""
-                                     << "";
+        QTest::addColumn<QByteArray>("saveTo");
+        QTest::addColumn<QByteArray>("target");
+        QTest::newRow("with its separator") << QByteArray("/dl/") << QByteArray("/dl/a.bin");
+        QTest::newRow("without it") << QByteArray("/dl") << QByteArray("/dl/a.bin");
+        QTest::newRow("the root") << QByteArray("/") << QByteArray("/a.bin");
+        // A folder of a latin-1 share: the target lies in that folder, not in one named with a
+        // replacement character.
+        QTest::newRow("not UTF-8")
+            << QByteArray("/media/lat\xe9") << QByteArray("/media/lat\xe9/a.bin");
+        QTest::newRow("none chosen") << QByteArray() << QByteArray();
     }
     void TheTargetFolder() {
-        QFETCH(QString, saveTo);
-        QFETCH(QString, target);
+        QFETCH(QByteArray, saveTo);
+        QFETCH(QByteArray, target);
         DropFixture f;
         f.Window.Settings.SaveToPath = saveTo;
         const QString source = f.MakeFile("a.bin");
@@ -151,7 +151,8 @@ private slots:
             QCOMPARE(f.Rows(), QStringList());
             QVERIFY(f.Message().contains("не выбрана папка для сохранения"));
         } else {
-            QCOMPARE(f.Rows(), QStringList{source + '|' + target + "|100б"});
+            QCOMPARE(f.Window.Queue.Count(), 1);
+            QCOMPARE(f.Window.Queue.At(0), QueueEntry::Of(source.toUtf8(), "100б", target));
             QCOMPARE(f.Message(), QString());
         }
     }

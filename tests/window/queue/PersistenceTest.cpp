@@ -1,10 +1,15 @@
 #include "QueueFixture.h"
 #include "platform/registry/RegistryError.h"
 #include "support/QtSuites.h"
+#include "window/TListView.h"
 #include "window/TProgressBar.h"
+#include "window/TStatusBar.h"
 
 #include <QAction>
+#include <QDir>
+#include <QMimeData>
 #include <QPushButton>
+#include <QUrl>
 
 class PersistenceTest final : public QObject {
     Q_OBJECT
@@ -146,6 +151,66 @@ private slots:
         QCOMPARE(f.Prompts.Errors, QStringList{});
         QCOMPARE(f.Rows(), QStringList{"/s/a|/in//s/a|-1б"});
         QCOMPARE(f.Window.Control.CurrentSource(), QString("/s/now"));
+    }
+
+    // A load that stopped at an entry of the wrong type: a key in the list, a drop, any change
+    // saves the window's rows first and keeps what the load never read behind them; clearing the
+    // queue is the user's choice to replace it.
+    void AQueueReadInPartLosesNothingAtTheNextChange() {
+        QueueFixture f;
+        f.Window.Settings.AutoSave = true;
+        QDir(f.Path(QString())).mkdir("out");
+        f.Window.Settings.SaveToPath = f.Path("out/").toUtf8();
+        for (int n = 0; n < 5; ++n) {
+            const std::string i = std::to_string(n);
+            f.StoreEntry(n, "/s/" + i, "/in/" + i, "1б");
+        }
+        f.StoreInteger("InFile1", 7);
+        f.Window.MLoadQueue->trigger();
+        QCOMPARE(f.Prompts.Errors, QStringList{"Invalid data type for 'InFile1'"});
+        QCOMPARE(f.Rows(), QStringList{"/s/0|/in/0|1б"});
+        QVERIFY(f.Window.StatusBar->PanelText(1).contains("очередь прочитана не полностью"));
+        const auto unreadFrom = [](int n) {
+            QStringList values{QStringLiteral("InFile%1=#7").arg(n),
+                               QStringLiteral("OutFile%1=/in/1").arg(n),
+                               QStringLiteral("SizeFile%1=1б").arg(n)};
+            for (int k = 2; k < 5; ++k) {
+                const int at = n + k - 1;
+                values << QStringLiteral("InFile%1=/s/%2").arg(at).arg(k)
+                       << QStringLiteral("OutFile%1=/in/%2").arg(at).arg(k)
+                       << QStringLiteral("SizeFile%1=1б").arg(at);
+            }
+            values.sort();
+            return values;
+        };
+
+        const QStringList head{"InFile0=/s/0", "OutFile0=/in/0", "SizeFile0=1б"};
+        f.Window.OnListKeyDown(f.Window.FileList, Qt::Key_Down);
+        QStringList expected = unreadFrom(1) + head;
+        expected.sort();
+        QCOMPARE(StoredSorted(f), expected);
+
+        const QString dropped = f.MakeFile("dropped.bin", 3);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(dropped)});
+        f.Window.OnListFilesDrop(f.Window.FileList, data);
+        QCOMPARE(f.Rows().size(), 2);
+        expected = unreadFrom(2) + head;
+        expected << "InFile1=" + dropped << "OutFile1=" + f.Path("out/dropped.bin")
+                 << "SizeFile1=3б";
+        expected.sort();
+        QCOMPARE(StoredSorted(f), expected);
+
+        f.Window.ClearQueueButton->click();
+        QCOMPARE(f.StoredValues(), QStringList{});
+        QCOMPARE(f.Window.StatusBar->PanelText(1), QStringLiteral("Состояние: бездействие"));
+    }
+
+private:
+    static QStringList StoredSorted(const QueueFixture& f) {
+        QStringList values = f.StoredValues();
+        values.sort();
+        return values;
     }
 };
 

@@ -68,8 +68,8 @@ struct RealDialogs {
         Window.Settings.AutoSave = false;
         Window.OpenDialog->setOption(QFileDialog::DontUseNativeDialog);
         Window.SaveDialog->setOption(QFileDialog::DontUseNativeDialog);
-        Window.Settings.SourcePath = Root + "/from/";
-        Window.Settings.SaveToPath = Root + "/to/";
+        Window.Settings.SourcePath = (Root + "/from/").toUtf8();
+        Window.Settings.SaveToPath = (Root + "/to/").toUtf8();
     }
 
     void Make(const QString& relative, int size = 0) const {

@@ -183,7 +183,7 @@ private slots:
     // no row and move none; the drop queues them behind the rows (FileDropTest).
     void DragFromAnotherProgram() {
         ListFixture f;
-        f.Window.Settings.SaveToPath = f.Path("");
+        f.Window.Settings.SaveToPath = f.Path("").toUtf8();
         QMimeData files;
         files.setUrls({QUrl::fromLocalFile(f.MakeFile("a.bin"))});
         QSignalSpy asked(f.List, &TListView::DragOver);

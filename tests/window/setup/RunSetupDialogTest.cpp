@@ -50,7 +50,7 @@ private slots:
         Base = MakeFolder(QString::fromStdString(Temp->Path().string()), ".");
         Dialog = std::make_unique<TSetupDialog>(nullptr, Volumes({"/"}));
         Values = Settings();
-        Values.SaveToPath = Base;
+        Values.SaveToPath = Base.toUtf8();
         Prompts = ScriptedSetupPrompts();
         Seam = Prompts.Prompts();
     }
@@ -74,7 +74,7 @@ private slots:
         QFETCH(QString, chosen);
         MakeFolder(Base, "Downloads");
         const QString expected = chosen == "/" ? chosen : Base + "/" + chosen;
-        Values.SaveToPath = saveTo == "/" ? saveTo : Base + "/" + saveTo;
+        Values.SaveToPath = (saveTo == "/" ? saveTo : Base + "/" + saveTo).toUtf8();
         QString shown;
         QString currentRow;
 
@@ -103,7 +103,7 @@ private slots:
         Open(accept);
         QCOMPARE(Values.SaveToPath, start);
 
-        Values.SaveToPath = QStringLiteral("share/dir"); // not absolute: the selectors stay
+        Values.SaveToPath = "share/dir"; // not absolute: the selectors stay
         const SetupOutcome cancelled = Open([&sub](TSetupDialog& dialog) {
             dialog.SaveToDirPicker->EnterFolder(sub);
             return QDialog::Rejected;
@@ -113,9 +113,24 @@ private slots:
         Open(accept);
         QCOMPARE(Values.SaveToPath, sub); // the cancelled choice stayed in the selectors
 
-        Values.SaveToPath = start + "/"; // an absolute path wins over the last choice
+        Values.SaveToPath = (start + "/").toUtf8(); // an absolute path wins over the last choice
         Open(accept);
         QCOMPARE(Values.SaveToPath, start);
+    }
+
+    // A folder whose name is not UTF-8 cannot be shown as it is: OK keeps its bytes, and only a
+    // folder chosen in the dialog replaces it.
+    void ASaveToPathThatIsNotUtf8StaysUnlessAnotherIsChosen() {
+        const QString other = MakeFolder(Base, "other");
+        const QByteArray latin1 = Base.toUtf8() + "/lat\xe9";
+        Values.SaveToPath = latin1;
+        Open([](TSetupDialog&) { return QDialog::Accepted; });
+        QCOMPARE(Values.SaveToPath, latin1);
+        Open([&other](TSetupDialog& dialog) {
+            dialog.SaveToDirPicker->EnterFolder(other);
+            return QDialog::Accepted;
+        });
+        QCOMPARE(Values.SaveToPath, other.toUtf8());
     }
 
     void FolderThatCannotBeEnteredShowsNoDialog_data() {
@@ -138,7 +153,7 @@ private slots:
         } else {
             QVERIFY(QFile::setPermissions(bad, QFileDevice::WriteOwner));
         }
-        Values.SaveToPath = bad;
+        Values.SaveToPath = bad.toUtf8();
         Values.SpeedLimit = 51200;
         Values.AutoCloseWindow = true;
         const Settings before = Values;
@@ -161,7 +176,7 @@ private slots:
     void DeepFolderIsShortenedInTheLabelOnly() {
         const QString deep = MakeFolder(
             Base, "a_rather_long_folder_name/another_long_folder_name/yet_another_one/deepest");
-        Values.SaveToPath = deep;
+        Values.SaveToPath = deep.toUtf8();
         QString label;
         int labelWidth = 0;
 
