@@ -131,6 +131,7 @@ void TransferController::Resume() {
     TJobOptions options = JobOptions;
     options.Verify = Values.VerifyCopy;
     options.ResumeMargin = std::max(options.ResumeMargin, ResumeMargin);
+    options.FromStart = CopyDiffered;
     CurrentJob = TDownloadThread::Create(Source.toStdString(), Target.toStdString(),
                                          Values.BlockSize, Values.SpeedLimit,
                                          Values.SpeedCompensation, *this, *JobClock, options);
@@ -153,6 +154,7 @@ void TransferController::StartNextFile() {
     Target = next->OutFile;
     Source = next->InFile;
     ResumeMargin = 0;
+    CopyDiffered = next->CopyDiffers;
     Display.ShowNextFileAvailable(Queue.Count() > 0);
     Resume();
 }
@@ -180,6 +182,7 @@ void TransferController::Forget() {
     StopLiveJob();
     Source.clear();
     Target.clear();
+    CopyDiffered = false;
     Enter(TransferPhase::Idle);
 }
 

@@ -59,6 +59,9 @@ void TransferController::TransferStarted(TDownloadThread& job) {
         Display.ShowStarted(PathText(job.SourceName), PathText(job.TargetName), counters.TotalSize,
                             counters.Position);
         Enter(TransferPhase::Copying);
+        if (job.Options.FromStart) {
+            CopyDiffered = false; // copied from 0 now: a later stop leaves a partial copy to go on
+        }
         const TTransferDetail& detail = job.Detail();
         if (detail.Restarted || detail.ChangedDuringCopy) {
             const QString what = detail.Restarted ? RestartedText() : ChangedDuringCopyText();
@@ -81,6 +84,9 @@ void TransferController::TransferFinished(TransferOutcome outcome) {
     std::shared_ptr<TDownloadThread> job = std::move(CurrentJob);
     const bool stopping = job != nullptr && job->StopRequested();
     const TTransferDetail detail = job != nullptr ? job->Detail() : TTransferDetail{};
+    if (outcome == TransferOutcome::ReadError && detail.Reason == TransferReason::CopyDiffers) {
+        CopyDiffered = true; // resuming would keep what differs: the next start copies from 0
+    }
     if (job != nullptr) {
         // A read that broke may have left a whole block of wrong bytes (zeros a share handed out
         // for pages it never got) at the target's end.
@@ -111,6 +117,7 @@ void TransferController::TransferFinished(TransferOutcome outcome) {
 
 void TransferController::FinishCompleted(std::shared_ptr<TDownloadThread> job, bool stopping) {
     Display.ShowCompleted();
+    CopyDiffered = false;
     Source.clear();
     Target.clear();
     Enter(TransferPhase::Idle);

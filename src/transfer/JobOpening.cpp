@@ -149,6 +149,11 @@ int ReadAt(int fd, char* buffer, std::int64_t size, std::int64_t offset) {
 // on from further back drops the target's bytes from there on. When no window matches, the target
 // is another file, or the copy of an older source, and is copied again from 0.
 bool TDownloadThread::FindResumePoint(std::int64_t targetSize, std::int64_t& position, bool& cut) {
+    if (Options.FromStart) {
+        position = 0;
+        cut = targetSize != 0;
+        return true;
+    }
     const std::int64_t margin = std::max(ResumeMargin, Options.ResumeMargin);
     const std::vector<std::int64_t> candidates = ResumeCandidates(targetSize, margin, ResumeWindow);
     for (const std::int64_t candidate : candidates) {

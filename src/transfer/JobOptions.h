@@ -14,6 +14,9 @@ struct TJobOptions {
     // Go on at least this many bytes before the end of an existing target, where more than the
     // usual margin may be wrong: after a read error, one block of the job that failed.
     std::int64_t ResumeMargin = 0;
+    // Copy from 0 whatever the target holds: the last copy of this file was found to differ from
+    // its source, so nothing of the target can be trusted.
+    bool FromStart = false;
     // The system calls that move the blocks; none: the system's own. Must outlive the job.
     TCopyCalls* Calls = nullptr;
 };

@@ -230,6 +230,48 @@ private slots:
         QVERIFY(f.Copied("a.bin"));
     }
 
+    // A copy that differs from its source when read back is not resumed from (that would keep
+    // what differs): the next start copies from 0, also after a restart of the program, since the
+    // stored entry keeps the mark.
+    void ACopyThatDiffersIsCopiedAgainFromTheStart() {
+        ControllerFixture f;
+        f.Values.VerifyCopy = true;
+        f.Values.AutoSave = true;
+        f.Source("a.bin", 300000);
+        f.Enqueue("a.bin");
+        TFailingCalls calls;
+        bool damaged = false; // on the worker until the job has ended
+        const std::string target = f.Target("a.bin").toStdString();
+        calls.BeforeReadAt = [&] { // the first read-back finds a byte the disk changed
+            if (!damaged) {
+                const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+                damaged = ::pwrite(fd, "!", 1, 5) == 1;
+                ::close(fd);
+            }
+        };
+        f.Control.JobOptions.Calls = &calls;
+        f.StartQueue();
+        QVERIFY(f.ServeUntilNoJob());
+        QVERIFY(damaged);
+        QCOMPARE(f.Control.Phase(), TransferPhase::ReadError);
+        QVERIFY(f.Control.CurrentCopyDiffers());
+        f.Display.SaveQueue();
+        {
+            TRegistry other(f.Dir.File("registry.sqlite3"));
+            QueueModel loaded;
+            QVERIFY(LoadQueue(other, loaded).isEmpty());
+            QCOMPARE(loaded.Count(), 1);
+            QVERIFY(loaded.At(0).CopyDiffers); // what a later start takes up
+        }
+
+        f.Control.JobOptions.Calls = nullptr;
+        f.Control.Resume();
+        QVERIFY(f.Control.Job()->Options.FromStart);
+        QVERIFY(f.ServeUntilNoJob());
+        QVERIFY(f.Copied("a.bin"));
+        QVERIFY(!f.Control.CurrentCopyDiffers());
+    }
+
     // VerifyCopy reaches the job, and the tick shows the verification's progress.
     void VerifyIsAskedForAndShown() {
         ControllerFixture f;

@@ -136,6 +136,17 @@ TEST_F(TransferTest, ZerosLeftByABrokenReadAreCopiedOverFromFurtherBack) {
     EXPECT_TRUE(ReadFile(Target()) == source);
 }
 
+// After a copy that differed from its source, nothing of the target is trusted: copied from 0.
+TEST_F(TransferTest, FromTheStartCopiesAPartialTargetAgain) {
+    const auto source = Pattern(1 * MB, 0);
+    WriteFile(Source(), source);
+    WriteFile(Target(), std::vector<char>(source.begin(), source.begin() + 600000));
+    Options.FromStart = true;
+    EXPECT_EQ(Run(), TransferOutcome::Completed);
+    EXPECT_EQ(Form.Starts.at(0).Position, 0);
+    EXPECT_TRUE(ReadFile(Target()) == source);
+}
+
 // After a read error the job that goes on is told to start at least a block before the target's
 // end: a broken block may be wrong as a whole.
 TEST_F(TransferTest, AWiderMarginStartsFurtherBack) {
