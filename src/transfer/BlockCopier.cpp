@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <sys/sendfile.h>
 #include <unistd.h>
 
@@ -13,6 +14,15 @@ bool TargetError(int error) {
 }
 
 class TSystemCopyCalls final : public TCopyCalls {};
+
+using TSteady = std::chrono::steady_clock;
+
+std::int64_t NanosecondsSince(TSteady::time_point start) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(TSteady::now() - start).count();
+}
+
+// sendfile moves at most 0x7ffff000 bytes per call; so does copy_file_range in practice.
+constexpr std::int64_t LargestCall = 0x7ffff000;
 
 } // namespace
 
@@ -54,16 +64,28 @@ TBlockCopier::TBlockCopier(TByteObserver* observer, TCopyCalls& calls)
 
 // One call of a kernel way, repeated while a signal interrupts it.
 ssize_t TBlockCopier::KernelCall(TCopyWay way, int source, int target, std::int64_t size) {
-    // sendfile moves at most 0x7ffff000 bytes per call; so does copy_file_range in practice.
-    const auto count = static_cast<std::size_t>(std::min<std::int64_t>(size, 0x7ffff000));
+    const auto count = static_cast<std::size_t>(std::min(size, PieceLimit));
     for (;;) {
+        const TSteady::time_point start = TSteady::now();
         const ssize_t n = way == TCopyWay::CopyFileRange
                               ? Calls.CopyFileRange(source, target, count)
                               : Calls.SendFile(source, target, count);
+        if (n > 0) {
+            Measured(n, NanosecondsSince(start));
+        }
         if (n >= 0 || errno != EINTR) {
             return n;
         }
     }
+}
+
+void TBlockCopier::Measured(std::int64_t bytes, std::int64_t nanoseconds) {
+    // A piece too quick to time tells only that the source is fast: the next one may be larger.
+    const std::int64_t quarter =
+        nanoseconds < 1000000
+            ? PieceLimit * 4
+            : static_cast<std::int64_t>(static_cast<double>(bytes) * 2.5e8 / double(nanoseconds));
+    PieceLimit = std::clamp(quarter, FirstPiece, LargestCall);
 }
 
 TBlockMove TBlockCopier::Move(int source, int target, std::int64_t size, bool moreExpected) {
@@ -91,6 +113,9 @@ TBlockMove TBlockCopier::Move(int source, int target, std::int64_t size, bool mo
 TBlockMove TBlockCopier::MoveInKernel(int source, int target, std::int64_t size) {
     TBlockMove move;
     while (move.Bytes < size) {
+        if (move.Bytes > 0 && StopNow()) {
+            break; // the window waits: the rest of the block comes with the next start
+        }
         const ssize_t n = KernelCall(Chosen, source, target, size - move.Bytes);
         if (n < 0) {
             move.Error = errno;
@@ -110,9 +135,16 @@ TBlockMove TBlockCopier::MoveThroughBuffer(int source, int target, std::int64_t 
     }
     TBlockMove move;
     while (move.Bytes < size) {
+        if (move.Bytes > 0 && StopNow()) {
+            break;
+        }
         const auto want = static_cast<std::size_t>(
-            std::min<std::int64_t>(size - move.Bytes, static_cast<std::int64_t>(PieceSize)));
+            std::min({size - move.Bytes, static_cast<std::int64_t>(PieceSize), PieceLimit}));
+        const TSteady::time_point start = TSteady::now();
         const ssize_t got = Calls.Read(source, Piece.get(), want);
+        if (got > 0) {
+            Measured(got, NanosecondsSince(start));
+        }
         if (got < 0 && errno == EINTR) {
             continue;
         }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <sys/types.h>
 
@@ -66,16 +67,28 @@ public:
     // then taken as refused, not as the end of the file.
     TBlockMove Move(int source, int target, std::int64_t size, bool moreExpected);
 
+    // A block moves in pieces of what the source delivers in about a quarter of a second at the
+    // rate the pieces before it took; between two pieces `stopped` is asked, and a block stops
+    // early (with the bytes moved so far) when it answers true. So a stop is served within about
+    // a quarter of a second on a slow source, whatever the block size.
+    void StopWhen(std::function<bool()> stopped) { Stopped = std::move(stopped); }
+    static constexpr std::int64_t FirstPiece = 64 * 1024;
+
     TCopyWay Way() const { return Chosen; }
     TCopyCalls& SystemCalls() const { return Calls; }
 
 private:
     ssize_t KernelCall(TCopyWay way, int source, int target, std::int64_t size);
+    // Learns the source's rate from a piece of `bytes` that took `nanoseconds`.
+    void Measured(std::int64_t bytes, std::int64_t nanoseconds);
+    bool StopNow() const { return Stopped && Stopped(); }
     TBlockMove MoveInKernel(int source, int target, std::int64_t size);
     TBlockMove MoveThroughBuffer(int source, int target, std::int64_t size);
 
     TByteObserver* const Observer;
     TCopyCalls& Calls;
     TCopyWay Chosen = TCopyWay::Undecided;
+    std::function<bool()> Stopped;
+    std::int64_t PieceLimit = FirstPiece;
     std::unique_ptr<char[]> Piece;
 };

@@ -25,6 +25,7 @@ TDownloadThread::TDownloadThread(std::string sourceName, std::string targetName,
       SourceHash(options.Verify ? std::make_unique<TCopyHash>() : nullptr),
       Copier(SourceHash.get(), options.Calls != nullptr ? *options.Calls : SystemCopyCalls()) {
     SetPosted([this] { Form.TransferProgress(*this); });
+    Copier.StopWhen([this] { return StopRequested(); });
 }
 
 TDownloadThread::~TDownloadThread() = default;
