@@ -82,6 +82,7 @@ private:
     TransferOutcome VerifyTarget(std::int64_t totalSize);
     void KeepSourceTime();
     TransferOutcome CopyBlocks();
+    std::int64_t SkipHole(std::int64_t position, std::int64_t totalSize, std::int64_t& dataEnd);
     std::optional<TransferOutcome> CopyPass();
     bool SourceChanged();
     bool StartOver();
@@ -101,6 +102,8 @@ private:
     TBufferedFile TargetFile;
     struct stat SourceStatus {};
     bool CreatedTarget = false;            // the target did not exist before this job opened it
+    bool SparseSource = false;             // the source has holes, which the copy keeps
+    std::int64_t TargetHeld = 0;           // the target's size when the copy began
     std::unique_ptr<TCopyHash> SourceHash; // with Verify: the source's bytes, in order
     TBlockCopier Copier;
     TPacer Pacer;

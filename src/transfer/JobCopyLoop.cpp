@@ -1,5 +1,6 @@
 // A job's copy loop: one block per pass, paced to the limit in force.
 #include "transfer/Downloadthread.h"
+#include "transfer/SparseFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -34,7 +35,19 @@ std::optional<TransferOutcome> TDownloadThread::CopyPass() {
         }
         const bool paced = TakeOverLimit(Pacer);
         const std::int64_t startMs = paced ? Clock.NowMs() : 0;
-        const std::int32_t blockSize = SwapPendingBlock();
+        std::int64_t blockSize = SwapPendingBlock();
+        if (SparseSource && position >= TargetHeld) {
+            std::int64_t dataEnd = 0;
+            if (const std::int64_t hole = SkipHole(position, counters.TotalSize, dataEnd)) {
+                position += hole;
+                NotifyProgress();
+                continue;
+            }
+            // A block ends where the next hole begins, so that the hole stays one.
+            if (dataEnd > position) {
+                blockSize = std::min(blockSize, dataEnd - position);
+            }
+        }
         const TBlockMove move = Copier.Move(SourceFile.Descriptor(), TargetFile.Descriptor(),
                                             blockSize, position < counters.TotalSize);
         if (move.Bytes == 0 && !move.WriteFailed) {
@@ -60,6 +73,31 @@ std::optional<TransferOutcome> TDownloadThread::CopyPass() {
             Pace(startMs);
         }
     }
+}
+
+// A hole of a sparse source at `position`, beyond what the target held, is passed over in both
+// files, counted as copied and hashed as the zeros it reads as; answers its length (0 when data
+// begins here, and then `dataEnd` is where that data ends).
+std::int64_t TDownloadThread::SkipHole(std::int64_t position, std::int64_t totalSize,
+                                       std::int64_t& dataEnd) {
+    const TDataRegion region = DataFrom(SourceFile.Descriptor(), position, totalSize);
+    dataEnd = region.End;
+    const std::int64_t hole = region.Start - position;
+    if (hole <= 0 || !SourceFile.Seek(region.Start, TSeekOrigin::Begin) ||
+        !TargetFile.Seek(region.Start, TSeekOrigin::Begin)) {
+        SourceFile.Seek(position, TSeekOrigin::Begin);
+        TargetFile.Seek(position, TSeekOrigin::Begin);
+        return 0;
+    }
+    if (SourceHash) {
+        static const char zeros[64 * 1024] = {};
+        for (std::int64_t left = hole; left > 0; left -= std::int64_t{sizeof zeros}) {
+            SourceHash->Observe(
+                zeros, static_cast<std::size_t>(std::min<std::int64_t>(left, sizeof zeros)));
+        }
+    }
+    CountCopied(hole);
+    return hole;
 }
 
 // Whether the source is another version than the one opened: its size or times differ. A copy
@@ -96,6 +134,7 @@ bool TDownloadThread::StartOver() {
     if (SourceHash) {
         SourceHash->Reset();
     }
+    SparseSource = IsSparse(SourceStatus);
     return PlaceCopy(SourceStatus.st_size, S_ISREG(target.st_mode) ? target.st_size : 0);
 }
 

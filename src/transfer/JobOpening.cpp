@@ -39,9 +39,11 @@ bool TDownloadThread::PlaceCopy(std::int64_t totalSize, std::int64_t targetSize)
         return Fail(TransferReason::TargetOpen, errno, TargetName);
     }
     // Reserve the room where the file system can, beyond the target's end, so that its size
-    // still tells how far the copy got. A file system that cannot is simply written.
+    // still tells how far the copy got. A file system that cannot is simply written. A sparse
+    // source gets none: the reservation would fill the holes the copy keeps.
     const std::int64_t end = cut ? position : targetSize;
-    if (totalSize > end &&
+    TargetHeld = end;
+    if (totalSize > end && !SparseSource &&
         ::fallocate(TargetFile.Descriptor(), FALLOC_FL_KEEP_SIZE, end, totalSize - end) != 0 &&
         errno == ENOSPC) {
         JobDetail.Needed = totalSize - position;
@@ -78,6 +80,7 @@ bool TDownloadThread::OpenSource(std::int64_t& totalSize) {
     }
     totalSize = opened.st_size;
     SourceStatus = opened;
+    SparseSource = IsSparse(opened);
     return true;
 }
 
@@ -202,7 +205,10 @@ bool TDownloadThread::MakeRoom(std::int64_t totalSize, std::int64_t position) {
         ::fstatvfs(TargetFile.Descriptor(), &volume) != 0) {
         return true; // nothing to tell: the writes will say it
     }
-    const std::int64_t needed = std::max<std::int64_t>(0, totalSize - position);
+    // A sparse source needs room only for its data.
+    const std::int64_t needed = SparseSource
+                                    ? DataBytes(SourceFile.Descriptor(), position, totalSize)
+                                    : std::max<std::int64_t>(0, totalSize - position);
     const std::int64_t free =
         static_cast<std::int64_t>(volume.f_bavail) * static_cast<std::int64_t>(volume.f_frsize) +
         AllocatedFrom(TargetFile.Descriptor(), target, position);

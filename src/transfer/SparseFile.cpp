@@ -26,6 +26,24 @@ std::int64_t DataBytes(int fd, std::int64_t from, std::int64_t to) {
     return data;
 }
 
+bool IsSparse(const struct stat& status) {
+    return static_cast<std::int64_t>(status.st_blocks) * 512 < status.st_size;
+}
+
+TDataRegion DataFrom(int fd, std::int64_t offset, std::int64_t size) {
+    TDataRegion region{offset, size};
+    const off_t start = ::lseek(fd, offset, SEEK_DATA);
+    if (start < 0) {
+        region.Start = errno == ENXIO ? size : offset;
+    } else {
+        region.Start = std::min<std::int64_t>(start, size);
+        const off_t end = ::lseek(fd, region.Start, SEEK_HOLE);
+        region.End = end < 0 ? size : std::min<std::int64_t>(end, size);
+    }
+    ::lseek(fd, offset, SEEK_SET);
+    return region;
+}
+
 std::int64_t AllocatedFrom(int fd, const struct stat& status, std::int64_t offset) {
     const std::int64_t allocated = static_cast<std::int64_t>(status.st_blocks) * 512;
     const std::int64_t before = DataBytes(fd, 0, std::min<std::int64_t>(offset, status.st_size));

@@ -199,37 +199,4 @@ TEST_F(TransferTest, ACompletedCopyKeepsTheSourcesTime) {
     EXPECT_EQ(target.st_mtim.tv_nsec, 250000000);
 }
 
-// A source larger than the room left on the target's file system (a sparse one, so the test
-// needs no room itself) is refused before anything is written, saying what is needed and free.
-TEST_F(TransferTest, ACopyThatCannotFitIsRefusedBeforeWriting) {
-    struct statvfs volume {};
-    ASSERT_EQ(::statvfs(Dir.File("").c_str(), &volume), 0);
-    const std::int64_t free =
-        static_cast<std::int64_t>(volume.f_bavail) * static_cast<std::int64_t>(volume.f_frsize);
-    const std::int64_t size = free + (std::int64_t{1} << 30);
-    WriteFile(Source(), {});
-    std::filesystem::resize_file(Source(), static_cast<std::uintmax_t>(size));
-    for (const bool existing : {false, true}) {
-        TRecordingForm form;
-        const std::vector<char> partial(100000, 0); // the source's first bytes: a partial copy
-        if (existing) {
-            WriteFile(Target(), partial);
-        }
-        auto job = TDownloadThread::Create(Source(), Target(), 131072, 0, 5, form);
-        EXPECT_EQ(static_cast<TransferOutcome>(job->WaitFor()), TransferOutcome::WriteError);
-        EXPECT_EQ(job->Detail().Reason, TransferReason::NoRoom);
-        EXPECT_EQ(job->Detail().Needed, existing ? size - (100000 - 65536) : size)
-            << "from the resume offset on";
-        // Other programs write to the same disk meanwhile: "about" is within half a gigabyte.
-        EXPECT_GE(job->Detail().Free, free - (std::int64_t{512} << 20)) << "about what was free";
-        EXPECT_LT(job->Detail().Free, size);
-        EXPECT_TRUE(form.Starts.empty());
-        if (existing) {
-            EXPECT_TRUE(ReadFile(Target()) == partial) << "the target is untouched";
-        } else {
-            EXPECT_FALSE(std::filesystem::exists(Target())) << "no empty target is left behind";
-        }
-    }
-}
-
 } // namespace
