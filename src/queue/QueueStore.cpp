@@ -7,6 +7,7 @@
 
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryTransaction.h"
+#include "queue/DistinctTargets.h"
 #include "queue/FinishedCount.h"
 #include "queue/QueueKey.h"
 #include "queue/QueueModel.h"
@@ -175,6 +176,7 @@ struct QueueRead {
     int Finished = 0;                // entries at the head to skip
     QByteArray Digest;               // of those
     QString Problem;
+    int Distinct = 0; // entries renamed or dropped, as two sources had one target
 };
 
 // Reads the whole stored queue with the count of finished entries at its head. An entry that
@@ -209,6 +211,8 @@ QString LoadSkipping(TRegistry& registry, QueueModel& queue, QueueRead& read) {
         throw;
     }
     read.Entries.remove(0, read.Finished);
+    // A queue stored by hand or by an older copy may name one target for two sources.
+    read.Distinct = MakeTargetsDistinct(read.Entries);
     queue.Replace(read.Entries);
     return read.Problem;
 }
@@ -272,7 +276,7 @@ QString QueueSaver::Load(TRegistry& registry, QueueModel& queue) {
         Unread = std::move(read.Unread); // the next save rewrites the queue whole, these behind
         throw;
     }
-    if (!read.Problem.isEmpty() || !registry.HasCurrentKey()) {
+    if (!read.Problem.isEmpty() || read.Distinct != 0 || !registry.HasCurrentKey()) {
         return read.Problem; // the next save rewrites the queue whole
     }
     for (const QueueEntry& entry : queue.All()) {
