@@ -60,9 +60,12 @@ bool TransferController::StopLiveJobWithin(milliseconds limit) {
     job->RequestStop();
     if (job->WaitFor(limit) || CurrentJob != job) {
         // Ended, or its outcome has been handled and it only returns from the notification (a
-        // message box may have kept it there past the limit).
+        // message box may have kept it there past the limit): it sends nothing more, so it needs
+        // no letting go.
         return true;
     }
+    // Timed out with its outcome still to come: let go at once, before anything else runs its
+    // calls (TThread::WaitFor).
     LetGo(job);
     return false;
 }

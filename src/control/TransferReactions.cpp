@@ -78,8 +78,8 @@ void TransferController::TransferProgress(TDownloadThread& job) {
 }
 
 void TransferController::TransferFinished(TransferOutcome outcome) {
-    // The job is no longer live, and the controller lets it go. A stop under way has set its
-    // request and waits for it.
+    // The job is no longer live, and the controller drops its reference (the worker keeps its
+    // own until it returns). A stop under way has set its request and waits for it.
     ReportedJob = CurrentJob;
     std::shared_ptr<TDownloadThread> job = std::move(CurrentJob);
     const bool stopping = job != nullptr && job->StopRequested();
@@ -116,6 +116,8 @@ void TransferController::TransferFinished(TransferOutcome outcome) {
 }
 
 void TransferController::FinishCompleted(std::shared_ptr<TDownloadThread> job, bool stopping) {
+    // An unattended run's log names each file done, as it names each one that failed.
+    Prompter.Log(QStringLiteral("Файл скачан: ") + QFile::decodeName(Target));
     Display.ShowCompleted();
     CopyDiffered = false;
     Source.clear();
@@ -146,9 +148,8 @@ void TransferController::GoOnAfterCompletion() {
     // The finished file leaves the stored queue before the next one is taken, so that a crash
     // from here on neither loses a file nor copies the finished one again; the display's save
     // records such a step with one small value, so this costs the same for any length of queue.
-    // At the automatic close
-    // the queue is saved whatever AutoSave says: what is left, none. A store that fails says so
-    // and the queue goes on.
+    // Before the automatic close the queue is saved whatever AutoSave says, so that the store
+    // holds the empty queue. A store that fails says so and the queue goes on.
     const bool closing = Queue.Count() == 0 && Values.AutoCloseWindow;
     if (Values.AutoSave || closing) {
         Guarded(Prompter, [this] { Display.SaveQueue(); });

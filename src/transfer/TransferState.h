@@ -64,10 +64,6 @@ public:
     // or minus the block's target time, beyond which it could only stretch or cancel every sleep.
     TTransferSample Exchange(std::int32_t speedLimit);
 
-    // Replaces any waiting block size by `size`, brought within the block's floor and ceiling;
-    // prepares none when that is the block in force. The worker takes it before its next read.
-    void PreparePendingBlock(std::int64_t size);
-
     // For tests: sets every counter as a running copy would have left it between two ticks. An
     // AverageSpeed other than 0 fills the history with it.
     void Preset(const TTransferSample& values);
@@ -97,6 +93,8 @@ protected:
     void CountChecked(std::int64_t bytes, std::int64_t done);
 
 private:
+    // Replaces any waiting block size by `size`, brought within the block's floor and ceiling;
+    // prepares none when that is the block in force. The worker takes it before its next read.
     void PreparePendingBlockLocked(std::int64_t size);
     void BoundCompensationLocked();
     TTransferSample SampleLocked() const;
