@@ -2,6 +2,7 @@
 
 #include "queue/PathSplit.h"
 
+#include <QHash>
 #include <algorithm>
 
 QByteArray FreeTargetName(const QByteArray& target,
@@ -48,16 +49,23 @@ TargetCheck MakeTargetDistinct(QueueEntry& entry, const QList<QueueEntry>& befor
 }
 
 int MakeTargetsDistinct(QList<QueueEntry>& entries) {
+    // Indexed by target, so that a long stored queue is checked in one pass.
+    QHash<QByteArray, QByteArray> sourceOf;
     QList<QueueEntry> kept;
     int changed = 0;
     for (QueueEntry entry : entries) {
-        const TargetCheck check = MakeTargetDistinct(entry, kept, std::nullopt);
-        if (check != TargetCheck::Free) {
+        const auto found = sourceOf.constFind(entry.OutFile);
+        if (found != sourceOf.cend() && *found == entry.InFile) {
+            ++changed; // queued already
+            continue;
+        }
+        if (found != sourceOf.cend()) {
+            entry.OutFile = FreeTargetName(
+                entry.OutFile, [&](const QByteArray& target) { return sourceOf.contains(target); });
             ++changed;
         }
-        if (check != TargetCheck::AlreadyQueued) {
-            kept.push_back(std::move(entry));
-        }
+        sourceOf.insert(entry.OutFile, entry.InFile);
+        kept.push_back(std::move(entry));
     }
     entries = std::move(kept);
     return changed;
