@@ -172,6 +172,7 @@ void TRegistry::FlushImages(std::string& subject) {
         const int64_t key = id;
         image.Flush([&](const KeyValues::Change& change) {
             subject = "Failed to set data for '" + change.Name + "'";
+            ++WrittenRows;
             if (change.DataOnly) {
                 Db->UpdateData(key, change.Fold, change.Value->Value.Data);
             } else if (change.Value != nullptr) {
