@@ -91,12 +91,13 @@ void WindowFigures(const TempDir& dir) {
     TMainWndForm window(prompts);
     window.Registry = std::make_unique<TRegistry>(dir.File("window.sqlite3"));
     window.Settings.AutoSave = true;
-    Report("100,000 entries loaded and shown", Seconds([&] {
-               window.LoadQueue();
-               window.show();
-               QCoreApplication::processEvents();
-           }),
-           0.5);
+    const double loading = Seconds([&] { window.LoadQueue(); });
+    const double showing = Seconds([&] {
+        window.show();
+        QCoreApplication::processEvents();
+    });
+    Report("100,000 entries loaded and shown", loading + showing, 0.5);
+    Figure("  of which the load from the store", loading);
     TListView* list = window.FileList;
     QScrollBar* bar = list->verticalScrollBar();
     Report("scrolled to the end and painted", Seconds([&] {

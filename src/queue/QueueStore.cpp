@@ -237,9 +237,12 @@ QString LoadQueue(TRegistry& registry, QueueModel& queue) {
 
 void QueueSaver::Save(TRegistry& registry, const QueueModel& rows,
                       const std::optional<CurrentTransfer>& current) {
-    if (const std::optional<std::size_t> done = LeftAtHead(rows, current);
-        done && TryMarkFinished(registry, *done)) {
-        Remember(rows, current);
+    const std::optional<std::size_t> done = LeftAtHead(rows, current);
+    if (done == 0 && Finished == 0 && SeenVersion && registry.OthersVersion() == SeenVersion) {
+        return; // the store holds this queue as it is
+    }
+    if (done && TryMarkFinished(registry, *done)) {
+        Remember(registry, rows, current);
         return;
     }
     SaveWhole(registry, rows, current);
@@ -252,7 +255,7 @@ void QueueSaver::SaveWhole(TRegistry& registry, const QueueModel& rows,
     Finished = 0;
     Digest.clear();
     WriteWhole(registry, rows, current, Unread, Stored);
-    Remember(rows, current);
+    Remember(registry, rows, current);
     Known = registry.HasCurrentKey();
 }
 
@@ -275,15 +278,17 @@ QString QueueSaver::Load(TRegistry& registry, QueueModel& queue) {
     for (const QueueEntry& entry : queue.All()) {
         Stored.push_back({entry.InFile, entry.OutFile, entry.SizeFile, entry.SizeBytes});
     }
-    Remember(queue, std::nullopt);
+    Remember(registry, queue, std::nullopt);
     Finished = read.Finished;
     Digest = read.Digest;
     Known = true;
     return read.Problem;
 }
 
-void QueueSaver::Remember(const QueueModel& rows, const std::optional<CurrentTransfer>& current) {
+void QueueSaver::Remember(TRegistry& registry, const QueueModel& rows,
+                          const std::optional<CurrentTransfer>& current) {
     Model = &rows;
+    SeenVersion = registry.OthersVersion();
     SeenEdits = rows.Edits();
     SeenTaken = rows.Taken();
     StoredCurrent = current.has_value();

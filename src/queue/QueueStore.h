@@ -66,7 +66,9 @@ QString LoadQueue(TRegistry& registry, QueueModel& queue);
 // finished file costs the same in a queue of any length. Once the finished entries are a tenth of
 // the stored ones or more, and at every other change, the queue is rewritten whole and compacted:
 // the rewrite of a queue of n entries comes once in n / 10 finished files, so each costs the store
-// about ten rows whatever the queue's length.
+// about ten rows whatever the queue's length. A save that finds nothing changed, no finished
+// entries to compact and the file as it left it (no other copy of the program wrote since) writes
+// nothing, so the saves after every key press in the list cost nothing in a long queue.
 //
 // A load that stopped at an entry it could not read (a value of the wrong type) keeps that entry
 // and those behind it as they are stored: until the queue is replaced (ForgetUnread) or loaded
@@ -90,7 +92,8 @@ private:
     std::optional<std::size_t> LeftAtHead(const QueueModel& rows,
                                           const std::optional<CurrentTransfer>& current) const;
     bool TryMarkFinished(TRegistry& registry, std::size_t done);
-    void Remember(const QueueModel& rows, const std::optional<CurrentTransfer>& current);
+    void Remember(TRegistry& registry, const QueueModel& rows,
+                  const std::optional<CurrentTransfer>& current);
 
     // The entries behind the finished ones, as this window last wrote or read them: the current
     // transfer first when there was one (StoredCurrent), then the rows.
@@ -103,5 +106,6 @@ private:
     const QueueModel* Model = nullptr;
     std::uint64_t SeenEdits = 0;
     std::uint64_t SeenTaken = 0;
+    std::optional<std::int64_t> SeenVersion; // of the file, as other connections changed it
     std::vector<UnreadEntry> Unread;
 };

@@ -71,6 +71,17 @@ const std::string* TRegistry::Blocker() const {
     return GroupFailure.empty() ? nullptr : &GroupFailure;
 }
 
+std::optional<std::int64_t> TRegistry::OthersVersion() {
+    if (Blocker() != nullptr) {
+        return std::nullopt;
+    }
+    try {
+        return Db->DataVersion();
+    } catch (const SqliteFailure&) {
+        return std::nullopt;
+    }
+}
+
 std::string TRegistry::NoKeyReason() const {
     return CurrentProblem.empty() ? "no key is open" : CurrentProblem;
 }
