@@ -60,9 +60,12 @@ bool TransferController::StopLiveJobWithin(milliseconds limit) {
     job->RequestStop();
     if (job->WaitFor(limit) || CurrentJob != job) {
         // Ended, or its outcome has been handled and it only returns from the notification (a
-        // message box may have kept it there past the limit).
+        // message box may have kept it there past the limit): it sends nothing more, so it needs
+        // no letting go.
         return true;
     }
+    // Timed out with its outcome still to come: let go at once, before anything else runs its
+    // calls (TThread::WaitFor).
     LetGo(job);
     return false;
 }
@@ -130,6 +133,8 @@ void TransferController::Resume() {
     // The job continues a partial target by itself.
     TJobOptions options = JobOptions;
     options.Verify = Values.VerifyCopy;
+    options.ResumeMargin = std::max(options.ResumeMargin, ResumeMargin);
+    options.FromStart = CopyDiffered;
     CurrentJob = TDownloadThread::Create(Source.toStdString(), Target.toStdString(),
                                          Values.BlockSize, Values.SpeedLimit,
                                          Values.SpeedCompensation, *this, *JobClock, options);
@@ -151,6 +156,8 @@ void TransferController::StartNextFile() {
     }
     Target = next->OutFile;
     Source = next->InFile;
+    ResumeMargin = 0;
+    CopyDiffered = next->CopyDiffers;
     Display.ShowNextFileAvailable(Queue.Count() > 0);
     Resume();
 }
@@ -178,6 +185,7 @@ void TransferController::Forget() {
     StopLiveJob();
     Source.clear();
     Target.clear();
+    CopyDiffered = false;
     Enter(TransferPhase::Idle);
 }
 

@@ -16,6 +16,9 @@ struct QueueEntry {
     QString SizeFile;
     QByteArray OutFile;
     QByteArray InFile;
+    // The last copy of this file differed from its source when read back: the next one starts
+    // from 0 instead of resuming from the damaged target.
+    bool CopyDiffers = false;
     std::int64_t SizeBytes = -1;
 
     // FilePath and FileName are always split from InFile.

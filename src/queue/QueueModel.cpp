@@ -75,6 +75,9 @@ QVariant QueueModel::data(const QModelIndex& index, int role) const {
     if (role == OutFileRole) {
         return entry.OutFile;
     }
+    if (role == CopyDiffersRole) {
+        return entry.CopyDiffers;
+    }
     if (role == SizeBytesRole) {
         return qlonglong(entry.SizeBytes);
     }

@@ -7,6 +7,7 @@
 
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryTransaction.h"
+#include "queue/DistinctTargets.h"
 #include "queue/FinishedCount.h"
 #include "queue/QueueKey.h"
 #include "queue/QueueModel.h"
@@ -40,6 +41,15 @@ void WriteEntry(TRegistry& registry, int n, const StoredEntry& entry) {
     if (entry.SizeBytes >= 0) {
         registry.WriteString(names[SizeBytesValue], std::to_string(entry.SizeBytes));
     }
+    if (entry.CopyDiffers) {
+        registry.WriteInteger(names[CopyDiffersValue], 1);
+    }
+}
+
+// The mark is set only by a REG_DWORD of 1; anything else there is ignored.
+bool ReadCopyDiffers(TRegistry& registry, const std::string& name) {
+    const std::optional<RegValue> value = registry.ReadValue(name);
+    return value && value->Type == RegDataType::Dword && DwordValue(value->Data) == 1;
 }
 
 // Removes the run of entries from 0 up to the first index that has none of the entry's values;
@@ -101,8 +111,10 @@ void ReadStoredEntries(TRegistry& registry, QList<QueueEntry>& entries) {
             !ReadText(registry, names[SizeFileValue], sizeFile)) {
             return;
         }
-        entries.push_back(QueueEntry::Of(inFile, sizeFile, outFile,
-                                         ReadSizeBytes(registry, names[SizeBytesValue])));
+        QueueEntry entry = QueueEntry::Of(inFile, sizeFile, outFile,
+                                          ReadSizeBytes(registry, names[SizeBytesValue]));
+        entry.CopyDiffers = ReadCopyDiffers(registry, names[CopyDiffersValue]);
+        entries.push_back(std::move(entry));
     }
 }
 
@@ -135,7 +147,8 @@ void WriteUnread(TRegistry& registry, int n, const UnreadEntry& entry) {
 }
 
 StoredEntry EntryOfCurrent(const CurrentTransfer& current) {
-    return {current.InFile, current.OutFile, current.SizeFile, current.SizeBytes};
+    return {current.InFile, current.OutFile, current.SizeFile, current.CopyDiffers,
+            current.SizeBytes};
 }
 
 StoredEntry EntryOfRow(const QAbstractItemModel& rows, int row) {
@@ -143,6 +156,7 @@ StoredEntry EntryOfRow(const QAbstractItemModel& rows, int row) {
     return {caption.data(QueueModel::InFileRole).toByteArray(),
             caption.data(QueueModel::OutFileRole).toByteArray(),
             rows.index(row, SizeFileColumn).data().toString(),
+            caption.data(QueueModel::CopyDiffersRole).toBool(),
             caption.data(QueueModel::SizeBytesRole).toLongLong()};
 }
 
@@ -179,6 +193,7 @@ struct QueueRead {
     int Finished = 0;                // entries at the head to skip
     QByteArray Digest;               // of those
     QString Problem;
+    int Distinct = 0; // entries renamed or dropped, as two sources had one target
 };
 
 // Reads the whole stored queue with the count of finished entries at its head. An entry that
@@ -213,6 +228,8 @@ QString LoadSkipping(TRegistry& registry, QueueModel& queue, QueueRead& read) {
         throw;
     }
     read.Entries.remove(0, read.Finished);
+    // A queue stored by hand or by an older copy may name one target for two sources.
+    read.Distinct = MakeTargetsDistinct(read.Entries);
     queue.Replace(read.Entries);
     return read.Problem;
 }
@@ -272,11 +289,12 @@ QString QueueSaver::Load(TRegistry& registry, QueueModel& queue) {
         Unread = std::move(read.Unread); // the next save rewrites the queue whole, these behind
         throw;
     }
-    if (!read.Problem.isEmpty() || !registry.HasCurrentKey()) {
+    if (!read.Problem.isEmpty() || read.Distinct != 0 || !registry.HasCurrentKey()) {
         return read.Problem; // the next save rewrites the queue whole
     }
     for (const QueueEntry& entry : queue.All()) {
-        Stored.push_back({entry.InFile, entry.OutFile, entry.SizeFile, entry.SizeBytes});
+        Stored.push_back(
+            {entry.InFile, entry.OutFile, entry.SizeFile, entry.CopyDiffers, entry.SizeBytes});
     }
     Remember(registry, queue, std::nullopt);
     Finished = read.Finished;
@@ -313,13 +331,13 @@ QueueSaver::LeftAtHead(const QueueModel& rows,
         return rowsStart;
     }
     // The exact size is left out: a current transfer measures it, and an entry stored without
-    // one would otherwise never be counted.
+    // one would otherwise never be counted. A copy that came out different keeps its mark.
     if (rowsStart == 0) {
         return std::nullopt;
     }
     const StoredEntry& before = Stored[rowsStart - 1];
     if (before.InFile != current->InFile || before.OutFile != current->OutFile ||
-        before.SizeFile != current->SizeFile) {
+        before.SizeFile != current->SizeFile || before.CopyDiffers != current->CopyDiffers) {
         return std::nullopt;
     }
     return rowsStart - 1;

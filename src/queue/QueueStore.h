@@ -21,6 +21,7 @@ struct CurrentTransfer {
     QByteArray InFile;
     QByteArray OutFile;
     QString SizeFile;
+    bool CopyDiffers = false;
     std::int64_t SizeBytes = -1; // -1: not known
 };
 
@@ -29,6 +30,7 @@ struct StoredEntry {
     QByteArray InFile;
     QByteArray OutFile;
     QString SizeFile;
+    bool CopyDiffers = false;
     std::int64_t SizeBytes = -1;
 
     bool operator==(const StoredEntry&) const = default;

@@ -23,6 +23,10 @@ struct TTransferSample {
     std::int32_t LastDelay = 0;      // the last pacing delay computed, in milliseconds
     bool Verifying = false;          // the copy is complete and being read back from the disk
     std::int64_t VerifiedBytes = 0;  // bytes of the target read back and compared so far
+    // With verify, on a resume: the source's bytes before Position are read and hashed again, and
+    // CheckedBytes of them are done. They count in TickBytes, paced as the copy.
+    bool CheckingStart = false;
+    std::int64_t CheckedBytes = 0;
 };
 
 // What a transfer job's worker and the window's once-a-second tick share, and the speed meter that
@@ -60,10 +64,6 @@ public:
     // or minus the block's target time, beyond which it could only stretch or cancel every sleep.
     TTransferSample Exchange(std::int32_t speedLimit);
 
-    // Replaces any waiting block size by `size`, brought within the block's floor and ceiling;
-    // prepares none when that is the block in force. The worker takes it before its next read.
-    void PreparePendingBlock(std::int64_t size);
-
     // For tests: sets every counter as a running copy would have left it between two ticks. An
     // AverageSpeed other than 0 fills the history with it.
     void Preset(const TTransferSample& values);
@@ -88,8 +88,13 @@ protected:
     // back to 0 for the last sampling.
     bool FinishCounting();
     void CountVerified(std::int64_t bytes);
+    // `bytes` more of the earlier part hashed again, `done` in all; with `done` of -1 the check is
+    // over.
+    void CountChecked(std::int64_t bytes, std::int64_t done);
 
 private:
+    // Replaces any waiting block size by `size`, brought within the block's floor and ceiling;
+    // prepares none when that is the block in force. The worker takes it before its next read.
     void PreparePendingBlockLocked(std::int64_t size);
     void BoundCompensationLocked();
     TTransferSample SampleLocked() const;
@@ -114,4 +119,6 @@ private:
     std::int32_t LastDelay = 0;
     bool Verifying = false;
     std::int64_t VerifiedBytes = 0;
+    bool CheckingStart = false;
+    std::int64_t CheckedBytes = 0;
 };

@@ -43,7 +43,7 @@ private slots:
         const QString empty = f.MakeFile("empty.bin", 0);
         f.AddRows({big, empty, "/s/missing"});
         QueueSaver saver;
-        saver.Save(f.Registry, f.Queue, CurrentTransfer{"/s/now", "/in/now", "1Кб", 1000});
+        saver.Save(f.Registry, f.Queue, CurrentTransfer{"/s/now", "/in/now", "1Кб", false, 1000});
         QCOMPARE(SizeValues(f),
                  (QStringList{"SizeBytes0=1000", "SizeBytes1=5000000000", "SizeBytes2=0"}));
         QCOMPARE(LoadedSizes(f),

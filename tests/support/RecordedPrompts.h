@@ -25,7 +25,7 @@ public:
     }
     void ShowError(const QString& message) override { Errors.push_back(message); }
     int ExecDialog(QDialog&) override { return 0; } // QDialog::Rejected
-    std::optional<QStringList> ExecFileDialog(QFileDialog&) override { return std::nullopt; }
+    std::optional<QStringList> ExecFileDialog(FileChooser&) override { return std::nullopt; }
     void PlayAlert() override { ++Alerts; }
     void StartProgram(const QString& path) override { StartedPrograms.push_back(path); }
     bool Unattended() const override { return NoOneWatches; }

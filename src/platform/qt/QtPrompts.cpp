@@ -1,14 +1,14 @@
 #include "platform/qt/QtPrompts.h"
 
 #include "platform/qt/BackgroundBox.h"
-#include "platform/qt/NameFieldDialog.h"
 
 #include <QApplication>
-#include <QFileDialog>
+#include <QDialog>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QProcess>
-#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -26,18 +26,6 @@ QMessageBox::Icon BoxIcon(MessageIcon icon) {
         break;
     }
     return QMessageBox::NoIcon;
-}
-
-// One line on stderr, "Netcarry: " first so that a log shows whose line it is; a box's own
-// caption, when it has one besides the program's, comes before the text.
-void WriteLine(const QString& caption, const QString& text) {
-    QString line = ProgramCaption + QStringLiteral(": ");
-    if (!caption.isEmpty() && caption != ProgramCaption) {
-        line += caption + QStringLiteral(": ");
-    }
-    line += text + QLatin1Char('\n');
-    std::fputs(line.toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
 }
 
 // The window a box belongs to: the active one of the program, else, for a box of a background
@@ -64,13 +52,24 @@ void ExecBox(QMessageBox& box) {
     }
 }
 
-void WriteCancelled(const QWidget& dialog) {
-    WriteLine(
-        {},
-        QStringLiteral("the window \"%1\" needs a display; cancelled").arg(dialog.windowTitle()));
+} // namespace
+
+QtPrompts::QtPrompts(PromptsOutput output)
+    : Output(output), Stderr(STDERR_FILENO, std::getenv("TERM")) {}
+
+// One line on stderr, "Netcarry: " first so that a log shows whose line it is; a box's own
+// caption, when it has one besides the program's, comes before the text.
+void QtPrompts::WriteLine(const QString& caption, const QString& text) {
+    QString line = ProgramCaption + QStringLiteral(": ");
+    if (!caption.isEmpty() && caption != ProgramCaption) {
+        line += caption + QStringLiteral(": ");
+    }
+    Stderr.WriteLine(line + text);
 }
 
-} // namespace
+void QtPrompts::WriteCancelled(const QString& title) {
+    WriteLine({}, QStringLiteral("the window \"%1\" needs a display; cancelled").arg(title));
+}
 
 PromptsOutput QtPrompts::OutputForPlatform() {
     return QGuiApplication::platformName() == QLatin1String("offscreen") ? PromptsOutput::Stderr
@@ -97,26 +96,33 @@ void QtPrompts::ShowError(const QString& message) {
 
 int QtPrompts::ExecDialog(QDialog& dialog) {
     if (Headless()) {
-        WriteCancelled(dialog);
+        WriteCancelled(dialog.windowTitle());
         return QDialog::Rejected;
     }
     return dialog.exec();
 }
 
-std::optional<QStringList> QtPrompts::ExecFileDialog(QFileDialog& dialog) {
+std::optional<QStringList> QtPrompts::ExecFileDialog(FileChooser& dialog) {
     if (Headless()) {
-        WriteCancelled(dialog);
+        WriteCancelled(dialog.Title());
         return std::nullopt;
     }
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    return ChosenFiles(dialog);
+    return dialog.Choose();
 }
 
 void QtPrompts::Log(const QString& line) {
     if (Headless()) {
         WriteLine({}, line);
+    }
+}
+
+std::int32_t QtPrompts::StatusWidth() const {
+    return Headless() ? Stderr.Width() : 0;
+}
+
+void QtPrompts::ShowStatusLine(const QString& line) {
+    if (Headless()) {
+        Stderr.ShowStatus(line);
     }
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/qtcore/FileChooser.h"
+
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
 
 class QDialog;
-class QFileDialog;
 
 enum class MessageIcon { None, Information, Warning, Error };
 
@@ -27,7 +29,7 @@ public:
     virtual int ExecDialog(QDialog& dialog) = 0;
     // Shows an open or save dialog modally; the chosen paths, or nothing when cancelled. The
     // dialog keeps its directory and file name for the next use.
-    virtual std::optional<QStringList> ExecFileDialog(QFileDialog& dialog) = 0;
+    virtual std::optional<QStringList> ExecFileDialog(FileChooser& dialog) = 0;
     // The desktop's alert sound, without waiting for it.
     virtual void PlayAlert() = 0;
     // Starts a program without arguments and without waiting; a failure is not reported.
@@ -37,4 +39,9 @@ public:
     virtual bool Unattended() const { return false; }
     // One line for the log of an unattended run; nothing on screen.
     virtual void Log(const QString& line) { static_cast<void>(line); }
+    // The characters of the status line an unattended run shows on a terminal, redrawn about
+    // once a second; 0 where none is shown (a window, a log file or a pipe, TERM=dumb).
+    virtual std::int32_t StatusWidth() const { return 0; }
+    // That status line; the next line of the log takes its place.
+    virtual void ShowStatusLine(const QString& line) { static_cast<void>(line); }
 };
