@@ -194,8 +194,11 @@ int main(int argc, char** argv) {
     InstallQtUiWaker();
     TempDir dir;
     std::printf("big queue benchmark: stores in %s\n", dir.Path().c_str());
-    StoreFigures(dir);
-    WindowFigures(dir);
+    // "continue": only the run through the small files, for a profiler.
+    if (argc < 2 || std::string(argv[1]) != "continue") {
+        StoreFigures(dir);
+        WindowFigures(dir);
+    }
     SmallFilesAtTheHead(dir);
     FormerFinishedFile(dir);
     return 0;
