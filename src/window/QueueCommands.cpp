@@ -68,6 +68,7 @@ void TMainWndForm::LoadQueue() {
         throw;
     }
     QueueKnown = true;
+    LoadFolderCopiesNow();
     if (!problem.isEmpty() && Prompter.Unattended()) {
         Prompter.Log(problem); // the run goes on with every entry
     } else if (!problem.isEmpty()) {
