@@ -87,7 +87,11 @@ TreeListing ListTreeFolder(const QByteArray& folder, const std::vector<MountPoin
 }
 
 void SortAsShown(std::vector<TreeEntry>& entries) {
-    QCollator collator{QLocale()};
+    // The C locale's collator compares code points and knows no numbers: a person's order then
+    // is English's.
+    const QLocale locale =
+        QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
+    QCollator collator{locale};
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::vector<std::pair<QCollatorSortKey, std::size_t>> keys;
