@@ -152,7 +152,6 @@ void TMainWndForm::TakeWalked(const QList<WalkedFile>& files, const WalkCount& t
 }
 
 void TMainWndForm::EndWalk(const WalkOutcome& outcome) {
-    const QString folder = PathText(Walk->SourceRoot());
     Walk.reset();
     QString status;
     switch (outcome.End) {
@@ -186,7 +185,6 @@ void TMainWndForm::EndWalk(const WalkOutcome& outcome) {
             QStringLiteral("; не скопировано: ") + outcome.Problems.join(QStringLiteral(", "));
     }
     SetStatus(status);
-    static_cast<void>(folder);
     StartNextWalk();
 }
 
@@ -234,8 +232,7 @@ void TMainWndForm::MakeFoldersOf(const QueueEntry& next) {
     }
 }
 
-void TMainWndForm::FinishFoldersOf(const QByteArray& source, const QByteArray& target) {
-    static_cast<void>(source);
+void TMainWndForm::FinishFoldersOf(const QByteArray& target) {
     const FolderCopy* copy = CopyHolding(FolderCopies, target);
     if (copy == nullptr) {
         return;

@@ -362,7 +362,7 @@ private:
     // The folders of a folder's copy: made before its next file starts, given their source's
     // bits and times once the finished file was the last one in them.
     void MakeFoldersOf(const QueueEntry& next);
-    void FinishFoldersOf(const QByteArray& source, const QByteArray& target);
+    void FinishFoldersOf(const QByteArray& target);
     struct PendingWalk {
         QByteArray Source;
         QByteArray Into;

@@ -84,7 +84,7 @@ void TMainWndForm::ClearPathLabels() {
 }
 
 void TMainWndForm::ShowCompleted() {
-    FinishFoldersOf(Control.CurrentSource(), Control.CurrentTarget());
+    FinishFoldersOf(Control.CurrentTarget());
     ClearPathLabels();
     ProgressBar->SetPosition(0);
 }

@@ -72,8 +72,7 @@ private slots:
         QCOMPARE(record.Outcome.Found.Files, 7);
         QCOMPARE(record.Outcome.Found.Bytes, bytes);
         QCOMPARE(record.Outcome.Skipped, QByteArrayList{tree.Source() + "/pipe"});
-        QVERIFY2(record.Outcome.Problems.isEmpty(),
-                 qPrintable(record.Outcome.Problems.join('\n')));
+        QVERIFY2(record.Outcome.Problems.isEmpty(), qPrintable(record.Outcome.Problems.join('\n')));
     }
 
     // What is no file copy is made at once: the links as links (one that leads nowhere too),

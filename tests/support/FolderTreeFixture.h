@@ -59,9 +59,9 @@ public:
 
     // The regular files, in the order the walk queues them.
     static QByteArrayList FilesInOrder() {
-        return {"Extras/Deeper/deep.bin", "Extras/making of.mkv", "ReadOnly/ro.txt",
-                "lat\xe9.bin",           "с пробелом и точкой .txt", "Серия 2.mkv",
-                "Серия 10.mkv"};
+        return {
+            "Extras/Deeper/deep.bin",   "Extras/making of.mkv", "ReadOnly/ro.txt", "lat\xe9.bin",
+            "с пробелом и точкой .txt", "Серия 2.mkv",          "Серия 10.mkv"};
     }
 
     // Empty when the copy is the source's tree: the same files with the same bytes (diff -r
@@ -74,13 +74,22 @@ public:
                     QString::fromStdString(Path("src/Сезон 1")),
                     QString::fromStdString(Path("into/Сезон 1"))});
         diff.waitForFinished(10000);
-        QString found = QString::fromLocal8Bit(diff.readAllStandardOutput());
+        QString found;
+        for (const QString& line :
+             QString::fromLocal8Bit(diff.readAllStandardOutput()).split('\n')) {
+            if (!line.isEmpty() &&
+                !line.endsWith(QStringLiteral(": pipe"))) { // skipped, as it should be
+                found += line + '\n';
+            }
+        }
         for (const char* folder : {"", "/Extras", "/Extras/Deeper", "/Пусто", "/ReadOnly"}) {
-            struct stat from {}, to {};
+            struct stat from {
+            }, to{};
             const std::string relative = std::string("Сезон 1") + folder;
             if (::lstat(Path("src/" + relative).c_str(), &from) != 0 ||
                 ::lstat(Path("into/" + relative).c_str(), &to) != 0) {
-                found += QStringLiteral("missing folder %1\n").arg(QString::fromStdString(relative));
+                found +=
+                    QStringLiteral("missing folder %1\n").arg(QString::fromStdString(relative));
                 continue;
             }
             if ((from.st_mode & 07777) != (to.st_mode & 07777) || from.st_mtime != to.st_mtime) {
