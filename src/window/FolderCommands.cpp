@@ -105,9 +105,17 @@ bool TMainWndForm::Walking() const {
 }
 
 void TMainWndForm::QueueFolder(const QByteArray& source, const QByteArray& into) {
-    PendingWalks.push_back({source, into});
+    PendingWalks.push_back({source, into, false});
     if (Walk == nullptr) {
         StartNextWalk();
+    }
+}
+
+void TMainWndForm::QueueBehindWalks(const QByteArray& file, const QByteArray& into) {
+    if (Walking()) {
+        PendingWalks.push_back({file, into, true}); // in its turn, behind the folders before it
+    } else {
+        AddToQueue(file, into, true);
     }
 }
 
@@ -122,6 +130,12 @@ void TMainWndForm::StartNextWalk() {
     }
     const PendingWalk next = PendingWalks.front();
     PendingWalks.erase(PendingWalks.begin());
+    if (next.File) {
+        AddToQueue(next.Source, next.Into, true);
+        NextFileButton->setEnabled(true);
+        StartNextWalk();
+        return;
+    }
     Walk = std::make_unique<FolderWalk>(next.Source, next.Into);
     connect(Walk.get(), &FolderWalk::Found, this,
             [this](const QList<WalkedFile>& files, const WalkCount& total) {

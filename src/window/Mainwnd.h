@@ -363,9 +363,12 @@ private:
     // bits and times once the finished file was the last one in them.
     void MakeFoldersOf(const QueueEntry& next);
     void FinishFoldersOf(const QByteArray& target);
+    // A file named behind a folder is queued after the folder's files.
+    void QueueBehindWalks(const QByteArray& file, const QByteArray& into);
     struct PendingWalk {
         QByteArray Source;
         QByteArray Into;
+        bool File = false; // a file queued in its turn, not walked
     };
     std::vector<PendingWalk> PendingWalks;
     std::unique_ptr<FolderWalk> Walk;

@@ -114,7 +114,7 @@ bool TMainWndForm::QueueFiles(const QByteArrayList& arguments) {
             if (folder) {
                 QueueFolder(argument, targetDirectory);
             } else {
-                AddToQueue(argument, targetDirectory, true);
+                QueueBehindWalks(argument, targetDirectory);
             }
             continue;
         }
