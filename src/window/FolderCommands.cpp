@@ -265,22 +265,22 @@ void TMainWndForm::FinishFoldersOf(const QByteArray& target) {
         SaveFolderCopiesNow();
     }
     LastMadeFolder.clear();
-    // Innermost first; asked off the UI thread, since the sources lie on a share.
-    AskOffThread<QStringList>(
-        this, VolumeOf(finished.Source),
+    // Innermost first, and before the program may end after its last file; bounded, since the
+    // sources lie on a share.
+    const std::optional<QStringList> problems = AskWithin<QStringList>(
+        VolumeOf(finished.Source),
         [pairs] {
-            QStringList problems;
+            QStringList failed;
             for (const auto& [from, to] : pairs) {
                 if (const int error = CopyFolderAttributes(from, to); error != 0) {
-                    problems << QStringLiteral("%1: %2").arg(PathText(to), ErrorText(error));
+                    failed << QStringLiteral("%1: %2").arg(PathText(to), ErrorText(error));
                 }
             }
-            return problems;
+            return failed;
         },
-        DefaultAskLimit,
-        [this](std::optional<QStringList> problems) {
-            for (const QString& problem : problems.value_or(QStringList())) {
-                Prompter.Log(QStringLiteral("права и время папки не перенесены: ") + problem);
-            }
-        });
+        DefaultAskLimit);
+    for (const QString& problem : problems.value_or(
+             QStringList{PathText(finished.Source) + QStringLiteral(": не отвечает")})) {
+        Prompter.Log(QStringLiteral("права и время папки не перенесены: ") + problem);
+    }
 }
