@@ -220,6 +220,21 @@ void TMainWndForm::SaveFolderCopiesNow() {
 void TMainWndForm::LoadFolderCopiesNow() {
     if (Registry && OwnsQueue()) {
         FolderCopies = LoadFolderCopies(*Registry);
+        ForgetFinishedFolderCopies();
+    }
+}
+
+void TMainWndForm::ForgetFinishedFolderCopies() {
+    // A folder none of whose files is left (the queue cleared, its entries deleted) has nothing
+    // more to make; its record would only grow the store.
+    const qsizetype before = FolderCopies.size();
+    FolderCopies.removeIf([this](const FolderCopy& copy) {
+        return CopyHolding({copy}, Control.CurrentTarget()) == nullptr &&
+               !QueueHoldsFolder(Queue, copy.Target) &&
+               !(Walk != nullptr && Walk->TargetRoot() == copy.Target);
+    });
+    if (FolderCopies.size() != before) {
+        SaveFolderCopiesNow();
     }
 }
 

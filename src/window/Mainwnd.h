@@ -359,6 +359,7 @@ private:
     void GoOnAfterWalks();
     void SaveFolderCopiesNow();
     void LoadFolderCopiesNow();
+    void ForgetFinishedFolderCopies();
     // The folders of a folder's copy: made before its next file starts, given their source's
     // bits and times once the finished file was the last one in them.
     void MakeFoldersOf(const QueueEntry& next);

@@ -98,6 +98,7 @@ void TMainWndForm::MLoadQueueClick(QObject*) {
 void TMainWndForm::ClearQueueButtonClick(QObject*) {
     Queue.Clear();
     ForgetUnreadEntries();
+    ForgetFinishedFolderCopies();
     NextFileButton->setEnabled(false);
     if (Settings.AutoSave) {
         SaveQueue();

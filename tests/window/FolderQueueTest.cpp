@@ -71,6 +71,17 @@ private slots:
         QTRY_COMPARE(f.Tree.Differences(), QString());
     }
 
+    // Clearing the queue forgets the folder, in the store too.
+    void ClearedQueueForgetsTheFolder() {
+        FolderFixture f;
+        f.Window.QueueFolder(f.Tree.Source(), f.Tree.Into());
+        QTRY_VERIFY(!f.Window.Walking());
+        QCOMPARE(LoadFolderCopies(*f.Window.Registry).size(), qsizetype(1));
+        f.Window.ClearQueueButtonClick(f.Window.ClearQueueButton);
+        QVERIFY(f.Window.FolderCopies.isEmpty());
+        QVERIFY(LoadFolderCopies(*f.Window.Registry).isEmpty());
+    }
+
     // A folder dropped on the list is queued into SaveToPath under its own name.
     void Dropped() {
         FolderFixture f;
