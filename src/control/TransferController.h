@@ -61,6 +61,9 @@ public:
     // The full paths of the current transfer, as the file system's bytes; empty when there is none.
     const QByteArray& CurrentSource() const { return Source; }
     const QByteArray& CurrentTarget() const { return Target; }
+    // The last copy of the current transfer differed from its source: its next job copies from 0.
+    // The queue's save keeps it with the entry.
+    bool CurrentCopyDiffers() const { return CopyDiffered; }
     // Ticks since the current file was started.
     std::int32_t ElapsedSeconds() const { return Elapsed; }
     void SetElapsedSeconds(std::int32_t seconds) { Elapsed = seconds; }
@@ -154,9 +157,14 @@ private:
     QByteArray Source;
     QByteArray Target;
     std::int32_t Elapsed = 0;
-    bool FinalSample = false;     // the last tick of a completed file is being shown
-    bool CompletedInStop = false; // a job being stopped completed its copy instead
-    bool Ending = false;          // being destroyed: the display may be gone
+    // After a read error of the source mid-copy, the job that goes on starts at least the failed
+    // job's block before the target's end; 0: the usual margin.
+    std::int64_t ResumeMargin = 0;
+    bool CopyDiffered = false;
+    bool ShowingStartCheck = false; // the status says that the earlier part is checked again
+    bool FinalSample = false;       // the last tick of a completed file is being shown
+    bool CompletedInStop = false;   // a job being stopped completed its copy instead
+    bool Ending = false;            // being destroyed: the display may be gone
     TClock* JobClock;
     TSourceWatch Watch;
 
