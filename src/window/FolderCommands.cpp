@@ -6,6 +6,7 @@
 #include "platform/qtcore/Prompts.h"
 #include "platform/registry/Registry.h"
 #include "platform/volumes/VolumeAsks.h"
+#include "queue/DistinctTargets.h"
 #include "queue/FolderWalk.h"
 #include "queue/PathText.h"
 #include "queue/TreeMaking.h"
@@ -155,8 +156,18 @@ void TMainWndForm::TakeWalked(const QList<WalkedFile>& files, const WalkCount& t
         FolderCopies.push_back(copy); // stored before its first files, so a crash keeps it
         SaveFolderCopiesNow();
     }
+    std::optional<TransferTarget> current;
+    if (!Control.CurrentTarget().isEmpty()) {
+        current = TransferTarget{Control.CurrentSource(), Control.CurrentTarget()};
+    }
     for (const WalkedFile& file : files) {
-        Queue.Add(QueueEntry::Of(file.Source, FormatSize(file.Size), file.Target));
+        // A target another source already has gets a free name, as a single file's does.
+        QueueEntry entry = QueueEntry::Of(file.Source, FormatSize(file.Size), file.Target);
+        const TargetCheck check = MakeTargetDistinct(entry, Queue.All(), current);
+        WalkRenamed += check == TargetCheck::Renamed ? 1 : 0;
+        if (check != TargetCheck::AlreadyQueued) {
+            Queue.Add(entry);
+        }
     }
     NextFileButton->setEnabled(Queue.Count() > 0);
     SetStatus(QStringLiteral("чтение папки: ") + Counted(total));
@@ -193,6 +204,10 @@ void TMainWndForm::EndWalk(const WalkOutcome& outcome) {
             names << PathText(skipped.mid(skipped.lastIndexOf('/') + 1));
         }
         status += QStringLiteral("; пропущены (не файлы): ") + names.join(QStringLiteral(", "));
+    }
+    if (WalkRenamed > 0) {
+        status += QStringLiteral("; под другим именем (такой файл назначения уже есть): %1")
+                      .arg(std::exchange(WalkRenamed, 0));
     }
     if (!outcome.Problems.isEmpty()) {
         status +=

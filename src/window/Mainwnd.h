@@ -379,6 +379,7 @@ private:
     bool StartWhenWalked = false;      // the queue starts once the walks have ended
     bool EndWhenNothingWalked = false; // and the program ends when they found nothing
     QByteArray LastMadeFolder;
+    int WalkRenamed = 0; // files of the walk under way given a free name
     static inline const QString AddFolderCaption = QStringLiteral("Добавить &папку в очередь…");
     void BringForward(const Handover& handover);
     std::vector<Handover> PendingHandovers;

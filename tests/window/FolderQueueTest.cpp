@@ -71,6 +71,16 @@ private slots:
         QTRY_COMPARE(f.Tree.Differences(), QString());
     }
 
+    // The same folder queued twice into the same place is queued once; into a folder that
+    // already gets a copy of another source's files, its files take free names.
+    void QueuedTwice() {
+        FolderFixture f;
+        f.Window.QueueFolder(f.Tree.Source(), f.Tree.Into());
+        f.Window.QueueFolder(f.Tree.Source(), f.Tree.Into());
+        QTRY_VERIFY(!f.Window.Walking());
+        QCOMPARE(f.Window.Queue.Count(), 7);
+    }
+
     // Clearing the queue forgets the folder, in the store too.
     void ClearedQueueForgetsTheFolder() {
         FolderFixture f;
