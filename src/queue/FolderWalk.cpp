@@ -7,6 +7,8 @@
 #include <QFile>
 #include <atomic>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -16,18 +18,34 @@ struct FolderWalk::Shared {
     std::mutex Lock;
     FolderWalk* Receiver = nullptr; // null once the walk is gone
     std::atomic<bool> Cancelled{false};
+    // What the walk's thread handed over, taken on the walk's own thread one call per wake, so
+    // that what a call holds is made on one thread and dropped on the other only through Lock.
+    std::deque<std::function<void(FolderWalk&)>> Calls;
 
     // Runs `call` on the walk's thread, unless the walk is gone.
-    template <typename Call> void Post(Call call) {
+    void Post(std::function<void(FolderWalk&)> call) {
         const std::lock_guard hold(Lock);
         if (Receiver != nullptr) {
+            Calls.push_back(std::move(call));
             FolderWalk* receiver = Receiver;
             QMetaObject::invokeMethod(
-                receiver, [receiver, call = std::move(call)] { call(*receiver); },
-                Qt::QueuedConnection);
+                receiver, [receiver] { receiver->RunPosted(); }, Qt::QueuedConnection);
         }
     }
 };
+
+void FolderWalk::RunPosted() {
+    std::function<void(FolderWalk&)> call;
+    {
+        const std::lock_guard hold(State->Lock);
+        if (State->Calls.empty()) {
+            return;
+        }
+        call = std::move(State->Calls.front());
+        State->Calls.pop_front();
+    }
+    call(*this);
+}
 
 namespace {
 

@@ -73,6 +73,8 @@ public:
     struct Shared;
 
 private:
+    void RunPosted();
+
     QByteArray Source;
     QByteArray Target;
     std::shared_ptr<Shared> State;
