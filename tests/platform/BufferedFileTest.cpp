@@ -1,4 +1,5 @@
 #include "platform/BufferedFile.h"
+
 #include "support/TempDir.h"
 
 #include <cerrno>
