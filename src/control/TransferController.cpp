@@ -20,18 +20,22 @@ TransferController::TransferController(Settings& settings, QueueModel& queue, Pr
     : Values(settings), Queue(queue), Prompter(prompts), Display(display),
       JobClock(&SystemClock()) {
     QObject::connect(&ResumeTimer, &TTimer::Fired,
-                     [this] { Guarded(Prompter, [this] { Resume(); }); });
+                     [this] { GuardedOpen(Prompter, [this] { Resume(); }); });
     SourceCheckTimer.SetInterval(1000);
     QObject::connect(&SourceCheckTimer, &TTimer::Fired,
-                     [this] { Guarded(Prompter, [this] { CheckSource(); }); });
+                     [this] { GuardedOpen(Prompter, [this] { CheckSource(); }); });
 }
 
 TransferController::~TransferController() {
-    Ending = true;
+    End();
     EndJobs();
 }
 
 void TransferController::Enter(TransferPhase phase) {
+    if (CurrentPhase == TransferPhase::Ended) {
+        return; // the display may be gone
+    }
+    ++PhasesEntered;
     if (phase != TransferPhase::ResumePending) {
         SourceCheckTimer.SetEnabled(false);
         Watch.Cancel();
@@ -72,7 +76,7 @@ void TransferController::LetGo(const std::shared_ptr<TDownloadThread>& job) {
     job->LetGo();
     LetGoJobs.push_back({job, Target});
     CurrentJob.reset(); // no longer live: its outcome will never come
-    if (Ending) {
+    if (CurrentPhase == TransferPhase::Ended) {
         return;
     }
     Enter(TransferPhase::Paused);
@@ -113,7 +117,7 @@ void TransferController::Pause() {
 }
 
 void TransferController::Resume() {
-    if (JobLive()) {
+    if (JobLive() || CurrentPhase == TransferPhase::Ended) {
         return;
     }
     ResumeTimer.SetEnabled(false); // so that it fires once per read error
@@ -139,6 +143,9 @@ void TransferController::StartNextFile() {
     // Only a job that an automatic resume started behind a dialog can still be live here; left
     // running, it would copy one file while the window names another.
     StopTransfer();
+    if (CurrentPhase == TransferPhase::Ended) {
+        return;
+    }
     Display.BeginNextFile();
     Elapsed = 0;
     std::optional<QueueEntry> next = Queue.TakeFirst();
@@ -176,6 +183,14 @@ void TransferController::Forget() {
     Source.clear();
     Target.clear();
     Enter(TransferPhase::Idle);
+}
+
+void TransferController::End() {
+    ++PhasesEntered; // a box still open has nothing more to do
+    CurrentPhase = TransferPhase::Ended;
+    ResumeTimer.SetEnabled(false);
+    SourceCheckTimer.SetEnabled(false);
+    Watch.Cancel();
 }
 
 bool TransferController::EndJobs() {

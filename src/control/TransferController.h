@@ -99,6 +99,9 @@ public:
     bool StopLiveJob();
     // A live job stopped and the current transfer given up, as before the queue is loaded anew.
     void Forget();
+    // The program ends, its queue saved: from now on no job starts and nothing is shown; a command
+    // that a dialog held until the end (its dialog dismissed by it) does nothing more.
+    void End();
     // The end of the program: a live job stopped, and the worker of one whose outcome has just
     // been handled waited for while it returns from its last notification, both within one
     // StopLimit. Answers false when a worker was let go and still runs: the process may then end
@@ -132,9 +135,11 @@ private:
     bool TargetHeldByLetGoJob() const;
     void FinishCompleted(std::shared_ptr<TDownloadThread> job, bool stopping);
     void GoOnAfterCompletion();
-    // The outcome's message box, told to the desktop first: the box waits for the user. An
-    // unattended run logs it instead, with the file and the system's reason.
-    void Tell(const QString& text, MessageIcon icon, const TTransferDetail& detail);
+    // The outcome's message box, told to the desktop first. The box does not wait for the user:
+    // `afterwards` runs once it is closed, if the phase has not changed meanwhile. An unattended
+    // run logs it instead, with the file and the system's reason, and goes on at once.
+    void Tell(const QString& text, MessageIcon icon, const TTransferDetail& detail,
+              std::function<void()> afterwards);
     void EndUnattendedRun(int exitStatus);
     void FinishWriteError(const TTransferDetail& detail);
     void FinishReadError(const TTransferDetail& detail);
@@ -154,7 +159,8 @@ private:
     std::int32_t Elapsed = 0;
     bool FinalSample = false;     // the last tick of a completed file is being shown
     bool CompletedInStop = false; // a job being stopped completed its copy instead
-    bool Ending = false;          // being destroyed: the display may be gone
+    std::uint64_t PhasesEntered = 0; // tells a box's continuation whether the phase is the same
+    std::shared_ptr<bool> Alive = std::make_shared<bool>(true); // for what outlives the controller
     TClock* JobClock;
     TSourceWatch Watch;
 

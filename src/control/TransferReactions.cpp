@@ -54,7 +54,7 @@ bool SourceWasTheTrouble(const TTransferDetail& detail) {
 } // namespace
 
 void TransferController::TransferStarted(TDownloadThread& job) {
-    Guarded(Prompter, [&] {
+    GuardedOpen(Prompter, [&] {
         const TTransferSample counters = job.Sample();
         Display.ShowStarted(PathText(job.SourceName), PathText(job.TargetName), counters.TotalSize,
                             counters.Position);
@@ -69,7 +69,7 @@ void TransferController::TransferStarted(TDownloadThread& job) {
 }
 
 void TransferController::TransferProgress(TDownloadThread& job) {
-    Guarded(Prompter, [&] { Display.ShowProgress(job.Sample().Position); });
+    GuardedOpen(Prompter, [&] { Display.ShowProgress(job.Sample().Position); });
 }
 
 void TransferController::TransferFinished(TransferOutcome outcome) {
@@ -79,7 +79,7 @@ void TransferController::TransferFinished(TransferOutcome outcome) {
     std::shared_ptr<TDownloadThread> job = std::move(CurrentJob);
     const bool stopping = job != nullptr && job->StopRequested();
     const TTransferDetail detail = job != nullptr ? job->Detail() : TTransferDetail{};
-    Guarded(Prompter, [&] {
+    GuardedOpen(Prompter, [&] {
         switch (outcome) {
         case TransferOutcome::Completed:
             FinishCompleted(std::move(job), stopping);
@@ -130,9 +130,12 @@ void TransferController::GoOnAfterCompletion() {
     // At the automatic close
     // the queue is saved whatever AutoSave says: what is left, none. A store that fails says so
     // and the queue goes on.
+    if (CurrentPhase == TransferPhase::Ended) {
+        return;
+    }
     const bool closing = Queue.Count() == 0 && Values.AutoCloseWindow;
     if (Values.AutoSave || closing) {
-        Guarded(Prompter, [this] { Display.SaveQueue(); });
+        GuardedOpen(Prompter, [this] { Display.SaveQueue(); });
     }
     if (Queue.Count() > 0) {
         StartNextFile();
@@ -141,19 +144,30 @@ void TransferController::GoOnAfterCompletion() {
     } else {
         Enter(TransferPhase::AllDone);
         Display.ShowStatus(QStringLiteral("бездействие"));
-        Tell(QStringLiteral("Все файлы скачаны"), MessageIcon::None, {});
-        EndUnattendedRun(0); // nobody is there to choose more files
+        // Nobody is there to choose more files.
+        Tell(QStringLiteral("Все файлы скачаны"), MessageIcon::None, {},
+             [this] { EndUnattendedRun(0); });
     }
 }
 
-void TransferController::Tell(const QString& text, MessageIcon icon,
-                              const TTransferDetail& detail) {
+void TransferController::Tell(const QString& text, MessageIcon icon, const TTransferDetail& detail,
+                              std::function<void()> afterwards) {
     Display.NotifyDesktop(text);
     if (Prompter.Unattended()) {
         Prompter.Log(LogLine(text, detail));
+        afterwards();
         return;
     }
-    Prompter.ShowMessage(text, QString(), icon);
+    // Without a loop of its own the box holds nothing up: the worker returns from its
+    // notification, and a timer, a signal or a command may change the phase while it shows.
+    Prompter.OpenMessage(
+        text, QString(), icon,
+        [this, alive = std::weak_ptr<bool>(Alive), entered = PhasesEntered,
+         afterwards = std::move(afterwards)] {
+            if (!alive.expired() && PhasesEntered == entered) {
+                GuardedOpen(Prompter, afterwards);
+            }
+        });
 }
 
 // An unattended run that cannot go on by itself ends instead of waiting to be killed.
@@ -167,8 +181,8 @@ void TransferController::EndUnattendedRun(int exitStatus) {
 void TransferController::FinishWriteError(const TTransferDetail& detail) {
     Enter(TransferPhase::WriteError);
     Display.ShowStatus(WithReason(QStringLiteral("ошибка записи, нажмите \"Продолжить\""), detail));
-    Tell(QStringLiteral("Ошибка записи файла"), MessageIcon::None, detail);
-    EndUnattendedRun(1);
+    Tell(QStringLiteral("Ошибка записи файла"), MessageIcon::None, detail,
+         [this] { EndUnattendedRun(1); });
 }
 
 // A source or target that did not open comes here too, automatic resumption included.
@@ -201,9 +215,11 @@ void TransferController::FinishReadError(const TTransferDetail& detail) {
     if (Values.PlayErrorSound) {
         Prompter.PlayAlert();
     }
-    Tell(ReadErrorMessage(detail), MessageIcon::Error, detail);
-    Display.ShowStatus(WithReason(QStringLiteral("ошибка чтения, нажмите \"Продолжить\""), detail));
-    EndUnattendedRun(1);
+    Tell(ReadErrorMessage(detail), MessageIcon::Error, detail, [this, detail] {
+        Display.ShowStatus(
+            WithReason(QStringLiteral("ошибка чтения, нажмите \"Продолжить\""), detail));
+        EndUnattendedRun(1);
+    });
 }
 
 void TransferController::FinishPaused() {
@@ -220,7 +236,7 @@ void TransferController::CheckSource() {
     Watch.Start(QFile::encodeName(Source).toStdString(), QFile::encodeName(Target).toStdString(),
                 [this] {
                     if (CurrentPhase == TransferPhase::ResumePending && !JobLive()) {
-                        Guarded(Prompter, [this] { Resume(); });
+                        GuardedOpen(Prompter, [this] { Resume(); });
                     }
                 });
 }

@@ -189,6 +189,7 @@ inline QString PhaseMismatch(const ControllerFixture& f, TransferPhase phase) {
         break;
     case TransferPhase::Idle:
     case TransferPhase::Opening:
+    case TransferPhase::Ended:
         break;
     }
     QStringList wrong;

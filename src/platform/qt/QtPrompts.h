@@ -11,7 +11,8 @@ enum class PromptsOutput {
 // The real dialogs, sound and process start of the desktop. With PromptsOutput::Stderr (the
 // offscreen platform: cron, a systemd unit) nothing waits for a click: each message box and
 // error box becomes one line on stderr, and a dialog, which needs a person, is cancelled with a
-// line saying so.
+// line saying so. A box that is opened, not waited for, is modal all the same (the program's
+// windows take no input while it shows) and deletes itself once dismissed.
 class QtPrompts final : public Prompts {
 public:
     explicit QtPrompts(PromptsOutput output = PromptsOutput::Screen) : Output(output) {}
@@ -21,6 +22,9 @@ public:
 
     void ShowMessage(const QString& text, const QString& caption, MessageIcon icon) override;
     void ShowError(const QString& message) override;
+    void OpenMessage(const QString& text, const QString& caption, MessageIcon icon,
+                     std::function<void()> closed) override;
+    void OpenError(const QString& message) override;
     int ExecDialog(QDialog& dialog) override;
     std::optional<QStringList> ExecFileDialog(QFileDialog& dialog) override;
     void PlayAlert() override;
