@@ -160,14 +160,13 @@ void TransferController::Tell(const QString& text, MessageIcon icon, const TTran
     }
     // Without a loop of its own the box holds nothing up: the worker returns from its
     // notification, and a timer, a signal or a command may change the phase while it shows.
-    Prompter.OpenMessage(
-        text, QString(), icon,
-        [this, alive = std::weak_ptr<bool>(Alive), entered = PhasesEntered,
-         afterwards = std::move(afterwards)] {
-            if (!alive.expired() && PhasesEntered == entered) {
-                GuardedOpen(Prompter, afterwards);
-            }
-        });
+    Prompter.OpenMessage(text, QString(), icon,
+                         [this, alive = std::weak_ptr<bool>(Alive), entered = PhasesEntered,
+                          afterwards = std::move(afterwards)] {
+                             if (!alive.expired() && PhasesEntered == entered) {
+                                 GuardedOpen(Prompter, afterwards);
+                             }
+                         });
 }
 
 // An unattended run that cannot go on by itself ends instead of waiting to be killed.

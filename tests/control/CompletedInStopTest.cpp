@@ -82,6 +82,26 @@ private slots:
         QCOMPARE(f.Prompts.Messages.size(), std::size_t(1));
     }
 
+    // The end of the program while the choice's dialog is open dismisses it: with the queue
+    // saved, the cancelled choice does not go on after the finished file.
+    void TheEndDuringTheChoice() {
+        ControllerFixture f;
+        f.Source("a.bin", 0);
+        f.Source("b.bin", 1000);
+        for (const char* name : {"a.bin", "b.bin"}) {
+            f.Enqueue(name);
+        }
+        QVERIFY(HoldCompletedJob(f.Control, f.Waker));
+        f.Control.ChooseAndDownload([&] {
+            f.Control.End();
+            return false;
+        });
+        QVERIFY(f.Copied("a.bin"));
+        QVERIFY(!f.Control.JobLive());
+        QCOMPARE(f.Rows(), 1);
+        QVERIFY(f.Prompts.Messages.empty());
+    }
+
     // A controller destroyed meanwhile starts nothing more and says nothing.
     void ControllerDestroyed() {
         SteppedWaker waker;

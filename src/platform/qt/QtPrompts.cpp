@@ -78,8 +78,8 @@ void QtPrompts::OpenMessage(const QString& text, const QString& caption, Message
         }
         return;
     }
-    auto* box =
-        new QMessageBox(BoxIcon(icon), caption, text, QMessageBox::Ok, QApplication::activeWindow());
+    auto* box = new QMessageBox(BoxIcon(icon), caption, text, QMessageBox::Ok,
+                                QApplication::activeWindow());
     box->setAttribute(Qt::WA_DeleteOnClose);
     // As exec() would have it: without a parent, a window-modal box would block nothing.
     box->setWindowModality(Qt::ApplicationModal);
