@@ -99,11 +99,15 @@ bool TransferController::TargetHeldByLetGoJob() const {
     });
 }
 
-// Stops the live job, if any, and answers whether its copy completed instead of pausing.
+// Stops the live job, if any, and answers whether its copy completed instead of pausing: only
+// a completed copy leaves a stop with no transfer under way (a pause, an error and a let-go job
+// keep the file current).
 bool TransferController::StopTransfer() {
-    CompletedInStop = false;
+    if (!JobLive()) {
+        return false;
+    }
     StopLiveJob();
-    return std::exchange(CompletedInStop, false);
+    return CurrentPhase == TransferPhase::Idle;
 }
 
 void TransferController::Pause() {
@@ -195,9 +199,7 @@ void TransferController::End() {
 
 bool TransferController::EndJobs() {
     const steady_clock::time_point deadline = steady_clock::now() + StopLimit;
-    CompletedInStop = false;
     const bool ended = StopLiveJobWithin(StopLimit);
-    CompletedInStop = false;
     if (const std::shared_ptr<TDownloadThread> ending = ended ? ReportedJob.lock() : nullptr) {
         try {
             const auto left =

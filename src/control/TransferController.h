@@ -158,7 +158,6 @@ private:
     QByteArray Target;
     std::int32_t Elapsed = 0;
     bool FinalSample = false;        // the last tick of a completed file is being shown
-    bool CompletedInStop = false;    // a job being stopped completed its copy instead
     std::uint64_t PhasesEntered = 0; // tells a box's continuation whether the phase is the same
     std::shared_ptr<bool> Alive = std::make_shared<bool>(true); // for what outlives the controller
     TClock* JobClock;

@@ -117,8 +117,7 @@ void TransferController::FinishCompleted(std::shared_ptr<TDownloadThread> job, b
         Display.ShowTick();
     }
     if (stopping) {
-        CompletedInStop = true; // the operation that stopped the job goes on
-        return;
+        return; // the operation that stopped the job goes on, from Idle
     }
     GoOnAfterCompletion();
 }
