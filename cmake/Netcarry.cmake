@@ -36,12 +36,11 @@ function(netcarry_library)
   endif()
 endfunction()
 
-# netcarry_subfolders(<folder>...): adds each subfolder that has a CMakeLists.txt.
+# netcarry_subfolders(<folder>...): adds each subfolder; one without a CMakeLists.txt is an error,
+# so a folder that went missing stops the configure instead of leaving its targets out unseen.
 macro(netcarry_subfolders)
   foreach(sub ${ARGN})
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/CMakeLists.txt)
-      add_subdirectory(${sub})
-    endif()
+    add_subdirectory(${sub})
   endforeach()
 endmacro()
 

@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/HandoverDesk.h"
 #include "app/StartOptions.h"
 #include "desktop/DesktopBus.h"
 #include "platform/qtcore/Guarded.h"
@@ -22,7 +23,8 @@ bool DesktopShown() {
 
 } // namespace
 
-int RunProgram(Prompts& prompts, const StartOptions& options) {
+int RunProgram(Prompts& prompts, const StartOptions& options, StoreLock queueLock,
+               const InstancePlaces& places) {
     InstallQtUiWaker();
 
     // Made first and ended last, so that a signal during the shutdown waits in the pipe
@@ -41,6 +43,24 @@ int RunProgram(Prompts& prompts, const StartOptions& options) {
     closing = &mainWindow;
     const auto windowGone = qScopeGuard([&closing] { closing = nullptr; });
     mainWindow.CommandLine = options.WindowArguments;
+    mainWindow.QueueLock = std::move(queueLock);
+    // Listening from before the start-up, so that a start meanwhile is answered; the window holds
+    // what it is handed until its own start-up is over.
+    std::unique_ptr<HandoverDesk> desk;
+    desk = std::make_unique<HandoverDesk>(places, desktop, !DesktopShown(), [&mainWindow, &desk] {
+        QMetaObject::invokeMethod(
+            &mainWindow,
+            [&mainWindow, &desk] {
+                for (const Handover& handover : desk->TakeWaiting()) {
+                    mainWindow.TakeHandover(handover);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    mainWindow.OnShutdownBegins = [&desk] { return desk->Close(); };
+    // The window's end runs while the desk exists, also after a start-up that requested it, so
+    // that what the desk answered goes into the final save.
+    const auto windowEnds = qScopeGuard([&mainWindow] { mainWindow.close(); });
     Guarded(prompts, [&] { mainWindow.OnCreate(&mainWindow); });
 
     TSetupDialog setupDialog;
@@ -52,6 +72,7 @@ int RunProgram(Prompts& prompts, const StartOptions& options) {
     // the run before the window is shown.
     if (!mainWindow.EndRequested()) {
         mainWindow.show();
+        mainWindow.ReleaseHandovers();
         QApplication::exec();
     }
     return mainWindow.ExitStatus();

@@ -19,9 +19,12 @@ continues a broken copy where the partial target ends.
 
   (nothing)      shows the window with the saved queue; nothing starts
   FILE...        asks in the save dialog where the first file goes, copies the others into the
-                 same folder, one after the other
+                 same folder; they go behind the saved queue
   -continue      restores the saved queue and works through it; other files are ignored.
                  Without a display it runs unattended: boxes go to stderr, answered at once
+
+One Netcarry runs per store: while one runs, a later start hands its files, -continue or
+nothing (the window comes forward) to it and ends.
   --help         this text
   --version      the program's version
 

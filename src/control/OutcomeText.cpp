@@ -3,6 +3,7 @@
 #include "format/SizeTimeText.h"
 
 #include <QFile>
+#include <QStringList>
 
 QString StatusReason(const TTransferDetail& detail) {
     switch (detail.Reason) {
@@ -34,19 +35,58 @@ QString WithReason(const QString& state, const TTransferDetail& detail) {
     return reason.isEmpty() ? state : state + QStringLiteral(": ") + reason;
 }
 
+namespace {
+
+QString PathText(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+} // namespace
+
+QString ReasonWords(const TTransferDetail& detail, const QString& said) {
+    QStringList words;
+    const QString reason = StatusReason(detail);
+    if (!reason.isEmpty() && !said.contains(reason, Qt::CaseInsensitive)) {
+        words << reason;
+    }
+    if (const std::string error = detail.ErrorText(); !error.empty()) {
+        words << QString::fromLocal8Bit(error);
+    }
+    return words.join(QStringLiteral(": "));
+}
+
 QString LogLine(const QString& text, const TTransferDetail& detail) {
     QString line = text;
     if (!detail.Path.empty()) {
-        line += QStringLiteral(": ") + QFile::decodeName(QByteArray::fromStdString(detail.Path));
+        line += QStringLiteral(": ") + PathText(detail.Path);
     }
-    const QString reason = StatusReason(detail);
-    if (!reason.isEmpty() && !text.contains(reason, Qt::CaseInsensitive)) {
-        line += QStringLiteral(": ") + reason;
-    }
-    if (const std::string error = detail.ErrorText(); !error.empty()) {
-        line += QStringLiteral(": ") + QString::fromLocal8Bit(error);
+    if (const QString why = ReasonWords(detail, text); !why.isEmpty()) {
+        line += QStringLiteral(": ") + why;
     }
     return line;
+}
+
+QString BoxText(const QString& text, const TTransferDetail& detail) {
+    QStringList lines;
+    if (!detail.Path.empty()) {
+        lines << QStringLiteral("Файл: ") + PathText(detail.Path);
+    }
+    if (const QString why = ReasonWords(detail, text); !why.isEmpty()) {
+        lines << QStringLiteral("Причина: ") + why;
+    }
+    return lines.isEmpty() ? text : text + QStringLiteral("\n\n") + lines.join(u'\n');
+}
+
+QString NoticeText(const QString& text, const TTransferDetail& detail) {
+    QStringList about;
+    if (!detail.Path.empty()) {
+        const std::size_t slash = detail.Path.find_last_of('/');
+        about << PathText(slash == std::string::npos ? detail.Path : detail.Path.substr(slash + 1));
+    }
+    if (const QString why = ReasonWords(detail, text); !why.isEmpty()) {
+        about << why;
+    }
+    return about.isEmpty() ? text : text + u'\n' + about.join(QStringLiteral(": "));
 }
 
 QString RestartedText() {

@@ -14,9 +14,21 @@ QString StatusReason(const TTransferDetail& detail);
 // The state text with the reason after it, as the status bar shows it.
 QString WithReason(const QString& state, const TTransferDetail& detail);
 
+// Why the job ended, in words: the reason's words unless `said` already holds them, then the
+// system's text for the error, those that there are, joined by ": "; empty when there are none.
+QString ReasonWords(const TTransferDetail& detail, const QString& said = {});
+
 // A log line of an unattended run: `text` (a message box's or the status's), then the file
 // concerned, the reason's words and the system's text for the error, those that there are.
 QString LogLine(const QString& text, const TTransferDetail& detail);
+
+// A message box's text: `text`, then, on lines of their own below it, the file concerned with its
+// full path and why, those that there are.
+QString BoxText(const QString& text, const TTransferDetail& detail);
+
+// What the desktop's notification says: `text`, then on a line below it the file's name and why,
+// those that there are.
+QString NoticeText(const QString& text, const TTransferDetail& detail);
 
 // The text of the restart of a target that was not a partial copy of its source.
 QString RestartedText();

@@ -7,6 +7,7 @@
 #include "settings/Settings.h"
 #include "transfer/Downloadthread.h"
 
+#include <QFile>
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
@@ -63,9 +64,12 @@ bool TransferController::StopLiveJobWithin(milliseconds limit) {
     job->RequestStop();
     if (job->WaitFor(limit) || CurrentJob != job) {
         // Ended, or its outcome has been handled and it only returns from the notification (a
-        // message box may have kept it there past the limit).
+        // message box may have kept it there past the limit): it sends nothing more, so it needs
+        // no letting go.
         return true;
     }
+    // Timed out with its outcome still to come: let go at once, before anything else runs its
+    // calls (TThread::WaitFor).
     LetGo(job);
     return false;
 }
@@ -140,6 +144,8 @@ void TransferController::Resume() {
     CurrentJob = TDownloadThread::Create(Source.toStdString(), Target.toStdString(),
                                          Values.BlockSize, Values.SpeedLimit,
                                          Values.SpeedCompensation, *this, *JobClock, options);
+    // Named from now on, so that a file that does not open is named beside its error.
+    Display.ShowPaths(QFile::decodeName(Source), QFile::decodeName(Target));
     Enter(TransferPhase::Opening);
 }
 

@@ -135,11 +135,13 @@ private:
     bool TargetHeldByLetGoJob() const;
     void FinishCompleted(std::shared_ptr<TDownloadThread> job, bool stopping);
     void GoOnAfterCompletion();
-    // The outcome's message box, told to the desktop first. The box does not wait for the user:
+    // The outcome's message box, told to the desktop first; the box names the file and the reason
+    // under its text, and so does the notification. The box does not wait for the user:
     // `afterwards` runs once it is closed, if the phase has not changed meanwhile. An unattended
     // run logs it instead, with the file and the system's reason, and goes on at once.
     void Tell(const QString& text, MessageIcon icon, const TTransferDetail& detail,
               std::function<void()> afterwards);
+    TTransferDetail Concerning(const TTransferDetail& detail) const;
     void EndUnattendedRun(int exitStatus);
     void FinishWriteError(const TTransferDetail& detail);
     void FinishReadError(const TTransferDetail& detail);

@@ -15,6 +15,8 @@ public:
     // and the once-a-second tick started.
     virtual void ShowStarted(const QString& source, const QString& target, std::int64_t totalSize,
                              std::int64_t position) = 0;
+    // The files of the job just made, shown while it opens them, and after, should they not open.
+    virtual void ShowPaths(const QString& source, const QString& target) = 0;
     // A block has been written.
     virtual void ShowProgress(std::int64_t position) = 0;
     // A file is complete: the paths cleared and the bar back at 0.

@@ -73,8 +73,8 @@ void TransferController::TransferProgress(TDownloadThread& job) {
 }
 
 void TransferController::TransferFinished(TransferOutcome outcome) {
-    // The job is no longer live, and the controller lets it go. A stop under way has set its
-    // request and waits for it.
+    // The job is no longer live, and the controller drops its reference (the worker keeps its
+    // own until it returns). A stop under way has set its request and waits for it.
     ReportedJob = CurrentJob;
     std::shared_ptr<TDownloadThread> job = std::move(CurrentJob);
     const bool stopping = job != nullptr && job->StopRequested();
@@ -126,9 +126,8 @@ void TransferController::GoOnAfterCompletion() {
     // The finished file leaves the stored queue before the next one is taken, so that a crash
     // from here on neither loses a file nor copies the finished one again; the display's save
     // records such a step with one small value, so this costs the same for any length of queue.
-    // At the automatic close
-    // the queue is saved whatever AutoSave says: what is left, none. A store that fails says so
-    // and the queue goes on.
+    // Before the automatic close the queue is saved whatever AutoSave says, so that the store
+    // holds the empty queue. A store that fails says so and the queue goes on.
     if (CurrentPhase == TransferPhase::Ended) {
         return;
     }
@@ -151,7 +150,7 @@ void TransferController::GoOnAfterCompletion() {
 
 void TransferController::Tell(const QString& text, MessageIcon icon, const TTransferDetail& detail,
                               std::function<void()> afterwards) {
-    Display.NotifyDesktop(text);
+    Display.NotifyDesktop(NoticeText(text, detail));
     if (Prompter.Unattended()) {
         Prompter.Log(LogLine(text, detail));
         afterwards();
@@ -159,13 +158,22 @@ void TransferController::Tell(const QString& text, MessageIcon icon, const TTran
     }
     // Without a loop of its own the box holds nothing up: the worker returns from its
     // notification, and a timer, a signal or a command may change the phase while it shows.
-    Prompter.OpenMessage(text, QString(), icon,
+    Prompter.OpenMessage(BoxText(text, detail), QString(), icon,
                          [this, alive = std::weak_ptr<bool>(Alive), entered = PhasesEntered,
                           afterwards = std::move(afterwards)] {
                              if (!alive.expired() && PhasesEntered == entered) {
                                  GuardedOpen(Prompter, afterwards);
                              }
                          });
+}
+
+// A failure that names no file of its own (one inside the job) concerns the current source.
+TTransferDetail TransferController::Concerning(const TTransferDetail& detail) const {
+    TTransferDetail named = detail;
+    if (named.Path.empty()) {
+        named.Path = Source.toStdString();
+    }
+    return named;
 }
 
 // An unattended run that cannot go on by itself ends instead of waiting to be killed.
@@ -179,7 +187,7 @@ void TransferController::EndUnattendedRun(int exitStatus) {
 void TransferController::FinishWriteError(const TTransferDetail& detail) {
     Enter(TransferPhase::WriteError);
     Display.ShowStatus(WithReason(QStringLiteral("ошибка записи, нажмите \"Продолжить\""), detail));
-    Tell(QStringLiteral("Ошибка записи файла"), MessageIcon::None, detail,
+    Tell(QStringLiteral("Ошибка записи файла"), MessageIcon::None, Concerning(detail),
          [this] { EndUnattendedRun(1); });
 }
 
@@ -213,7 +221,7 @@ void TransferController::FinishReadError(const TTransferDetail& detail) {
     if (Values.PlayErrorSound) {
         Prompter.PlayAlert();
     }
-    Tell(ReadErrorMessage(detail), MessageIcon::Error, detail, [this, detail] {
+    Tell(ReadErrorMessage(detail), MessageIcon::Error, Concerning(detail), [this, detail] {
         Display.ShowStatus(
             WithReason(QStringLiteral("ошибка чтения, нажмите \"Продолжить\""), detail));
         EndUnattendedRun(1);

@@ -1,7 +1,6 @@
 #include "platform/SyncMailbox.h"
 
 #include <stdexcept>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -48,7 +47,13 @@ void TSyncMailbox::Post() {
 // of WakeQueued before it looks: the UI either finds the work or gets a wake.
 void TSyncMailbox::RequestService() {
     NotifyListener();
-    if (Listeners.load() == 0 && !WakeQueued.exchange(true)) {
+    if (Listeners.load() == 0) {
+        WakeOnce();
+    }
+}
+
+void TSyncMailbox::WakeOnce() {
+    if (!WakeQueued.exchange(true)) {
         Wake();
     }
 }
@@ -74,17 +79,9 @@ void TSyncMailbox::Wake() {
 }
 
 void TSyncMailbox::AwaitAnswer() {
-    const auto deadline = TSteadyClock::now() + std::chrono::microseconds(WorkerPollMicroseconds);
-    while (Served.load(std::memory_order_acquire) != Sent) {
-        if (TSteadyClock::now() >= deadline) {
-            for (auto seen = Served.load(std::memory_order_acquire); seen != Sent;
-                 seen = Served.load(std::memory_order_acquire)) {
-                Served.wait(seen, std::memory_order_acquire);
-            }
-            return;
-        }
-        // Yield rather than spin: the UI thread may just have been woken on this very processor.
-        std::this_thread::yield();
+    for (auto seen = Served.load(std::memory_order_acquire); seen != Sent;
+         seen = Served.load(std::memory_order_acquire)) {
+        Served.wait(seen, std::memory_order_acquire);
     }
 }
 
@@ -167,6 +164,13 @@ bool TSyncMailbox::WaitForEnd(TSteadyClock::time_point deadline) {
         }
     }
     Listeners.fetch_sub(1);
+    // A call or a post that came as the wait ran out saw a listener and asked for no wake; the
+    // worker would wait for ever if the caller then went back to its event loop. Sequentially
+    // consistent with RequestService: either the worker saw no listener and woke the UI itself,
+    // or its work is visible here.
+    if (Pending.load() != nullptr || Posted.load()) {
+        WakeOnce();
+    }
     return Ended();
 }
 

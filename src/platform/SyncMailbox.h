@@ -18,13 +18,16 @@
 // queued in the UI's event loop, so a wake that arrives after the thread object is gone finds a
 // live, empty mailbox. Create it with std::make_shared.
 //
-// Hand-off cost: waking a sleeping thread costs this machine 6 to 10 us, so the worker does not
-// sleep at once while it waits for its answer; it polls, yielding the processor, for a bounded
-// time (WorkerPollMicroseconds) and sleeps only after that, which saves the second wake. It yields
-// rather than spins because the UI thread is often woken on the worker's own processor, where a
-// spinning worker would keep it from running. The UI thread does not linger after a call: a
-// worker's calls are a block's read and write apart, far more than a short spin could bridge, and
-// a lingering UI thread on the worker's processor would delay the worker instead.
+// The worker sleeps on the count of calls served (a futex, as a condition variable would) until
+// its answer comes. It once polled the count, yielding, for 50 us first, which saved its own wake
+// while every block's progress waited for the UI thread. Progress is posted now, and a job waits
+// for the UI thread only at its start and its finish. handoff_bench, medians of eleven runs with
+// the poll and without it in turns on a loaded 15-core virtual machine: a 64 MiB copy in 4 KiB
+// blocks 620 MiB/s with it, 550 without (the same code runs per block; runs spread from 340 to
+// 930); a job per 16 KiB file 0.9 ms with it, 0.6 ms without (0.1 to 5 ms); a posted progress
+// 30-140 ns a block either way. Only a copy whose every block waits for the UI thread kept more
+// with the poll (380 MiB/s against 310), and none does now. The UI thread does not linger after
+// a call either.
 //
 // Besides the calls it waits for, the worker may post one fixed call (SetPosted) that it does not
 // wait for: posts coalesce until the UI thread runs it, and a posted call is always run before the
@@ -35,8 +38,6 @@
 class TSyncMailbox final : public std::enable_shared_from_this<TSyncMailbox> {
 public:
     using TCall = std::function<void()>;
-
-    static constexpr int WorkerPollMicroseconds = 50;
 
     explicit TSyncMailbox(TUiWaker waker);
     TSyncMailbox(const TSyncMailbox&) = delete;
@@ -61,6 +62,10 @@ public:
     // the deadline has passed; answers whether the worker has ended. Throws std::logic_error when
     // called from inside one of this mailbox's calls: the worker is waiting for that very call to
     // return and would never end.
+    //
+    // A wait that runs out is followed by Abandon() (or by another wait): the worker still runs,
+    // and nobody else knows when it will send again. A call it sent as the wait ran out is handed
+    // to the event loop through a wake, so that it never waits for a wait that does not come.
     bool WaitForEnd(std::chrono::steady_clock::time_point deadline);
     bool WaitForEnd();
     // Drops whatever is queued and everything the worker sends or posts from now on.
@@ -71,6 +76,7 @@ private:
     bool ServeOne();
     void ServePosted();
     void RequestService();
+    void WakeOnce();
     void Wake();
     void AwaitAnswer();
     void NotifyListener();

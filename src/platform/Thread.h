@@ -51,6 +51,11 @@ public:
     // On the UI thread: as WaitFor(), but for at most `timeLimit`; answers whether the body has
     // returned (then Outcome() is final and the worker has been joined). The calls it runs may
     // drop the caller's reference, as with WaitFor().
+    //
+    // False means the worker still runs: follow it with LetGo(), or with another WaitFor, unless
+    // the worker's last call has already run and it can send nothing more. A call the worker sent
+    // just as the time ran out goes to the event loop, so it is not lost, but it then runs
+    // whenever the loop comes to it, outside any wait.
     bool WaitFor(std::chrono::milliseconds timeLimit);
 
     // On the UI thread: lets the worker go. Its queued and later synchronized calls and posts are

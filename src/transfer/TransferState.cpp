@@ -63,11 +63,6 @@ std::unique_lock<std::mutex> TTransferState::HoldWorker() {
     return std::unique_lock(WorkerGate);
 }
 
-void TTransferState::PreparePendingBlock(std::int64_t size) {
-    std::lock_guard lock(StateLock);
-    PreparePendingBlockLocked(size);
-}
-
 void TTransferState::PreparePendingBlockLocked(std::int64_t size) {
     const std::int32_t pendingSize = ClampBlockSize(size);
     PendingSize = pendingSize == BlockSize ? 0 : pendingSize;

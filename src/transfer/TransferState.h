@@ -60,10 +60,6 @@ public:
     // or minus the block's target time, beyond which it could only stretch or cancel every sleep.
     TTransferSample Exchange(std::int32_t speedLimit);
 
-    // Replaces any waiting block size by `size`, brought within the block's floor and ceiling;
-    // prepares none when that is the block in force. The worker takes it before its next read.
-    void PreparePendingBlock(std::int64_t size);
-
     // For tests: sets every counter as a running copy would have left it between two ticks. An
     // AverageSpeed other than 0 fills the history with it.
     void Preset(const TTransferSample& values);
@@ -90,6 +86,8 @@ protected:
     void CountVerified(std::int64_t bytes);
 
 private:
+    // Replaces any waiting block size by `size`, brought within the block's floor and ceiling;
+    // prepares none when that is the block in force. The worker takes it before its next read.
     void PreparePendingBlockLocked(std::int64_t size);
     void BoundCompensationLocked();
     TTransferSample SampleLocked() const;

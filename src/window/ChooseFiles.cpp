@@ -4,16 +4,30 @@
 #include "queue/PathText.h"
 #include "window/DialogPaths.h"
 #include "window/Mainwnd.h"
+#include "window/filedialog/FileDialog.h"
 
-#include <QFileDialog>
 #include <QPushButton>
 
+namespace {
+
+// No one could answer the dialog of that title: the choice is cancelled, and the log says so.
+void NotShown(Prompts& prompter, const QString& title) {
+    prompter.Log(QStringLiteral("the window \"%1\" needs a display; cancelled").arg(title));
+}
+
+} // namespace
+
 std::optional<QByteArray> TMainWndForm::ChooseTarget(const QByteArray& proposedName) {
-    if (!Settings.SaveToPath.isEmpty()) {
-        SaveDialog->setDirectory(PathText(Settings.SaveToPath));
+    FileDialog* saveDialog = UsedSaveDialog();
+    if (saveDialog == nullptr) {
+        NotShown(Prompter, QStringLiteral("Сохранить файл"));
+        return std::nullopt;
     }
-    SaveDialog->selectFile(PathText(proposedName));
-    const std::optional<QStringList> chosen = Prompter.ExecFileDialog(*SaveDialog);
+    if (!Settings.SaveToPath.isEmpty()) {
+        saveDialog->SetDirectory(PathText(Settings.SaveToPath));
+    }
+    saveDialog->SetFileName(PathText(proposedName));
+    const std::optional<QStringList> chosen = Prompter.ExecFileDialog(*saveDialog);
     if (!chosen || chosen->isEmpty()) {
         return std::nullopt;
     }
@@ -28,10 +42,15 @@ std::optional<QByteArray> TMainWndForm::ChooseTarget(const QByteArray& proposedN
 
 bool TMainWndForm::ChooseFiles(bool replace) {
     // The open dialog proposes the name it kept from its last use; only its folder is set here.
-    if (!Settings.SourcePath.isEmpty()) {
-        OpenDialog->setDirectory(PathText(Settings.SourcePath));
+    FileDialog* openDialog = UsedOpenDialog();
+    if (openDialog == nullptr) {
+        NotShown(Prompter, QStringLiteral("Открыть файлы"));
+        return false;
     }
-    const std::optional<QStringList> chosen = Prompter.ExecFileDialog(*OpenDialog);
+    if (!Settings.SourcePath.isEmpty()) {
+        openDialog->SetDirectory(PathText(Settings.SourcePath));
+    }
+    const std::optional<QStringList> chosen = Prompter.ExecFileDialog(*openDialog);
     if (!chosen || chosen->isEmpty()) {
         return false;
     }

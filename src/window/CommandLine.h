@@ -1,9 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 // An argument is the switch "-continue" when it begins with "-" and the rest is "continue" in
 // any letter case. Only "-" makes a switch: "/continue" is a file path.
 bool IsContinueSwitch(const QString& argument);
-bool HasContinueSwitch(const QStringList& arguments);

@@ -29,6 +29,19 @@ QStringList Marked(const QStringList& names, const QString& reason) {
 
 } // namespace
 
+std::optional<QByteArray> TMainWndForm::SaveFolder() const {
+    // A name is joined to the folder by plain concatenation; the setup dialog stores the folder
+    // without its separator.
+    QByteArray folder = Settings.SaveToPath;
+    if (folder.isEmpty()) {
+        return std::nullopt;
+    }
+    if (!folder.endsWith('/')) {
+        folder += '/';
+    }
+    return folder;
+}
+
 void TMainWndForm::OnListFilesDragOver(QObject*, const QMimeData& data, bool& accept) {
     // Folders and remote addresses are accepted too, so that the drop can say why they are not
     // queued.
@@ -41,20 +54,13 @@ void TMainWndForm::OnListFilesDrop(QObject*, const QMimeData& data) {
                           Marked(dropped.Missing, QStringLiteral("не найден")) +
                           Marked(dropped.Remote, QStringLiteral("не локальный файл"));
     if (!dropped.Files.isEmpty()) {
-        // A name is joined to the folder by plain concatenation; the setup dialog stores the
-        // folder without its separator.
-        QByteArray folder = Settings.SaveToPath;
-        if (folder.isEmpty()) {
-            StatusBar->showMessage(QStringLiteral("Файлы не добавлены в очередь: не выбрана "
-                                                  "папка для сохранения"),
-                                   RefusalShownMs);
+        const std::optional<QByteArray> folder = SaveFolder();
+        if (!folder) {
+            StatusBar->showMessage(NoSaveFolder, RefusalShownMs);
             return;
         }
-        if (!folder.endsWith('/')) {
-            folder += '/';
-        }
         for (const QByteArray& file : dropped.Files) {
-            AddToQueue(file, folder, true); // a name that is not UTF-8 keeps its bytes
+            AddToQueue(file, *folder, true); // a name that is not UTF-8 keeps its bytes
         }
         NextFileButton->setEnabled(Queue.Count() > 0);
     }

@@ -5,6 +5,8 @@
 #include "desktop/DesktopNotifier.h"
 #include "desktop/LauncherProgress.h"
 #include "platform/qtcore/Guarded.h"
+#include "platform/qtcore/Handover.h"
+#include "platform/registry/StoreLock.h"
 #include "queue/QueueModel.h"
 #include "queue/QueueStore.h"
 #include "settings/Settings.h"
@@ -19,13 +21,16 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class BackgroundPicture;
 class Prompts;
 class QAction;
 class QCheckBox;
-class QFileDialog;
+class FileDialog;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -99,8 +104,10 @@ public:
     TTimer* Timer1 = nullptr;
     TTimer* ResumeTimer = nullptr;
     QList<QPixmap> IconList;
-    QFileDialog* OpenDialog = nullptr;
-    QFileDialog* SaveDialog = nullptr;
+    // The open and save dialogs, made when first shown (FileDialogs.cpp): an unattended run
+    // never makes them.
+    FileDialog* OpenDialog = nullptr;
+    FileDialog* SaveDialog = nullptr;
 
     // The main menu (MainwndMenu.cpp).
     QMenuBar* MainMenu = nullptr;
@@ -173,6 +180,10 @@ public:
     // chosen, or nothing when the dialog was cancelled or named what it cannot hand back (said
     // in a message). SaveToPath follows the choice.
     std::optional<QByteArray> ChooseTarget(const QByteArray& proposedName);
+    // The open or save dialog, made now when it is not yet; null in an unattended run, where no
+    // one could answer it.
+    FileDialog* UsedOpenDialog();
+    FileDialog* UsedSaveDialog();
     void MSaveQueueClick(QObject* sender);
     void MLoadQueueClick(QObject* sender);
     void AddFileButtonClick(QObject* sender);
@@ -209,7 +220,20 @@ public:
     // closed. Runs once, when the window that OnCreate made is closed or destroyed.
     void OnDestroy(QObject* sender);
     void MFileExitClick(QObject* sender);
-    void MFileNewWindowClick(QObject* sender);
+    // Makes this window the stored queue's only writer for its life: the program entry hands over
+    // the lock it took, and OnCreate takes one itself when it was given none. Without it the
+    // queue is neither loaded nor saved.
+    StoreLock QueueLock;
+    // Called once when the end of the window begins, before anything is saved: the program stops
+    // taking handovers then, and returns those it answered that the window has not taken yet.
+    std::function<std::vector<Handover>()> OnShutdownBegins;
+
+    // What a later start of the program handed over (Handovers.cpp), on the UI thread: files are
+    // queued behind the queue, the first target asked in the save dialog, and an idle window
+    // starts; "-continue" starts an idle window's queue; every handover brings the window
+    // forward. Held until ReleaseHandovers(), so that none runs inside the start-up.
+    void TakeHandover(const Handover& handover);
+    void ReleaseHandovers();
     // Posts a quit request: the program ends as soon as the message loop runs it.
     void RequestEnd();
     bool EndRequested() const { return EndIsRequested; }
@@ -252,6 +276,7 @@ private:
     void BindTransferControl();
     void ClearPathLabels();
     void ShowPhase(TransferPhase phase) override;
+    void ShowPaths(const QString& source, const QString& target) override;
     void ShowStarted(const QString& source, const QString& target, std::int64_t totalSize,
                      std::int64_t position) override;
     void ShowProgress(std::int64_t position) override;
@@ -282,8 +307,33 @@ private:
     // store in an unattended run).
     bool StartUp(bool continueMode);
     void EndUnattendedStart(bool continueMode);
-    // The file loop of the command line; false when the save dialog was cancelled.
-    bool QueueCommandLineFiles();
+    // The file loop of the command line and of a handover: every argument that is not a switch
+    // queued, the first into the target chosen in the save dialog and the others into its
+    // folder; false when the save dialog was cancelled.
+    bool QueueFiles(const QByteArrayList& arguments);
+    // Whether this window owns the stored queue; the first call takes the lock when the program
+    // entry gave none, and says so when another window holds it.
+    bool TakeQueueOwnership();
+    // Refused once the start-up found the queue owned elsewhere; a window without a start-up
+    // (the tests' windows) uses the store as it is given.
+    bool OwnsQueue() const { return !QueueRefused; }
+    bool QueueRefused = false;
+    // No job, not paused by the user and no automatic resume waiting: a handover may start.
+    bool IdleForHandover() const;
+    void TakePendingHandovers();
+    // At the end: the files of handovers answered but not taken are queued into the save folder
+    // under their own names, without a dialog, so that the final save keeps them.
+    void KeepLateHandovers(std::vector<Handover> late);
+    // The folder files without a target of their own go into (SaveToPath, ending with its
+    // separator); none when it was never chosen.
+    std::optional<QByteArray> SaveFolder() const;
+    static inline const QString NoSaveFolder =
+        QStringLiteral("Файлы не добавлены в очередь: не выбрана папка для сохранения");
+    void TakeOneHandover(const Handover& handover);
+    void BringForward(const Handover& handover);
+    std::vector<Handover> PendingHandovers;
+    bool HandoversHeld = true;
+    bool TakingHandovers = false;
     void ShutDownOnce();
     void RejectOpenDialogs();
     // SaveConfig's work, the settings before `reached` only; false when a value could not be

@@ -1,11 +1,9 @@
 // The main window's controls as the form was drawn: at 96 dots per inch, on a client area of
 // 607 by 268 pixels of which the status bar takes the bottom 20.
 #include "platform/qt/Anchors.h"
-#include "platform/qt/NameFieldDialog.h"
 #include "platform/qtcore/TTimer.h"
 #include "window/BackgroundPicture.h"
 #include "window/DesignFonts.h"
-#include "window/FolderWatch.h"
 #include "window/HiddenHints.h"
 #include "window/Mainwnd.h"
 #include "window/Pictures.h"
@@ -15,7 +13,6 @@
 #include "window/TStatusBar.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,15 +49,6 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text, QRec
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(rect);
     return button;
-}
-
-QFileDialog* FileDialog(QWidget* parent, const char* name, const QString& title) {
-    auto* dialog = new NameFieldDialog(parent, title);
-    dialog->setObjectName(QString::fromLatin1(name));
-    // "*" rather than "*.*": on Linux "*.*" would hide every name without a dot.
-    dialog->setNameFilter(QStringLiteral("Все файлы (*)"));
-    new FolderWatch(*dialog);
-    return dialog;
 }
 
 } // namespace
@@ -188,11 +176,4 @@ void TMainWndForm::BuildLayout() {
     Timer1->setObjectName(QStringLiteral("Timer1"));
     ResumeTimer = &Control.ResumeTimer; // the transfer controller's
     ResumeTimer->setObjectName(QStringLiteral("ResumeTimer"));
-
-    OpenDialog = FileDialog(this, "OpenDialog", QStringLiteral("Открыть файлы"));
-    OpenDialog->setFileMode(QFileDialog::ExistingFiles);
-    SaveDialog = FileDialog(this, "SaveDialog", QStringLiteral("Сохранить файл"));
-    SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog->setFileMode(QFileDialog::AnyFile);
-    SaveDialog->setOption(QFileDialog::DontConfirmOverwrite);
 }

@@ -50,6 +50,12 @@ void TMainWndForm::BuildMenu() {
     MFileResume->setEnabled(false);
     MFileNewWindow = Item(MFile, "MFileNewWindow", QStringLiteral("&Новое окно"),
                           QKeySequence(Qt::CTRL | Qt::Key_N));
+    // A second window on the same store would fight this one over the queue: a later start
+    // hands its files to this window instead.
+    MFileNewWindow->setEnabled(false);
+    MFileNewWindow->setToolTip(QStringLiteral(
+        "Очередь ведёт одно окно Netcarry: файлы, открытые в Netcarry, добавляются в это окно"));
+    MFile->setToolTipsVisible(true);
     N1 = Separator(MFile, "N1");
     MFileExit = Item(MFile, "MFileExit", QStringLiteral("Выход"));
 

@@ -31,7 +31,7 @@ std::optional<CurrentTransfer> TransferInProgress(const TransferController& cont
 } // namespace
 
 void TMainWndForm::SaveQueue() {
-    if (!Registry) {
+    if (!Registry || !OwnsQueue()) {
         return;
     }
     QueueSaving.Save(*Registry, Queue, TransferInProgress(Control, ProgressBar->Max()));
@@ -39,17 +39,17 @@ void TMainWndForm::SaveQueue() {
 }
 
 void TMainWndForm::SaveQueueWhole() {
-    if (!Registry) {
+    if (!Registry || !OwnsQueue()) {
         return;
     }
     QueueSaving.SaveWhole(*Registry, Queue, TransferInProgress(Control, ProgressBar->Max()));
     QueueKnown = true;
 }
 
-// Without a store, or with a queue key that can be neither opened nor created, nothing changes:
-// the copy goes on and the rows stay.
+// Without a store, with a queue another window owns, or with a queue key that can be neither
+// opened nor created, nothing changes: the copy goes on and the rows stay.
 void TMainWndForm::LoadQueue() {
-    if (!Registry || !OpenQueueKey(*Registry)) {
+    if (!Registry || !OwnsQueue() || !OpenQueueKey(*Registry)) {
         return;
     }
     Control.Forget();

@@ -47,6 +47,9 @@ void TMainWndForm::ShutDownOnce() {
         return;
     }
     ShutDown = true;
+    if (OnShutdownBegins) {
+        Guarded(Prompter, [this] { KeepLateHandovers(OnShutdownBegins()); });
+    }
     Guarded(Prompter, [this] { OnDestroy(this); });
 }
 

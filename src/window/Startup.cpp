@@ -7,13 +7,10 @@
 #include "window/Mainwnd.h"
 
 #include <QAction>
-#include <QCoreApplication>
-#include <QFileDialog>
 #include <algorithm>
 
 void TMainWndForm::BindLifetimeEvents() {
     Bind(MFileExit, &QAction::triggered, &TMainWndForm::MFileExitClick);
-    Bind(MFileNewWindow, &QAction::triggered, &TMainWndForm::MFileNewWindowClick);
     Bind(MConfigChange, &QAction::triggered, &TMainWndForm::RunSetup);
     Bind(MConfigSave, &QAction::triggered, &TMainWndForm::SaveConfig);
 }
@@ -49,16 +46,16 @@ bool TMainWndForm::StartUp(bool continueMode) {
     TitleProgress = false;
     if (!StoreUsable()) {
         Registry.reset(); // the defaults stand, and nothing is saved
-    } else if (!LoadSettings(
+    } else if (TakeQueueOwnership(); !LoadSettings(
                    Settings, *Registry,
                    [this](const QString& message) { Prompter.ShowError(message); },
                    &SettingsLoaded)) {
-        return false;
+        return false; // the settings are read also where another window owns the queue
     }
     ShowSpeedLimit();
 
     if (continueMode) {
-        if (!Registry) {
+        if (!Registry || !OwnsQueue()) {
             RunExitStatus = 1; // no saved queue to go on with
             RequestEnd();
             return true;
@@ -71,9 +68,12 @@ bool TMainWndForm::StartUp(bool continueMode) {
         LoadQueue();
         SetStatus(QStringLiteral("бездействие"));
         return true;
-    } else if (!QueueCommandLineFiles()) {
-        RequestEnd();
-        return true;
+    } else {
+        LoadQueue(); // the files go behind the saved queue, which is kept
+        if (!QueueFiles(CommandLine)) {
+            RequestEnd();
+            return true;
+        }
     }
     if (Queue.Count() > 0) {
         NextFileButtonClick(this);
@@ -97,9 +97,9 @@ bool TMainWndForm::StoreUsable() {
     return false;
 }
 
-bool TMainWndForm::QueueCommandLineFiles() {
+bool TMainWndForm::QueueFiles(const QByteArrayList& arguments) {
     QByteArray targetDirectory;
-    for (const QByteArray& argument : CommandLine) {
+    for (const QByteArray& argument : arguments) {
         if (argument.startsWith('-')) {
             continue;
         }
@@ -115,8 +115,4 @@ bool TMainWndForm::QueueCommandLineFiles() {
         targetDirectory = SplitPath(*target).Directory;
     }
     return true;
-}
-
-void TMainWndForm::MFileNewWindowClick(QObject*) {
-    Prompter.StartProgram(QCoreApplication::applicationFilePath());
 }

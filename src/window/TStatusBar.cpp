@@ -1,10 +1,10 @@
 #include "window/TStatusBar.h"
 
-#include <QLabel>
+#include "window/StatusPanel.h"
 
 TStatusBar::TStatusBar(const std::vector<int>& widths, QWidget* parent) : QStatusBar(parent) {
     for (std::size_t i = 0; i < widths.size(); ++i) {
-        auto* panel = new QLabel(this);
+        auto* panel = new StatusPanel(this);
         panel->setObjectName(QStringLiteral("Panel%1").arg(i));
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         const bool last = i + 1 == widths.size();
@@ -20,9 +20,9 @@ TStatusBar::TStatusBar(const std::vector<int>& widths, QWidget* parent) : QStatu
 }
 
 QString TStatusBar::PanelText(int panel) const {
-    return Panels.at(panel)->text();
+    return Panels.at(panel)->FullText();
 }
 
 void TStatusBar::SetPanelText(int panel, const QString& text) {
-    Panels.at(panel)->setText(text);
+    Panels.at(panel)->SetFullText(text);
 }

@@ -4,9 +4,10 @@
 #include <QString>
 #include <vector>
 
-class QLabel;
+class StatusPanel;
 
-// A status bar of panels with fixed widths; the last panel takes what is left.
+// A status bar of panels with fixed widths; the last panel takes what is left. A text too wide
+// for its panel is cut with "…", and the panel's tooltip shows it whole.
 class TStatusBar final : public QStatusBar {
     Q_OBJECT
 
@@ -18,5 +19,5 @@ public:
     void SetPanelText(int panel, const QString& text);
 
 private:
-    std::vector<QLabel*> Panels;
+    std::vector<StatusPanel*> Panels;
 };

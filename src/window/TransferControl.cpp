@@ -55,12 +55,16 @@ void TMainWndForm::ShowPhase(TransferPhase phase) {
     MFileResume->setEnabled(controls->FileResume);
 }
 
-void TMainWndForm::ShowStarted(const QString& source, const QString& target, std::int64_t totalSize,
-                               std::int64_t position) {
+void TMainWndForm::ShowPaths(const QString& source, const QString& target) {
     for (auto [label, path] : {std::pair{FromFileLabel, source}, std::pair{ToFileLabel, target}}) {
         label->setText(path); // with the same text as its hint
         label->setToolTip(path);
     }
+}
+
+void TMainWndForm::ShowStarted(const QString& source, const QString& target, std::int64_t totalSize,
+                               std::int64_t position) {
+    ShowPaths(source, target);
     // The bar spans the whole file and starts where the copy resumes.
     ProgressBar->SetMax(totalSize);
     ProgressBar->SetPosition(position);

@@ -44,10 +44,13 @@ struct RecordingDisplay final : TransferDisplay {
     QStringList Notified;         // what the desktop was told, in order
 
     void ShowPhase(TransferPhase phase) override { Phase = phase; }
-    void ShowStarted(const QString& source, const QString& target, std::int64_t totalSize,
-                     std::int64_t position) override {
+    void ShowPaths(const QString& source, const QString& target) override {
         Source = source;
         Target = target;
+    }
+    void ShowStarted(const QString& source, const QString& target, std::int64_t totalSize,
+                     std::int64_t position) override {
+        ShowPaths(source, target);
         Total = totalSize;
         Position = position;
         Ticking = true;

@@ -34,8 +34,8 @@ private slots:
         f.StartQueue();
         QVERIFY(f.ServeUntilNoJob());
         const QStringList told = text.isEmpty() ? QStringList() : QStringList{text};
-        QCOMPARE(f.Display.Notified, told);
-        QCOMPARE(toldBeforeTheBox, told);
+        QCOMPARE(Sentences(f.Display.Notified), told);
+        QCOMPARE(Sentences(toldBeforeTheBox), told);
         QCOMPARE(f.Prompts.Messages.size(), std::size_t(told.size()));
     }
 };

@@ -44,7 +44,7 @@ private slots:
         }
         QVERIFY_PHASE(f, TransferPhase::ReadError);
         QCOMPARE(f.Prompts.Messages.size(), std::size_t(1));
-        QCOMPARE(f.Prompts.Messages[0].Text,
+        QCOMPARE(Sentence(f.Prompts.Messages[0]),
                  QString("Ошибка при чтении файла, попробуйте нажать кнопку \"Продолжить\""));
         QCOMPARE(f.Prompts.Messages[0].Caption, QString());
         QCOMPARE(f.Prompts.Messages[0].Icon, MessageIcon::Error);
@@ -116,7 +116,7 @@ private slots:
         QVERIFY(f.ServeUntilNoJob());
         QVERIFY_PHASE(f, TransferPhase::WriteError);
         QCOMPARE(f.Prompts.Messages.size(), std::size_t(1));
-        QCOMPARE(f.Prompts.Messages[0].Text, QString("Ошибка записи файла"));
+        QCOMPARE(Sentence(f.Prompts.Messages[0]), QString("Ошибка записи файла"));
         QCOMPARE(f.Prompts.Messages[0].Caption, QString());
         QCOMPARE(f.Prompts.Messages[0].Icon, MessageIcon::None);
         QCOMPARE(f.Prompts.Alerts, 0);

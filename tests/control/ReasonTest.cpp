@@ -2,6 +2,9 @@
 #include "control/OutcomeText.h"
 #include "support/QtSuites.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -89,7 +92,7 @@ private slots:
         QCOMPARE(f.Control.Phase(), TransferPhase::ReadError);
         QVERIFY(!f.Control.ResumeTimer.Enabled());
         QCOMPARE(f.Prompts.Messages.size(), std::size_t(1));
-        QCOMPARE(f.Prompts.Messages[0].Text, QString("Файл нельзя скопировать в самого себя"));
+        QCOMPARE(Sentence(f.Prompts.Messages[0]), QString("Файл нельзя скопировать в самого себя"));
         QCOMPARE(f.Prompts.Messages[0].Icon, MessageIcon::Error);
         QCOMPARE(f.Display.Status, QString("ошибка чтения, нажмите \"Продолжить\": файл "
                                            "назначения и есть источник"));
@@ -124,9 +127,55 @@ private slots:
         }
         QCOMPARE(f.Control.Phase(), TransferPhase::ReadError);
         QCOMPARE(f.Prompts.Messages.size(), std::size_t(1));
-        QCOMPARE(f.Prompts.Messages[0].Text, ReadErrorBox);
+        QCOMPARE(Sentence(f.Prompts.Messages[0]), ReadErrorBox);
         QCOMPARE(f.Display.Status, QString("ошибка чтения, нажмите \"Продолжить\"") + why);
         QCOMPARE(QFileInfo(f.Target("a.bin")).size(), 0); // nothing written
+    }
+
+    // A file that does not open: the box keeps its sentence and names under it the file and why,
+    // the notification names the file and why, and the window shows the source and the target
+    // it was about.
+    void TheBoxNamesTheFileAndWhy_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("targetConcerned");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("a target that another copy writes")
+            << "locked" << true
+            << "файл копирует другой Netcarry: " + QString::fromLocal8Bit(strerror(EWOULDBLOCK));
+        QTest::newRow("a folder named on the command line")
+            << "folder" << false << "источник не является обычным файлом";
+        QTest::newRow("a missing source")
+            << "missing" << false << QString::fromLocal8Bit(strerror(ENOENT));
+    }
+    void TheBoxNamesTheFileAndWhy() {
+        QFETCH(QString, source);
+        QFETCH(bool, targetConcerned);
+        QFETCH(QString, why);
+        ControllerFixture f;
+        const std::string name = source.toStdString() + ".bin";
+        if (source == "locked") {
+            f.Source(name, 1000);
+        } else if (source == "folder") {
+            QVERIFY(QDir().mkdir(f.Path(name)));
+        }
+        f.Enqueue(name);
+        const int held = ::open(f.Target(name).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        QVERIFY(held >= 0);
+        if (source == "locked") {
+            QCOMPARE(::flock(held, LOCK_EX), 0);
+        }
+        f.StartQueue();
+        QVERIFY(f.ServeUntilNoJob());
+        ::close(held);
+
+        const QByteArray file = targetConcerned ? f.Target(name) : f.Path(name);
+        QCOMPARE(f.Prompts.Messages.size(), std::size_t(1));
+        QCOMPARE(f.Prompts.Messages[0].Text,
+                 ReadErrorBox + "\n\nФайл: " + file + "\nПричина: " + why);
+        QCOMPARE(f.Display.Notified,
+                 QStringList{ReadErrorBox + "\n" + QFileInfo(file).fileName() + ": " + why});
+        QCOMPARE(f.Display.Source, QString(f.Path(name)));
+        QCOMPARE(f.Display.Target, QString(f.Target(name)));
     }
 
     // A target that is not a partial copy of its source is copied again from its start, and the

@@ -78,7 +78,7 @@ private slots:
         f.StartQueue();
         QVERIFY(f.ServeUntilNoJob());
         QCOMPARE(f.Prompts.Messages.size(), std::size_t(1));
-        QCOMPARE(f.Prompts.Messages[0].Text, QString("Ошибка записи файла"));
+        QCOMPARE(Sentence(f.Prompts.Messages[0]), QString("Ошибка записи файла"));
         QVERIFY(!f.Display.EndedWith.has_value());
     }
 };

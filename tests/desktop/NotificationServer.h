@@ -6,7 +6,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
-// A notification server of the test's own on a private bus: it records what it is sent.
+// A notification server of the test's own on a private bus: it records what it is sent, and
+// answers that it reads markup in the body unless the test says otherwise.
 class NotificationServer final : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
@@ -30,8 +31,15 @@ public:
     }
 
     QList<Call> Calls;
+    // What GetCapabilities answers, and how often it was asked.
+    QStringList Capabilities{QStringLiteral("body"), QStringLiteral("body-markup")};
+    int CapabilityQuestions = 0;
 
 public slots:
+    QStringList GetCapabilities() {
+        ++CapabilityQuestions;
+        return Capabilities;
+    }
     uint Notify(const QString& appName, uint replacesId, const QString& icon,
                 const QString& summary, const QString& body, const QStringList& actions,
                 const QVariantMap& hints, int timeout) {

@@ -3,8 +3,6 @@
 #include "support/QtSuites.h"
 
 #include <QCoreApplication>
-#include <QFileDialog>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -26,14 +24,6 @@ private slots:
                         QMessageBox::Save | QMessageBox::Cancel);
         QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Отмена"));
         QCOMPARE(box.button(QMessageBox::Save)->text(), QStringLiteral("Сохранить"));
-
-        QFileDialog dialog;
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        const auto* lookIn = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"));
-        const auto* fileName = dialog.findChild<QLabel*>(QStringLiteral("fileNameLabel"));
-        QVERIFY(lookIn && fileName);
-        QCOMPARE(lookIn->text(), QStringLiteral("Перейти к:"));
-        QCOMPARE(fileName->text(), QStringLiteral("&Имя файла:"));
 
         QLineEdit edit;
         const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());

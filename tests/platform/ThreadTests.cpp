@@ -10,6 +10,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -58,6 +59,10 @@ public:
     void WaitForWakes(std::size_t count) {
         std::unique_lock lock(Lock);
         Arrived.wait(lock, [&] { return Wakes.size() >= count; });
+    }
+    bool WaitForWakes(std::size_t count, std::chrono::milliseconds limit) {
+        std::unique_lock lock(Lock);
+        return Arrived.wait_for(lock, limit, [&] { return Wakes.size() >= count; });
     }
     // Runs the wakes queued so far, as the event loop would; answers how many ran.
     std::size_t RunAll() {
@@ -264,6 +269,45 @@ TEST(ThreadTest, ABoundedWaitServesCallsAndAnswersWhetherTheWorkerEnded) {
     EXPECT_TRUE(thread->WaitFor(std::chrono::seconds(30)));
     EXPECT_EQ(ran, (std::vector<int>{1, 2}));
     EXPECT_EQ(thread->Outcome(), 3);
+}
+
+// A call the worker sends just as a bounded wait runs out still reaches the event loop. The wait
+// kept the worker from asking for a wake, and a caller that goes back to its loop afterwards must
+// not leave the worker waiting for ever. The sends are spread over the wait's end; without the
+// wake at its end a few in a thousand strand.
+TEST(ThreadTest, ACallThatRacesTheEndOfABoundedWaitStillReachesTheEventLoop) {
+    using std::chrono::steady_clock;
+    TWakeQueue loop;
+    constexpr int rounds = 3000;
+    std::atomic<int> started{0};
+    std::atomic<int> ran{0};
+    auto thread = TScriptedThread::Run([&](TScriptedThread& self) {
+        for (int round = 1; round <= rounds; ++round) {
+            while (started.load() < round) {
+                std::this_thread::yield();
+            }
+            const auto sendAt =
+                steady_clock::now() + std::chrono::nanoseconds(round * 7919 % 100000);
+            while (steady_clock::now() < sendAt) {
+            }
+            self.Call([&] { ran.fetch_add(1); });
+        }
+    });
+    int stranded = 0;
+    for (int round = 1; round <= rounds && stranded == 0; ++round) {
+        started.store(round);
+        thread->WaitFor(std::chrono::milliseconds(0));
+        while (ran.load() < round) {
+            if (!loop.WaitForWakes(1, std::chrono::seconds(10))) {
+                ++stranded;
+                break;
+            }
+            loop.RunAll();
+        }
+    }
+    EXPECT_EQ(stranded, 0) << "a call waited for a wake that never came";
+    started.store(rounds); // the rounds left over run through the wait
+    thread->WaitFor();
 }
 
 // A worker let go while it hangs is never heard of again: its later calls and posts are dropped,

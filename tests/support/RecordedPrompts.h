@@ -47,7 +47,7 @@ public:
         }
     }
     int ExecDialog(QDialog&) override { return 0; } // QDialog::Rejected
-    std::optional<QStringList> ExecFileDialog(QFileDialog&) override { return std::nullopt; }
+    std::optional<QStringList> ExecFileDialog(FileChooser&) override { return std::nullopt; }
     void PlayAlert() override { ++Alerts; }
     void StartProgram(const QString& path) override { StartedPrograms.push_back(path); }
     bool Unattended() const override { return NoOneWatches; }
@@ -63,3 +63,19 @@ public:
     bool NoOneWatches = false; // an unattended run
     QStringList LogLines;
 };
+
+// The first line of a box's or a notification's text: the words it always had, before the file
+// and the reason below them.
+inline QString Sentence(const QString& text) {
+    return text.section(u'\n', 0, 0);
+}
+inline QString Sentence(const RecordedPrompts::Message& message) {
+    return Sentence(message.Text);
+}
+inline QStringList Sentences(const QStringList& texts) {
+    QStringList first;
+    for (const QString& text : texts) {
+        first << Sentence(text);
+    }
+    return first;
+}

@@ -3,9 +3,6 @@
 #include "support/RecordedPrompts.h"
 
 #include <QDialog>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -39,9 +36,8 @@ public:
         return script(dialog);
     }
 
-    std::optional<QStringList> ExecFileDialog(QFileDialog& dialog) override {
-        FileDialogs.push_back(
-            {dialog.windowTitle(), dialog.directory().path(), dialog.selectedFiles()});
+    std::optional<QStringList> ExecFileDialog(FileChooser& dialog) override {
+        FileDialogs.push_back({dialog.Title(), dialog.Directory(), dialog.Proposed()});
         if (FileAnswers.empty()) {
             return std::nullopt;
         }
@@ -49,9 +45,7 @@ public:
         FileAnswers.pop_front();
         if (answer && !answer->isEmpty()) {
             // As the real dialog does, it starts in the chosen directory with that name next time.
-            const QFileInfo first(answer->front());
-            dialog.setDirectory(first.absolutePath());
-            dialog.selectFile(first.fileName());
+            dialog.KeepChoice(*answer);
         }
         return answer;
     }

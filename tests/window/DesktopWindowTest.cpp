@@ -96,7 +96,7 @@ private slots:
         }
         QCOMPARE(f.Prompts.Messages.size(), std::size_t(box.isEmpty() ? 0 : 1));
         if (!box.isEmpty()) {
-            QCOMPARE(f.Prompts.Messages[0].Text, box);
+            QCOMPARE(Sentence(f.Prompts.Messages[0]), box);
         }
 
         // What the program's connection sends reaches the server in order: whatever the window
@@ -106,7 +106,7 @@ private slots:
         QTRY_VERIFY(!desktop.Server.Calls.isEmpty() && desktop.Server.Calls.last().Body == last);
         QStringList bodies;
         for (const NotificationServer::Call& call : desktop.Server.Calls) {
-            bodies << call.Body;
+            bodies << Sentence(call.Body); // the file and why follow the box's words
         }
         bodies.removeLast();
         // The server reads its body as markup.

@@ -21,7 +21,7 @@ private slots:
                                               "MAddFile|&Добавить в очередь|Ctrl+A|1",
                                               "MFilePause|&Пауза|Ctrl+P|0",
                                               "MFileResume|П&родолжить|Ctrl+R|0",
-                                              "MFileNewWindow|&Новое окно|Ctrl+N|1",
+                                              "MFileNewWindow|&Новое окно|Ctrl+N|0",
                                               "N1|-",
                                               "MFileExit|Выход||1"};
         QTest::newRow("N4") << "N4"
@@ -71,7 +71,7 @@ private slots:
         QTest::addColumn<QString>("triggered");
         QTest::newRow("Ctrl+O") << QKeySequence(Qt::CTRL | Qt::Key_O) << "MFileDownload";
         QTest::newRow("Ctrl+A") << QKeySequence(Qt::CTRL | Qt::Key_A) << "MAddFile";
-        QTest::newRow("Ctrl+N") << QKeySequence(Qt::CTRL | Qt::Key_N) << "MFileNewWindow";
+        QTest::newRow("Ctrl+N while disabled") << QKeySequence(Qt::CTRL | Qt::Key_N) << "";
         QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W) << "N6";
         QTest::newRow("F1") << QKeySequence(Qt::Key_F1) << "MAbout";
         QTest::newRow("Ctrl+P while disabled") << QKeySequence(Qt::CTRL | Qt::Key_P) << "";

@@ -3,6 +3,8 @@
 #include "window/ProgressTitle.h"
 #include "window/TStatusBar.h"
 
+#include <QLabel>
+
 class StatusDisplayTest final : public QObject {
     Q_OBJECT
 
@@ -45,6 +47,29 @@ private slots:
         window.Settings.BlockSize = 4096;
         window.SetStatus("пауза");
         QCOMPARE(window.StatusBar->PanelText(0), QString("Размер блока: 4096б"));
+    }
+
+    // A reason wider than the panel is cut with "…" and stays readable whole in the tooltip; a
+    // wide enough window shows it all, with no tooltip.
+    void ALongStatusStaysReadable() {
+        WindowFixture f;
+        QVERIFY(f.Shown);
+        const QString status = QStringLiteral(
+            "ошибка чтения, нажмите \"Продолжить\": источник не является обычным файлом");
+        f.Window.SetStatus(status);
+        const auto* panel = f.Window.StatusBar->findChild<QLabel*>(QStringLiteral("Panel1"));
+        QVERIFY(panel != nullptr);
+        const QString whole = QStringLiteral("Состояние: ") + status;
+
+        f.Window.resize(TMainWndForm::MinimumWidth, f.Window.height());
+        QTRY_VERIFY(panel->text().endsWith(u'…'));
+        QVERIFY(whole.startsWith(panel->text().chopped(1)));
+        QCOMPARE(panel->toolTip(), whole);
+        QCOMPARE(f.Window.StatusBar->PanelText(1), whole);
+
+        f.Window.resize(4 * panel->fontMetrics().horizontalAdvance(whole), f.Window.height());
+        QTRY_COMPARE(panel->text(), whole);
+        QCOMPARE(panel->toolTip(), QString());
     }
 
     // Leaving the program asks for the progress title; coming back restores "Netcarry" at once.

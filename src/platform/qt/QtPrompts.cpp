@@ -1,9 +1,10 @@
 #include "platform/qt/QtPrompts.h"
 
-#include "platform/qt/NameFieldDialog.h"
+#include "platform/qt/BackgroundBox.h"
 
 #include <QApplication>
-#include <QFileDialog>
+#include <QDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QProcess>
 #include <cstdio>
@@ -38,10 +39,32 @@ void WriteLine(const QString& caption, const QString& text) {
     std::fflush(stderr);
 }
 
-void WriteCancelled(const QWidget& dialog) {
-    WriteLine(
-        {},
-        QStringLiteral("the window \"%1\" needs a display; cancelled").arg(dialog.windowTitle()));
+// The window a box belongs to: the active one of the program, else, for a box of a background
+// event, the main window.
+QWidget* BoxOwner() {
+    if (QWidget* active = QApplication::activeWindow()) {
+        return active;
+    }
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && qobject_cast<QMainWindow*>(widget) != nullptr) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+// A box of a background event (a copy that ended or failed while the user works in another
+// program) leaves the focus where it is.
+void ExecBox(QMessageBox& box) {
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive) {
+        box.exec();
+    } else {
+        ExecInBackground(box, box.parentWidget());
+    }
+}
+
+void WriteCancelled(const QString& title) {
+    WriteLine({}, QStringLiteral("the window \"%1\" needs a display; cancelled").arg(title));
 }
 
 } // namespace
@@ -56,16 +79,16 @@ void QtPrompts::ShowMessage(const QString& text, const QString& caption, Message
         WriteLine(caption, text);
         return;
     }
-    QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
+    QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok, BoxOwner());
+    ExecBox(box);
 }
 
 void QtPrompts::ShowError(const QString& message) {
     WriteLine(ProgramCaption, message);
     if (!Headless()) {
         QMessageBox box(QMessageBox::Critical, ProgramCaption, message, QMessageBox::Ok,
-                        QApplication::activeWindow());
-        box.exec();
+                        BoxOwner());
+        ExecBox(box);
     }
 }
 
@@ -78,15 +101,18 @@ void QtPrompts::OpenMessage(const QString& text, const QString& caption, Message
         }
         return;
     }
-    auto* box = new QMessageBox(BoxIcon(icon), caption, text, QMessageBox::Ok,
-                                QApplication::activeWindow());
+    auto* box = new QMessageBox(BoxIcon(icon), caption, text, QMessageBox::Ok, BoxOwner());
     box->setAttribute(Qt::WA_DeleteOnClose);
-    // As exec() would have it: without a parent, a window-modal box would block nothing.
-    box->setWindowModality(Qt::ApplicationModal);
     if (closed) {
         QObject::connect(box, &QDialog::finished, box, [closed = std::move(closed)] { closed(); });
     }
-    box->show();
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive) {
+        // As exec() would have it: without a parent, a window-modal box would block nothing.
+        box->setWindowModality(Qt::ApplicationModal);
+        box->show();
+    } else {
+        OpenInBackground(*box, box->parentWidget());
+    }
 }
 
 void QtPrompts::OpenError(const QString& message) {
@@ -98,21 +124,18 @@ void QtPrompts::OpenError(const QString& message) {
 
 int QtPrompts::ExecDialog(QDialog& dialog) {
     if (Headless()) {
-        WriteCancelled(dialog);
+        WriteCancelled(dialog.windowTitle());
         return QDialog::Rejected;
     }
     return dialog.exec();
 }
 
-std::optional<QStringList> QtPrompts::ExecFileDialog(QFileDialog& dialog) {
+std::optional<QStringList> QtPrompts::ExecFileDialog(FileChooser& dialog) {
     if (Headless()) {
-        WriteCancelled(dialog);
+        WriteCancelled(dialog.Title());
         return std::nullopt;
     }
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    return ChosenFiles(dialog);
+    return dialog.Choose();
 }
 
 void QtPrompts::Log(const QString& line) {

@@ -26,7 +26,7 @@ public:
                      std::function<void()> closed) override;
     void OpenError(const QString& message) override;
     int ExecDialog(QDialog& dialog) override;
-    std::optional<QStringList> ExecFileDialog(QFileDialog& dialog) override;
+    std::optional<QStringList> ExecFileDialog(FileChooser& dialog) override;
     void PlayAlert() override;
     void StartProgram(const QString& path) override;
     bool Unattended() const override { return Headless(); }

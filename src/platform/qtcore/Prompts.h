@@ -1,12 +1,13 @@
 #pragma once
 
+#include "platform/qtcore/FileChooser.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
 
 class QDialog;
-class QFileDialog;
 
 enum class MessageIcon { None, Information, Warning, Error };
 
@@ -42,7 +43,7 @@ public:
     virtual int ExecDialog(QDialog& dialog) = 0;
     // Shows an open or save dialog modally; the chosen paths, or nothing when cancelled. The
     // dialog keeps its directory and file name for the next use.
-    virtual std::optional<QStringList> ExecFileDialog(QFileDialog& dialog) = 0;
+    virtual std::optional<QStringList> ExecFileDialog(FileChooser& dialog) = 0;
     // The desktop's alert sound, without waiting for it.
     virtual void PlayAlert() = 0;
     // Starts a program without arguments and without waiting; a failure is not reported.

@@ -95,7 +95,7 @@ void TRegistry::Prepare() {
 // Another copy committed since the images were read: they are stale, and the current key may
 // be gone.
 void TRegistry::Refresh() {
-    const int64_t version = Db->DataVersion();
+    const std::int64_t version = Db->DataVersion();
     if (version == KnownVersion) {
         return;
     }
@@ -169,7 +169,7 @@ void TRegistry::FlushImages(std::string& subject) {
         if (!image.HasChanges()) {
             continue;
         }
-        const int64_t key = id;
+        const std::int64_t key = id;
         image.Flush([&](const KeyValues::Change& change) {
             subject = "Failed to set data for '" + change.Name + "'";
             if (change.DataOnly) {

@@ -97,7 +97,7 @@ private:
     void RequireWritable(const std::string& context) const;
 
     struct OpenKeyInfo {
-        int64_t Id = 0;
+        std::int64_t Id = 0;
         std::string Path;
         std::string Fold;
     };
@@ -122,8 +122,8 @@ private:
     std::unique_ptr<StoreDatabase> Db;
     std::optional<OpenKeyInfo> Current;
     std::string CurrentProblem;
-    std::unordered_map<int64_t, KeyValues> Images;
-    int64_t KnownVersion = -1;
+    std::unordered_map<std::int64_t, KeyValues> Images;
+    std::int64_t KnownVersion = -1;
     int GroupDepth = 0;
     bool ReadOnlyGroup = false;
     bool SqlOpen = false;

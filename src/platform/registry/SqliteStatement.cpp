@@ -24,7 +24,7 @@ SqliteStatement& SqliteStatement::Start() {
     return *this;
 }
 
-SqliteStatement& SqliteStatement::Bind(int index, int64_t value) {
+SqliteStatement& SqliteStatement::Bind(int index, std::int64_t value) {
     CheckSqlite(Db, sqlite3_bind_int64(Statement, index, value));
     return *this;
 }
@@ -66,7 +66,7 @@ void SqliteStatement::Finish() {
     sqlite3_reset(Statement);
 }
 
-int64_t SqliteStatement::Int(int column) const {
+std::int64_t SqliteStatement::Int(int column) const {
     return sqlite3_column_int64(Statement, column);
 }
 

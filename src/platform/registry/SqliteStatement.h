@@ -29,7 +29,7 @@ public:
 
     // Starts a new run: resets the statement and clears its parameters.
     SqliteStatement& Start();
-    SqliteStatement& Bind(int index, int64_t value);
+    SqliteStatement& Bind(int index, std::int64_t value);
     SqliteStatement& BindNull(int index);
     SqliteStatement& BindText(int index, std::string_view text);
     SqliteStatement& BindBlob(int index, std::string_view bytes);
@@ -41,7 +41,7 @@ public:
     // Ends a run early, releasing what it holds.
     void Finish();
 
-    int64_t Int(int column) const;
+    std::int64_t Int(int column) const;
     bool IsNull(int column) const;
     std::string Text(int column) const;
     std::string Blob(int column) const;

@@ -59,9 +59,9 @@ void StoreDatabase::Rollback() noexcept {
     }
 }
 
-int64_t StoreDatabase::DataVersion() {
+std::int64_t StoreDatabase::DataVersion() {
     VersionStatement.Start();
-    const int64_t version = VersionStatement.Step() ? VersionStatement.Int(0) : 0;
+    const std::int64_t version = VersionStatement.Step() ? VersionStatement.Int(0) : 0;
     VersionStatement.Finish();
     return version;
 }
@@ -76,12 +76,13 @@ std::optional<StoredKey> StoreDatabase::FindKey(const std::string& fold) {
     return key;
 }
 
-int64_t StoreDatabase::InsertKey(int64_t parent, const std::string& path, const std::string& fold) {
+std::int64_t StoreDatabase::InsertKey(std::int64_t parent, const std::string& path,
+                                      const std::string& fold) {
     InsertKeyStatement.Start().Bind(1, parent).BindText(2, path).BindText(3, fold).Run();
     return sqlite3_last_insert_rowid(Db);
 }
 
-std::vector<std::string> StoreDatabase::SubkeyPaths(int64_t id) {
+std::vector<std::string> StoreDatabase::SubkeyPaths(std::int64_t id) {
     std::vector<std::string> paths;
     SubkeysStatement.Start().Bind(1, id);
     while (SubkeysStatement.Step()) {
@@ -96,7 +97,7 @@ void StoreDatabase::DeleteTree(const std::string& fold) {
     }
 }
 
-std::vector<StoredValue> StoreDatabase::LoadValues(int64_t key) {
+std::vector<StoredValue> StoreDatabase::LoadValues(std::int64_t key) {
     std::vector<StoredValue> values;
     LoadValuesStatement.Start().Bind(1, key);
     while (LoadValuesStatement.Step()) {
@@ -111,21 +112,21 @@ std::vector<StoredValue> StoreDatabase::LoadValues(int64_t key) {
     return values;
 }
 
-void StoreDatabase::PutValue(int64_t key, const std::string& fold, const std::string& name,
+void StoreDatabase::PutValue(std::int64_t key, const std::string& fold, const std::string& name,
                              const RegValue& value) {
     PutValueStatement.Start()
         .Bind(1, key)
         .BindText(2, fold)
         .BindText(3, name)
-        .Bind(4, static_cast<int64_t>(value.Type))
+        .Bind(4, static_cast<std::int64_t>(value.Type))
         .BindBlob(5, value.Data)
         .Run();
 }
 
-void StoreDatabase::UpdateData(int64_t key, const std::string& fold, const std::string& data) {
+void StoreDatabase::UpdateData(std::int64_t key, const std::string& fold, const std::string& data) {
     UpdateDataStatement.Start().Bind(1, key).BindText(2, fold).BindBlob(3, data).Run();
 }
 
-void StoreDatabase::RemoveValue(int64_t key, const std::string& fold) {
+void StoreDatabase::RemoveValue(std::int64_t key, const std::string& fold) {
     RemoveValueStatement.Start().Bind(1, key).BindText(2, fold).Run();
 }

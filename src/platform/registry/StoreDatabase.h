@@ -11,7 +11,7 @@
 struct sqlite3;
 
 struct StoredKey {
-    int64_t Id = 0;
+    std::int64_t Id = 0;
     std::string Path; // as first written, "" for the root
 };
 
@@ -30,7 +30,7 @@ public:
     StoreDatabase(const StoreDatabase&) = delete;
     StoreDatabase& operator=(const StoreDatabase&) = delete;
 
-    static constexpr int64_t RootId = 1;
+    static constexpr std::int64_t RootId = 1;
 
     // A write transaction: takes the write lock at once, waiting for another writer.
     void Begin();
@@ -40,22 +40,22 @@ public:
     void Commit();
     void Rollback() noexcept;
     // Changes whenever another connection has committed.
-    int64_t DataVersion();
+    std::int64_t DataVersion();
 
     std::optional<StoredKey> FindKey(const std::string& fold);
-    int64_t InsertKey(int64_t parent, const std::string& path, const std::string& fold);
+    std::int64_t InsertKey(std::int64_t parent, const std::string& path, const std::string& fold);
     // Paths of the key's direct subkeys, ordered by folded name.
-    std::vector<std::string> SubkeyPaths(int64_t id);
+    std::vector<std::string> SubkeyPaths(std::int64_t id);
     // The key of that folded path with all its subkeys and their values.
     void DeleteTree(const std::string& fold);
 
-    std::vector<StoredValue> LoadValues(int64_t key);
-    void PutValue(int64_t key, const std::string& fold, const std::string& name,
+    std::vector<StoredValue> LoadValues(std::int64_t key);
+    void PutValue(std::int64_t key, const std::string& fold, const std::string& name,
                   const RegValue& value);
     // A stored value of the same name and type given new data. Cheaper than PutValue: the table's
     // check of the type is not run again for a row whose type stays.
-    void UpdateData(int64_t key, const std::string& fold, const std::string& data);
-    void RemoveValue(int64_t key, const std::string& fold);
+    void UpdateData(std::int64_t key, const std::string& fold, const std::string& data);
+    void RemoveValue(std::int64_t key, const std::string& fold);
 
 private:
     sqlite3* Db;

@@ -24,14 +24,15 @@ std::string SystemError() {
     return std::strerror(errno);
 }
 
-// Makes the folder and every missing folder above it, each readable by its owner only.
-bool MakeFolder(const fs::path& folder, std::string& failure) {
+} // namespace
+
+bool MakeStoreFolder(const fs::path& folder, std::string& failure) {
     std::error_code ignored;
     if (folder.empty() || fs::is_directory(folder, ignored)) {
         return true;
     }
     const fs::path parent = folder.parent_path();
-    if (parent != folder && !MakeFolder(parent, failure)) {
+    if (parent != folder && !MakeStoreFolder(parent, failure)) {
         return false;
     }
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
@@ -44,6 +45,8 @@ bool MakeFolder(const fs::path& folder, std::string& failure) {
     }
     return true;
 }
+
+namespace {
 
 // SQLite would create the file with the umask's permissions; the store is the user's alone.
 bool MakeFile(const std::string& path, std::string& failure) {
@@ -82,7 +85,7 @@ Attempt TryOpen(const std::string& path, const StoreOptions& options) {
     if (folder.empty()) {
         folder = ".";
     }
-    if (!MakeFolder(folder, failure)) {
+    if (!MakeStoreFolder(folder, failure)) {
         return Attempt{nullptr, Verdict::Failed, failure};
     }
     if (options.OwnStore) {

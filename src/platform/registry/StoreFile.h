@@ -2,6 +2,7 @@
 
 #include "platform/registry/StoreOptions.h"
 
+#include <filesystem>
 #include <string>
 
 struct sqlite3;
@@ -21,3 +22,7 @@ struct OpenedStore {
 // own is renamed next to itself with a suffix naming the time and a new store is made in its
 // place; a file the user named is refused.
 OpenedStore OpenStoreFile(const std::string& path, const StoreOptions& options);
+
+// Makes the folder and every missing folder above it, each readable by its owner only; false, with
+// the reason in `failure`, when one cannot be made.
+bool MakeStoreFolder(const std::filesystem::path& folder, std::string& failure);

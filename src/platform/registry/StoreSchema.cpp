@@ -1,12 +1,13 @@
 #include "platform/registry/StoreSchema.h"
 
+#include <cstdint>
 #include <sqlite3.h>
 #include <string>
 
 namespace {
 
 // Marks the file as this program's store ("NCRG").
-constexpr int64_t ApplicationId = 0x4E435247;
+constexpr std::int64_t ApplicationId = 0x4E435247;
 
 // Keys by their folded path from the root ("software\quellvane\netcarry", "" for the root),
 // with the path as first written. Values by key and folded name, with the name as written, the
@@ -32,9 +33,9 @@ PRAGMA user_version = 1;
 
 static_assert(ApplicationId == 1313034823);
 
-int64_t Number(sqlite3* db, const char* sql) {
+std::int64_t Number(sqlite3* db, const char* sql) {
     SqliteStatement statement(db, sql);
-    const int64_t value = statement.Start().Step() ? statement.Int(0) : 0;
+    const std::int64_t value = statement.Start().Step() ? statement.Int(0) : 0;
     statement.Finish();
     return value;
 }
@@ -53,7 +54,7 @@ void Execute(sqlite3* db, const char* sql) {
 } // namespace
 
 StoreState InspectStore(sqlite3* db) {
-    const int64_t applicationId = Number(db, "PRAGMA application_id");
+    const std::int64_t applicationId = Number(db, "PRAGMA application_id");
     if (applicationId != ApplicationId) {
         if (applicationId != 0) {
             return StoreState::Foreign;
@@ -70,7 +71,7 @@ StoreState InspectStore(sqlite3* db) {
     if (Word(db, "PRAGMA quick_check") != "ok") {
         return StoreState::Damaged;
     }
-    const int64_t tables = Number(
+    const std::int64_t tables = Number(
         db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('keys', 'vals')");
     return tables == 2 ? StoreState::Ours : StoreState::Damaged;
 }

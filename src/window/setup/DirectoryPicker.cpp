@@ -2,6 +2,7 @@
 
 #include "platform/volumes/VolumeAsks.h"
 #include "platform/volumes/VolumeSurvey.h"
+#include "window/FolderTexts.h"
 #include "window/setup/DirectoryListBox.h"
 #include "window/setup/MountedVolumes.h"
 #include "window/setup/ShortenedPath.h"
@@ -16,28 +17,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <stdexcept>
-#include <system_error>
 
 namespace {
-
-QString EntryErrorText(const QString& path, int error) {
-    switch (error) {
-    case ENOENT:
-        return QStringLiteral("Каталог \"%1\" не существует").arg(path);
-    case ENOTDIR:
-        return QStringLiteral("\"%1\" не является каталогом").arg(path);
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("Нет доступа к каталогу \"%1\"").arg(path);
-    default:
-        return QStringLiteral("Не удаётся войти в каталог \"%1\": %2")
-            .arg(path, QString::fromStdString(std::generic_category().message(error)));
-    }
-}
-
-QString NoAnswerText(const QString& path) {
-    return QStringLiteral("Каталог \"%1\" не отвечает").arg(path);
-}
 
 // The folders as the list shows them: without hidden ones, by name regardless of case.
 QStringList Shown(const QByteArrayList& names) {

@@ -51,7 +51,8 @@ void ProgramRun::StoreQueue(const std::vector<std::pair<std::string, std::string
 
 void ProgramRun::Start(const QStringList& arguments) {
     Program.setProcessEnvironment(Environment);
-    Program.setWorkingDirectory(QString::fromStdString(Dir.Path().string()));
+    Program.setWorkingDirectory(
+        QString::fromStdString(WorkingDirectory.empty() ? Dir.Path().string() : WorkingDirectory));
     Program.start(NETCARRY_PATH, arguments);
     ASSERT_TRUE(Program.waitForStarted(30000));
 }

@@ -43,6 +43,7 @@ protected:
     TempDir Dir;
     QProcessEnvironment Environment;
     QProcess Program;
+    std::string WorkingDirectory; // where the program starts; Dir when empty
     int ExitCode = -1;
     std::string Err;
 };

@@ -79,11 +79,14 @@ private slots:
         QVERIFY(window.Registry == nullptr);
     }
 
-    void NewWindowStartsTheOwnExecutableWithoutWaiting() {
+    // A second program on the same store would fight this one over the queue.
+    void NewWindowIsOffNamingTheOneWindowThatHoldsTheQueue() {
         StartupFixture f;
         TMainWndForm& window = f.Create();
+        QVERIFY(!window.MFileNewWindow->isEnabled());
+        QVERIFY(window.MFileNewWindow->toolTip().contains("одно окно Netcarry"));
         window.MFileNewWindow->trigger();
-        QCOMPARE(f.Prompts.StartedPrograms, QStringList{QCoreApplication::applicationFilePath()});
+        QCOMPARE(f.Prompts.StartedPrograms, QStringList{});
     }
 };
 

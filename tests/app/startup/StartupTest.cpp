@@ -121,12 +121,13 @@ private slots:
 
         TMainWndForm& window = f.Create({"-x", a, b, "-y", c});
         QCOMPARE(f.Prompts.FileDialogs.size(), std::size_t(1));
-        QCOMPARE(window.Control.CurrentTarget(), f.Folder() + "copies/first.bin");
-        QCOMPARE(f.Rows(), (QStringList{b, c}));
+        // The files go behind the saved queue, which starts from its head.
+        QCOMPARE(window.Control.CurrentSource(), QString("/mnt/old.avi"));
+        QCOMPARE(f.Rows(), (QStringList{a, b, c}));
         QCOMPARE(f.RowTargets(),
-                 (QStringList{f.Folder() + "copies/b.bin", f.Folder() + "copies/c.bin"}));
-        // With AutoSave the files of this command line replace the saved queue.
-        QCOMPARE(f.StoredSources(), (QStringList{a, b, c}));
+                 (QStringList{f.Folder() + "copies/first.bin", f.Folder() + "copies/b.bin",
+                              f.Folder() + "copies/c.bin"}));
+        QCOMPARE(f.StoredSources(), (QStringList{"/mnt/old.avi", a, b, c}));
     }
 
     void ACancelledDialogEndsWithNothingQueued() {
@@ -135,7 +136,7 @@ private slots:
         TMainWndForm& window = f.Create({f.MakeFile("film.avi"), f.MakeFile("more.avi")});
         QCOMPARE(f.Prompts.FileDialogs.size(), std::size_t(1));
         QVERIFY(window.EndRequested());
-        QVERIFY(f.Rows().isEmpty());
+        QCOMPARE(f.Rows(), QStringList{"/mnt/old.avi"}); // loaded, and nothing added
         QVERIFY(window.Control.Job() == nullptr);
         // Nothing was queued, so the stored queue stays as it was.
         f.Close();

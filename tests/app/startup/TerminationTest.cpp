@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QTimer>
 #include <chrono>
@@ -38,9 +39,11 @@ struct RunningWindow {
     TerminationSignals CloseOnSignal{[this](int) { Window.MFileExitClick(nullptr); }};
 };
 
+// A box or a dialog in front of the main window; a box of a background event is shown without
+// the modal flag, and blocks the input by itself.
 QWidget* ModalShown() {
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && window->isModal()) {
+        if (window->isVisible() && qobject_cast<QDialog*>(window) != nullptr) {
             return window;
         }
     }

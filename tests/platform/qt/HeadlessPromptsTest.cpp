@@ -4,7 +4,6 @@
 
 #include <QDialog>
 #include <QFile>
-#include <QFileDialog>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -89,7 +88,14 @@ private slots:
 
     void DialogsAreCancelledWithAReason() {
         QtPrompts prompts(PromptsOutput::Stderr);
-        QFileDialog save(nullptr, QStringLiteral("Сохранить файл"));
+        // A dialog that no one could answer is never shown.
+        struct UnshownChooser final : FileChooser {
+            QString Title() const override { return QStringLiteral("Сохранить файл"); }
+            QString Directory() const override { return {}; }
+            QStringList Proposed() const override { return {}; }
+            std::optional<QStringList> Choose() override { return QStringList{"shown"}; }
+            void KeepChoice(const QStringList&) override {}
+        } save;
         QDialog setup;
         setup.setWindowTitle(QStringLiteral("Настройка"));
         StderrCapture capture;

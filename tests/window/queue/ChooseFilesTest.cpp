@@ -1,10 +1,10 @@
 #include "QueueFixture.h"
 #include "support/QtSuites.h"
 #include "window/TListView.h"
+#include "window/filedialog/FileDialog.h"
 
 #include <QAction>
 #include <QDir>
-#include <QFileDialog>
 #include <QPushButton>
 
 class ChooseFilesTest final : public QObject {
@@ -122,6 +122,35 @@ private slots:
         QCOMPARE(f.Window.Settings.SaveToPath, QString("/to/"));
         QCOMPARE(f.StoredNames(), QStringList{});
         QCOMPARE(f.Prompts.FileDialogs.size(), size_t(openConfirmed ? 2 : 1));
+    }
+
+    // The dialogs are made when first shown, once, and never in an unattended run: made earlier,
+    // a dialog could list the folder the program started in.
+    void DialogsAreMadeAtTheirFirstUse_data() {
+        QTest::addColumn<bool>("unattended");
+        QTest::newRow("watched") << false;
+        QTest::newRow("unattended") << true;
+    }
+    void DialogsAreMadeAtTheirFirstUse() {
+        QFETCH(bool, unattended);
+        QueueFixture f;
+        f.Prompts.NoOneWatches = unattended;
+        QVERIFY(f.Window.OpenDialog == nullptr);
+        QVERIFY(f.Window.SaveDialog == nullptr);
+        for (int use = 0; use < 2; ++use) {
+            f.Prompts.AnswerFiles(QStringList{"/s/a.bin"});
+            f.Prompts.AnswerFiles(QStringList{"/in/a.bin"});
+            QCOMPARE(f.Window.ChooseFiles(false), !unattended);
+        }
+        QCOMPARE(f.Window.OpenDialog == nullptr, unattended);
+        QCOMPARE(f.Window.SaveDialog == nullptr, unattended);
+        QCOMPARE(f.Window.findChildren<FileDialog*>().size(), unattended ? 0 : 2);
+        QCOMPARE(f.Prompts.FileDialogs.size(), size_t(unattended ? 0 : 4));
+        if (unattended) {
+            QCOMPARE(f.Prompts.LogLines,
+                     QStringList{"the window \"Открыть файлы\" needs a display; cancelled"} +
+                         QStringList{"the window \"Открыть файлы\" needs a display; cancelled"});
+        }
     }
 
     void AutoSaveStoresAllChosenFiles() {

@@ -1,73 +1,68 @@
-// The real file dialogs (Qt's own widgets, never a desktop's native ones) driven as a user would.
+// The program's own file dialogs, driven as a user would through the real seam.
 #include "QueueFixture.h"
 #include "platform/qt/QtPrompts.h"
 #include "support/QtSuites.h"
+#include "window/filedialog/FileDialog.h"
+#include "window/filedialog/FolderModel.h"
 
 #include <QDir>
-#include <QFileDialog>
+#include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QTimer>
+#include <QTreeView>
 #include <functional>
 
 namespace {
 
-// Runs `answer` on the modal file dialog with this title once it is shown.
-void WhenShown(const QString& title, std::function<void(QFileDialog&)> answer, int tries = 2000) {
-    QTimer::singleShot(0, [=] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog != nullptr && dialog->windowTitle() == title) {
+// Runs `answer` on the modal file dialog with this title once it is shown and has listed its
+// folder. A dialog still open after the answer refused it: its reason is noted in `refusals`
+// and it is cancelled, so that a failing test ends instead of waiting.
+void WhenShown(const QString& title, std::function<void(FileDialog&)> answer, QStringList& refusals,
+               int tries = 2000) {
+    QTimer::singleShot(1, [=, &refusals] {
+        auto* dialog = qobject_cast<FileDialog*>(QApplication::activeModalWidget());
+        if (dialog != nullptr && dialog->windowTitle() == title &&
+            dialog->ListedFolder() == dialog->Directory()) {
             answer(*dialog);
+            if (dialog->isVisible()) {
+                refusals << dialog->StatusLabel->text();
+                dialog->reject();
+            }
         } else if (tries > 0) {
-            WhenShown(title, answer, tries - 1);
+            WhenShown(title, answer, refusals, tries - 1);
         }
     });
 }
 
-// Notes and closes any message box that comes up (an overwrite question, a missing file), then
-// cancels the file dialog that asked it, so that a failing test ends instead of waiting.
-class BoxWatch final {
-public:
-    BoxWatch() {
-        QObject::connect(&Timer, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                Seen << box->text();
-                box->reject();
-                QTimer::singleShot(0, [] {
-                    if (auto* dialog =
-                            qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                        dialog->reject();
-                    }
-                });
-            }
-        });
-        Timer.start(10);
+// Selects the rows of these names in the dialog's list.
+void Select(FileDialog& dialog, const QStringList& names) {
+    QItemSelectionModel& selection = *dialog.FolderView->selectionModel();
+    selection.clearSelection();
+    for (const QString& name : names) {
+        const int row = dialog.Entries->RowOf(name);
+        QVERIFY2(row >= 0, qPrintable(name));
+        selection.select(dialog.Entries->index(row, 0),
+                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
-
-    QStringList Seen;
-
-private:
-    QTimer Timer;
-};
-
-// Types the names into the dialog's name field and presses Enter. The text is set on the field:
-// Qt Test cannot type Cyrillic keys.
-void Choose(QFileDialog& dialog, const QString& names) {
-    auto* field = dialog.findChild<QLineEdit*>("fileNameEdit");
-    QVERIFY(field != nullptr);
-    field->setText(names);
-    QTest::keyClick(field, Qt::Key_Return);
 }
 
-// A window with Qt's own dialogs, which start in the folders "from" and "to" of a temporary
+// Types the text into the dialog's name field (set on the field: Qt Test cannot type Cyrillic
+// keys) and presses Enter; an empty text leaves the field as it is.
+void Confirm(FileDialog& dialog, const QString& typed = {}) {
+    if (!typed.isEmpty()) {
+        dialog.NameEdit->setText(typed);
+    }
+    QTest::keyClick(dialog.NameEdit, Qt::Key_Return);
+}
+
+// A window with the real dialogs, which start in the folders "from" and "to" of a temporary
 // folder.
 struct RealDialogs {
     RealDialogs() {
         QDir(Root).mkpath("from");
         QDir(Root).mkpath("to");
         Window.Settings.AutoSave = false;
-        Window.OpenDialog->setOption(QFileDialog::DontUseNativeDialog);
-        Window.SaveDialog->setOption(QFileDialog::DontUseNativeDialog);
         Window.Settings.SourcePath = (Root + "/from/").toUtf8();
         Window.Settings.SaveToPath = (Root + "/to/").toUtf8();
     }
@@ -78,17 +73,24 @@ struct RealDialogs {
         file.write(QByteArray(size, 'x'));
     }
 
-    // Runs the choice with `sources` typed into the open dialog and `target` into the save
-    // dialog (empty: its proposal taken); the name the save dialog proposed.
-    QString Choose(const QString& sources, const QString& target) {
+    // Runs the choice with `sources` selected in the open dialog and `target` typed into the
+    // save dialog (empty: its proposal taken); the name the save dialog proposed.
+    QString Choose(const QStringList& sources, const QString& target) {
         QString proposed;
-        WhenShown("Открыть файлы", [&](QFileDialog& open) {
-            WhenShown("Сохранить файл", [&](QFileDialog& save) {
-                proposed = save.findChild<QLineEdit*>("fileNameEdit")->text();
-                ::Choose(save, target.isEmpty() ? proposed : target);
-            });
-            ::Choose(open, sources);
-        });
+        WhenShown(
+            "Открыть файлы",
+            [&](FileDialog& open) {
+                WhenShown(
+                    "Сохранить файл",
+                    [&](FileDialog& save) {
+                        proposed = save.NameEdit->text();
+                        Confirm(save, target);
+                    },
+                    Refusals);
+                Select(open, sources);
+                Confirm(open);
+            },
+            Refusals);
         Chosen = Window.ChooseFiles(false);
         return proposed;
     }
@@ -97,7 +99,7 @@ struct RealDialogs {
     const QString Root = QString::fromStdString(Dir.Path().string());
     QtPrompts Prompts;
     TMainWndForm Window{Prompts};
-    BoxWatch Boxes;
+    QStringList Refusals;
     bool Chosen = false;
 };
 
@@ -114,19 +116,18 @@ private slots:
         f.Make("from/one.bin", 20000);
         f.Make("from/фильм.avi", 300);
         f.Make("to/part.bin", 10); // a partial copy, to be continued
-        const QString proposed = f.Choose("\"one.bin\" \"фильм.avi\"", "part.bin");
-        QCOMPARE(f.Boxes.Seen, QStringList{});
+        const QString proposed = f.Choose({"one.bin", "фильм.avi"}, "part.bin");
+        QCOMPARE(f.Refusals, QStringList{});
         QVERIFY(f.Chosen);
         QCOMPARE(proposed, QString("one.bin"));
-        const QStringList sources = f.Window.OpenDialog->selectedFiles();
-        QCOMPARE(sources.size(), 2);
         QCOMPARE(f.Window.Queue.Count(), 2);
+        const QStringList names{"one.bin", "фильм.avi"};
         for (int i = 0; i < 2; ++i) {
             const QueueEntry& entry = f.Window.Queue.At(i);
-            QCOMPARE(entry.InFile, sources[i]);
-            const QString name = SplitName(sources[i]);
-            QCOMPARE(entry.OutFile, i == 0 ? f.Root + "/to/part.bin" : f.Root + "/to/" + name);
-            QCOMPARE(entry.SizeFile, name == "one.bin" ? QString("19Кб") : QString("300б"));
+            QCOMPARE(entry.InFile, (f.Root + "/from/" + names[i]).toUtf8());
+            QCOMPARE(entry.OutFile,
+                     (i == 0 ? f.Root + "/to/part.bin" : f.Root + "/to/" + names[i]).toUtf8());
+            QCOMPARE(entry.SizeFile, i == 0 ? QString("19Кб") : QString("300б"));
         }
         QCOMPARE(f.Window.Settings.SourcePath, f.Root + "/from/");
         QCOMPARE(f.Window.Settings.SaveToPath, f.Root + "/to/");
@@ -148,9 +149,9 @@ private slots:
         for (const QString name : {"q\"1.bin", "x.bin", "1.bin"}) {
             f.Make("from/" + name);
         }
-        const QString proposed = f.Choose("\"q\"1.bin\" \"x.bin\"", typedTarget);
+        const QString proposed = f.Choose({"q\"1.bin", "x.bin"}, typedTarget);
         QVERIFY(f.Chosen);
-        QCOMPARE(f.Boxes.Seen, QStringList{});
+        QCOMPARE(f.Refusals, QStringList{});
         QCOMPARE(proposed, QString("q\"1.bin"));
         QCOMPARE(f.Window.Queue.Count(), 2);
         QCOMPARE(f.Window.Queue.At(0).InFile, (f.Root + "/from/q\"1.bin").toUtf8());
@@ -158,9 +159,6 @@ private slots:
         QCOMPARE(f.Window.Queue.At(1).InFile, (f.Root + "/from/x.bin").toUtf8());
         QCOMPARE(f.Window.Queue.At(1).OutFile, (f.Root + "/to/x.bin").toUtf8());
     }
-
-private:
-    static QString SplitName(const QString& path) { return path.section('/', -1); }
 };
 
 NETCARRY_QT_SUITE(RealDialogTest);
