@@ -1,6 +1,7 @@
 #include "control/TransferController.h"
 
 #include "control/TransferDisplay.h"
+#include "control/TransferTransitions.h"
 #include "platform/qtcore/Guarded.h"
 #include "platform/qtcore/Prompts.h"
 #include "queue/QueueModel.h"
@@ -33,15 +34,16 @@ TransferController::~TransferController() {
 }
 
 void TransferController::Enter(TransferPhase phase) {
-    if (CurrentPhase == TransferPhase::Ended) {
-        return; // the display may be gone
-    }
-    ++PhasesEntered;
+    ++PhasesEntered; // a box still open follows the phase it was shown in, or nothing
     if (phase != TransferPhase::ResumePending) {
         SourceCheckTimer.SetEnabled(false);
         Watch.Cancel();
     }
     CurrentPhase = phase;
+    if (phase == TransferPhase::Ended) {
+        ResumeTimer.SetEnabled(false);
+        return; // the display may be gone
+    }
     Display.ShowPhase(phase);
 }
 
@@ -80,13 +82,7 @@ void TransferController::LetGo(const std::shared_ptr<TDownloadThread>& job) {
     job->LetGo();
     LetGoJobs.push_back({job, Target});
     CurrentJob.reset(); // no longer live: its outcome will never come
-    if (CurrentPhase == TransferPhase::Ended) {
-        return;
-    }
-    Enter(TransferPhase::Paused);
-    const QString status = QStringLiteral("пауза, источник не отвечает");
-    Display.ShowStatus(status);
-    Prompter.Log(status + QStringLiteral(": ") + Source);
+    Happen(TransferEvent::LetGo);
 }
 
 bool TransferController::LetGoWorkersLive() const {
@@ -125,7 +121,7 @@ void TransferController::Pause() {
 }
 
 void TransferController::Resume() {
-    if (JobLive() || CurrentPhase == TransferPhase::Ended) {
+    if (JobLive() || !TransitionOf(CurrentPhase, TransferEvent::JobMade)) {
         return;
     }
     ResumeTimer.SetEnabled(false); // so that it fires once per read error
@@ -133,9 +129,7 @@ void TransferController::Resume() {
     if (TargetHeldByLetGoJob()) {
         // The hung copy of this file would still write under a new one; it holds the target's
         // lock until it ends, and resuming then goes on from where it got to.
-        Enter(TransferPhase::Paused);
-        Display.ShowStatus(
-            QStringLiteral("пауза, прежнее копирование этого файла ещё не завершилось"));
+        Happen(TransferEvent::TargetHeld);
         return;
     }
     // The job continues a partial target by itself.
@@ -146,7 +140,7 @@ void TransferController::Resume() {
                                          Values.SpeedCompensation, *this, *JobClock, options);
     // Named from now on, so that a file that does not open is named beside its error.
     Display.ShowPaths(QFile::decodeName(Source), QFile::decodeName(Target));
-    Enter(TransferPhase::Opening);
+    Happen(TransferEvent::JobMade);
 }
 
 void TransferController::StartNextFile() {
@@ -190,17 +184,11 @@ void TransferController::ChooseAndDownload(const std::function<bool()>& choose) 
 
 void TransferController::Forget() {
     StopLiveJob();
-    Source.clear();
-    Target.clear();
-    Enter(TransferPhase::Idle);
+    Happen(TransferEvent::Forgotten);
 }
 
 void TransferController::End() {
-    ++PhasesEntered; // a box still open has nothing more to do
-    CurrentPhase = TransferPhase::Ended;
-    ResumeTimer.SetEnabled(false);
-    SourceCheckTimer.SetEnabled(false);
-    Watch.Cancel();
+    Happen(TransferEvent::End);
 }
 
 bool TransferController::EndJobs() {

@@ -2,10 +2,12 @@
 
 #include "control/SourceWatch.h"
 #include "control/TransferPhase.h"
+#include "control/TransferTransitions.h"
 #include "platform/qtcore/Prompts.h"
 #include "platform/qtcore/TTimer.h"
 #include "transfer/JobOptions.h"
 #include "transfer/TransferForm.h"
+#include "transfer/TransferOutcome.h"
 #include "transfer/TransferState.h"
 
 #include <QByteArray>
@@ -22,7 +24,14 @@ class TClock;
 class TDownloadThread;
 class TransferDisplay;
 struct Settings;
-struct TTransferDetail;
+
+// What an event of the table brings with it: the job that started, the job that finished and
+// its detail.
+struct TransferEventContext {
+    TDownloadThread* Started = nullptr;
+    std::shared_ptr<TDownloadThread> Finished;
+    TTransferDetail Detail;
+};
 
 // The control of transfers: owns the live job, the current entry, the elapsed time, the resume
 // timer and the phase; receives the job's notifications and reacts to each outcome; carries out
@@ -133,7 +142,14 @@ private:
     bool StopLiveJobWithin(std::chrono::milliseconds limit);
     void LetGo(const std::shared_ptr<TDownloadThread>& job);
     bool TargetHeldByLetGoJob() const;
-    void FinishCompleted(std::shared_ptr<TDownloadThread> job, bool stopping);
+    // The one way the phase changes: the event looked up in the table (TransitionOf) from the
+    // current phase, and the row's action done, which enters the row's phase. Answers false, and
+    // does nothing, when the table has no row.
+    bool Happen(TransferEvent event, TransferEventContext context);
+    bool Happen(TransferEvent event) { return Happen(event, TransferEventContext{}); }
+    // The actions of the table's rows, each entering `to`.
+    void ShowStarted(TransferPhase to, TDownloadThread& job);
+    void FinishCompleted(TransferPhase to, std::shared_ptr<TDownloadThread> job, bool goOn);
     void GoOnAfterCompletion();
     // The outcome's message box, told to the desktop first; the box names the file and the reason
     // under its text, and so does the notification. The box does not wait for the user:
@@ -143,9 +159,9 @@ private:
               std::function<void()> afterwards);
     TTransferDetail Concerning(const TTransferDetail& detail) const;
     void EndUnattendedRun(int exitStatus);
-    void FinishWriteError(const TTransferDetail& detail);
-    void FinishReadError(const TTransferDetail& detail);
-    void FinishPaused();
+    void FinishWriteError(TransferPhase to, const TTransferDetail& detail);
+    void ArmResume(TransferPhase to, const TTransferDetail& detail);
+    void FinishReadError(TransferPhase to, const TTransferDetail& detail);
     void CheckSource();
 
     Settings& Values;

@@ -2,6 +2,7 @@
 #include "control/OutcomeText.h"
 #include "control/TransferController.h"
 #include "control/TransferDisplay.h"
+#include "control/TransferTransitions.h"
 #include "platform/qtcore/Guarded.h"
 #include "platform/qtcore/Prompts.h"
 #include "queue/QueueModel.h"
@@ -55,17 +56,21 @@ bool SourceWasTheTrouble(const TTransferDetail& detail) {
 
 void TransferController::TransferStarted(TDownloadThread& job) {
     GuardedOpen(Prompter, [&] {
-        const TTransferSample counters = job.Sample();
-        Display.ShowStarted(PathText(job.SourceName), PathText(job.TargetName), counters.TotalSize,
-                            counters.Position);
-        Enter(TransferPhase::Copying);
-        if (job.Detail().Restarted) {
-            Display.ShowStatus(QStringLiteral("закачка: ") + RestartedText());
-            Prompter.Log(RestartedText() + QStringLiteral(": ") + PathText(job.TargetName));
-        } else {
-            Display.ShowStatus(QStringLiteral("закачка"));
-        }
+        Happen(TransferEvent::Started, TransferEventContext{&job, nullptr, {}});
     });
+}
+
+void TransferController::ShowStarted(TransferPhase to, TDownloadThread& job) {
+    const TTransferSample counters = job.Sample();
+    Display.ShowStarted(PathText(job.SourceName), PathText(job.TargetName), counters.TotalSize,
+                        counters.Position);
+    Enter(to);
+    if (job.Detail().Restarted) {
+        Display.ShowStatus(QStringLiteral("закачка: ") + RestartedText());
+        Prompter.Log(RestartedText() + QStringLiteral(": ") + PathText(job.TargetName));
+    } else {
+        Display.ShowStatus(QStringLiteral("закачка"));
+    }
 }
 
 void TransferController::TransferProgress(TDownloadThread& job) {
@@ -78,30 +83,95 @@ void TransferController::TransferFinished(TransferOutcome outcome) {
     ReportedJob = CurrentJob;
     std::shared_ptr<TDownloadThread> job = std::move(CurrentJob);
     const bool stopping = job != nullptr && job->StopRequested();
-    const TTransferDetail detail = job != nullptr ? job->Detail() : TTransferDetail{};
+    TransferEventContext context{nullptr, job, job != nullptr ? job->Detail() : TTransferDetail{}};
     GuardedOpen(Prompter, [&] {
         switch (outcome) {
         case TransferOutcome::Completed:
-            FinishCompleted(std::move(job), stopping);
+            Happen(stopping ? TransferEvent::CompletedInStop : TransferEvent::Completed,
+                   std::move(context));
             break;
         case TransferOutcome::WriteError:
-            FinishWriteError(detail);
+            Happen(TransferEvent::WriteError, std::move(context));
             break;
         case TransferOutcome::ReadError:
-            FinishReadError(detail);
+            // A read error that coming back later cannot mend waits for the user.
+            Happen(Values.AutoResume && !RetryCannotHelp(context.Detail)
+                       ? TransferEvent::ReadErrorResumed
+                       : TransferEvent::ReadError,
+                   std::move(context));
             break;
         case TransferOutcome::Paused:
-            FinishPaused();
+            Happen(TransferEvent::Paused);
             break;
         }
     });
 }
 
-void TransferController::FinishCompleted(std::shared_ptr<TDownloadThread> job, bool stopping) {
+bool TransferController::Happen(TransferEvent event, TransferEventContext context) {
+    const std::optional<Transition> row = TransitionOf(CurrentPhase, event);
+    if (!row) {
+        return false;
+    }
+    // Each action enters the row's phase where its display needs it.
+    switch (row->Action) {
+    case TransferAction::None:
+        Enter(row->To);
+        break;
+    case TransferAction::ShowStarted:
+        ShowStarted(row->To, *context.Started);
+        break;
+    case TransferAction::FinishFile:
+    case TransferAction::FinishFileInStop:
+        FinishCompleted(row->To, std::move(context.Finished),
+                        row->Action == TransferAction::FinishFile);
+        break;
+    case TransferAction::TellWriteError:
+        FinishWriteError(row->To, context.Detail);
+        break;
+    case TransferAction::ArmResume:
+        ArmResume(row->To, context.Detail);
+        break;
+    case TransferAction::TellReadError:
+        FinishReadError(row->To, context.Detail);
+        break;
+    case TransferAction::ShowPaused:
+        Enter(row->To);
+        Display.ShowStatus(QStringLiteral("пауза"));
+        break;
+    case TransferAction::ShowNotAnswering: {
+        Enter(row->To);
+        const QString status = QStringLiteral("пауза, источник не отвечает");
+        Display.ShowStatus(status);
+        Prompter.Log(status + QStringLiteral(": ") + Source);
+        break;
+    }
+    case TransferAction::ShowTargetHeld:
+        Enter(row->To);
+        Display.ShowStatus(
+            QStringLiteral("пауза, прежнее копирование этого файла ещё не завершилось"));
+        break;
+    case TransferAction::TellAllDone:
+        Enter(row->To);
+        Display.ShowStatus(QStringLiteral("бездействие"));
+        // Nobody is there to choose more files.
+        Tell(QStringLiteral("Все файлы скачаны"), MessageIcon::None, {},
+             [this] { EndUnattendedRun(0); });
+        break;
+    case TransferAction::ForgetTransfer:
+        Source.clear();
+        Target.clear();
+        Enter(row->To);
+        break;
+    }
+    return true;
+}
+
+void TransferController::FinishCompleted(TransferPhase to, std::shared_ptr<TDownloadThread> job,
+                                         bool goOn) {
     Display.ShowCompleted();
     Source.clear();
     Target.clear();
-    Enter(TransferPhase::Idle);
+    Enter(to);
     {
         // One last tick of the finished job: it shows the zeroed sizes and speed, and the tuned
         // block size and compensation come back into the settings.
@@ -116,10 +186,9 @@ void TransferController::FinishCompleted(std::shared_ptr<TDownloadThread> job, b
         } release{*this};
         Display.ShowTick();
     }
-    if (stopping) {
-        return; // the operation that stopped the job goes on, from Idle
+    if (goOn) {
+        GoOnAfterCompletion(); // else the command that stopped the job goes on, from Idle
     }
-    GoOnAfterCompletion();
 }
 
 void TransferController::GoOnAfterCompletion() {
@@ -128,8 +197,8 @@ void TransferController::GoOnAfterCompletion() {
     // records such a step with one small value, so this costs the same for any length of queue.
     // Before the automatic close the queue is saved whatever AutoSave says, so that the store
     // holds the empty queue. A store that fails says so and the queue goes on.
-    if (CurrentPhase == TransferPhase::Ended) {
-        return;
+    if (CurrentPhase != TransferPhase::Idle) {
+        return; // the program ends
     }
     const bool closing = Queue.Count() == 0 && Values.AutoCloseWindow;
     if (Values.AutoSave || closing) {
@@ -140,11 +209,7 @@ void TransferController::GoOnAfterCompletion() {
     } else if (closing) {
         Display.CloseWindow();
     } else {
-        Enter(TransferPhase::AllDone);
-        Display.ShowStatus(QStringLiteral("бездействие"));
-        // Nobody is there to choose more files.
-        Tell(QStringLiteral("Все файлы скачаны"), MessageIcon::None, {},
-             [this] { EndUnattendedRun(0); });
+        Happen(TransferEvent::QueueDone);
     }
 }
 
@@ -184,40 +249,40 @@ void TransferController::EndUnattendedRun(int exitStatus) {
 }
 
 // Never resumed automatically and never with the sound, whatever the settings say.
-void TransferController::FinishWriteError(const TTransferDetail& detail) {
-    Enter(TransferPhase::WriteError);
+void TransferController::FinishWriteError(TransferPhase to, const TTransferDetail& detail) {
+    Enter(to);
     Display.ShowStatus(WithReason(QStringLiteral("ошибка записи, нажмите \"Продолжить\""), detail));
     Tell(QStringLiteral("Ошибка записи файла"), MessageIcon::None, Concerning(detail),
          [this] { EndUnattendedRun(1); });
 }
 
-// A source or target that did not open comes here too, automatic resumption included.
-void TransferController::FinishReadError(const TTransferDetail& detail) {
-    if (Values.AutoResume && !RetryCannotHelp(detail)) {
-        Enter(TransferPhase::ResumePending);
-        // Fires once: Resume stops it. An interval of 0 never fires at all.
-        const std::int64_t milliseconds = std::clamp<std::int64_t>(
-            std::int64_t{Values.ResumeTime} * 1000, 0, std::numeric_limits<int>::max());
-        ResumeTimer.SetEnabled(false); // a full period from now
-        ResumeTimer.SetInterval(static_cast<int>(milliseconds));
-        ResumeTimer.SetEnabled(true);
-        const QString status =
-            WithReason(QStringLiteral("ошибка чтения, пауза ") +
-                           QString::number(Values.ResumeTime) + QStringLiteral(" секунд"),
-                       detail);
-        Display.ShowStatus(status);
-        Prompter.Log(LogLine(status, detail));
-        if (Values.PlayErrorSound) {
-            Prompter.PlayAlert();
-        }
-        if (milliseconds == 0) {
-            EndUnattendedRun(1); // a timer of 0 never resumes
-        } else if (SourceWasTheTrouble(detail)) {
-            SourceCheckTimer.SetEnabled(true); // resumes as soon as the source is back
-        }
-        return;
+// A source or target that did not open comes here too, with its automatic resumption.
+void TransferController::ArmResume(TransferPhase to, const TTransferDetail& detail) {
+    Enter(to);
+    // Fires once: Resume stops it. An interval of 0 never fires at all.
+    const std::int64_t milliseconds = std::clamp<std::int64_t>(
+        std::int64_t{Values.ResumeTime} * 1000, 0, std::numeric_limits<int>::max());
+    ResumeTimer.SetEnabled(false); // a full period from now
+    ResumeTimer.SetInterval(static_cast<int>(milliseconds));
+    ResumeTimer.SetEnabled(true);
+    const QString status =
+        WithReason(QStringLiteral("ошибка чтения, пауза ") + QString::number(Values.ResumeTime) +
+                       QStringLiteral(" секунд"),
+                   detail);
+    Display.ShowStatus(status);
+    Prompter.Log(LogLine(status, detail));
+    if (Values.PlayErrorSound) {
+        Prompter.PlayAlert();
     }
-    Enter(TransferPhase::ReadError);
+    if (milliseconds == 0) {
+        EndUnattendedRun(1); // a timer of 0 never resumes
+    } else if (SourceWasTheTrouble(detail)) {
+        SourceCheckTimer.SetEnabled(true); // resumes as soon as the source is back
+    }
+}
+
+void TransferController::FinishReadError(TransferPhase to, const TTransferDetail& detail) {
+    Enter(to);
     if (Values.PlayErrorSound) {
         Prompter.PlayAlert();
     }
@@ -226,11 +291,6 @@ void TransferController::FinishReadError(const TTransferDetail& detail) {
             WithReason(QStringLiteral("ошибка чтения, нажмите \"Продолжить\""), detail));
         EndUnattendedRun(1);
     });
-}
-
-void TransferController::FinishPaused() {
-    Enter(TransferPhase::Paused);
-    Display.ShowStatus(QStringLiteral("пауза"));
 }
 
 // While a read error waits for its automatic resume: is the source back?
