@@ -63,7 +63,11 @@ public:
 
     TransferPhase Phase() const { return CurrentPhase; }
     // From the job's start until its outcome has been handled; the tick samples the job only then.
-    bool Downloading() const { return CurrentPhase == TransferPhase::Copying || FinalSample; }
+    // A completed file's job held in Idle is its last tick, being shown.
+    bool Downloading() const {
+        return CurrentPhase == TransferPhase::Copying ||
+               (CurrentPhase == TransferPhase::Idle && CurrentJob != nullptr);
+    }
     bool JobLive() const;
     // The current job, or none; also a finished one while its last tick is shown.
     const std::shared_ptr<TDownloadThread>& Job() const { return CurrentJob; }
@@ -175,7 +179,6 @@ private:
     QByteArray Source;
     QByteArray Target;
     std::int32_t Elapsed = 0;
-    bool FinalSample = false;        // the last tick of a completed file is being shown
     std::uint64_t PhasesEntered = 0; // tells a box's continuation whether the phase is the same
     std::shared_ptr<bool> Alive = std::make_shared<bool>(true); // for what outlives the controller
     TClock* JobClock;

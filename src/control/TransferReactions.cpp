@@ -175,14 +175,10 @@ void TransferController::FinishCompleted(TransferPhase to, std::shared_ptr<TDown
     {
         // One last tick of the finished job: it shows the zeroed sizes and speed, and the tuned
         // block size and compensation come back into the settings.
-        CurrentJob = std::move(job);
-        FinalSample = true;
+        CurrentJob = std::move(job); // in Idle: Downloading() while the tick is shown
         struct Release {
             TransferController& Control;
-            ~Release() {
-                Control.FinalSample = false;
-                Control.CurrentJob.reset();
-            }
+            ~Release() { Control.CurrentJob.reset(); }
         } release{*this};
         Display.ShowTick();
     }

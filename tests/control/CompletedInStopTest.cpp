@@ -4,28 +4,6 @@
 
 #include <memory>
 
-namespace {
-
-// Starts the queue's first entry, an empty file, and leaves its job waiting to hand over
-// Completed: the copy is done, and a stop from now on comes too late for it. Holding the
-// worker while its start is served keeps it from running on into its outcome in the same pass.
-bool HoldCompletedJob(TransferController& control, SteppedWaker& waker) {
-    control.NextFile();
-    if (!waker.AwaitWake()) {
-        return false;
-    }
-    const std::shared_ptr<TDownloadThread> job = control.Job();
-    {
-        const auto held = job->HoldWorker();
-        if (!waker.ServeUntil([&] { return control.Downloading(); })) {
-            return false;
-        }
-    }
-    return waker.AwaitWake() && control.JobLive() && !job->Finished();
-}
-
-} // namespace
-
 // A stop can come while the job's last block completes the copy: the job then ends Completed.
 // The operation that stopped it decides what follows, once: no row is lost and no second job
 // starts.
