@@ -20,6 +20,14 @@ struct Walk {
     std::vector<TransferEvent> Events;
 };
 
+// A command of the controller's, given while the walk's setup holds.
+Step Command(void (TransferController::*command)()) {
+    return [command](HungFixture& f) {
+        (f.Control.*command)();
+        return true;
+    };
+}
+
 bool Nothing(HungFixture&) {
     return true;
 }
@@ -136,24 +144,15 @@ private slots:
                         return !f.Control.JobLive();
                     },
                     {CompletedInStop, QueueDone}};
-        QTest::newRow("paused") << Walk{Copying,
-                                        [](HungFixture& f) {
-                                            f.Control.Pause();
-                                            return true;
-                                        },
-                                        {Paused}};
+        QTest::newRow("paused") << Walk{Copying, Command(&TransferController::Pause), {Paused}};
         QTest::newRow("resumed") << Walk{PausedAfterCopying,
                                          [](HungFixture& f) {
                                              f.Control.Resume();
                                              return f.ServeUntilTransferring();
                                          },
                                          {JobMade, Started}};
-        QTest::newRow("resumed while it copies: nothing") << Walk{Copying,
-                                                                  [](HungFixture& f) {
-                                                                      f.Control.Resume();
-                                                                      return true;
-                                                                  },
-                                                                  {}};
+        QTest::newRow("resumed while it copies: nothing")
+            << Walk{Copying, Command(&TransferController::Resume), {}};
         QTest::newRow("a read error, resumed by the timer")
             << Walk{Nothing,
                     [](HungFixture& f) {
@@ -182,18 +181,10 @@ private slots:
                                                       return !f.Control.JobLive();
                                                   },
                                                   {LetGo}};
-        QTest::newRow("resumed while the let-go job lives") << Walk{LetGoInARead,
-                                                                    [](HungFixture& f) {
-                                                                        f.Control.Resume();
-                                                                        return true;
-                                                                    },
-                                                                    {TargetHeld}};
-        QTest::newRow("forgotten") << Walk{PausedAfterCopying,
-                                           [](HungFixture& f) {
-                                               f.Control.Forget();
-                                               return true;
-                                           },
-                                           {Forgotten}};
+        QTest::newRow("resumed while the let-go job lives")
+            << Walk{LetGoInARead, Command(&TransferController::Resume), {TargetHeld}};
+        QTest::newRow("forgotten")
+            << Walk{PausedAfterCopying, Command(&TransferController::Forget), {Forgotten}};
         QTest::newRow("the end, and nothing after it") << Walk{PausedAfterCopying,
                                                                [](HungFixture& f) {
                                                                    f.Control.End();
