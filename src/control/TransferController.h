@@ -53,6 +53,11 @@ struct TransferEventContext {
 // the file but does not go on to the next entry, since the operation that stopped the job is
 // about to decide what comes next; going on there as well would start a second job or take a row
 // that nobody copies.
+//
+// Where the transfer stands is the phase alone, and every change of it is a row of the table
+// TransitionOf (TransferTransitions.h), entered through Happen. Beside it the controller keeps
+// what it holds, not state: the current job (also a completed one while its last tick shows),
+// the last job that reported (the end waits for its worker), and the jobs it let go.
 class TransferController final : public TTransferForm {
 public:
     TransferController(Settings& settings, QueueModel& queue, Prompts& prompts,
