@@ -8,7 +8,7 @@ CTEST_ARGS ?= --output-on-failure -j $(JOBS) --timeout 600
 # Extra cache settings for every configure, e.g. CMAKE_FLAGS=-DNETCARRY_WERROR=ON (.ci/run).
 CMAKE_FLAGS ?=
 
-.PHONY: all bootstrap build run test test-unit test-tsan sanitize screenshots bench format format-check clean
+.PHONY: all bootstrap build run test test-unit test-tsan sanitize screenshots package bench format format-check clean
 
 all: build
 
@@ -46,6 +46,10 @@ sanitize: bootstrap
 
 screenshots: build
 	cmake --build $(BUILD) --target screenshots
+
+# netcarry_<version>_<arch>.deb in the build folder.
+package: build
+	cd $(BUILD) && cpack
 
 bench: build
 	cmake --build $(BUILD) --target bench

@@ -15,6 +15,11 @@ packages=(
   libxxhash-dev qt6-translations-l10n
   dbus dbus-bin
   bindfs fuse3 util-linux
+  samba smbclient libnss-wrapper iproute2 python3
+  openssh-server openssh-client sshfs
+  gnome-keyring libsecret-tools libsecret-1-dev dbus-daemon
+  libsmbclient-dev smbnetfs
+  dpkg-dev lintian desktop-file-utils appstream xdg-utils libglib2.0-bin systemd man-db bsdutils
 )
 
 missing=()

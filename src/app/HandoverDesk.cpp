@@ -3,6 +3,7 @@
 #include "desktop/HandoverBus.h"
 #include "platform/qtcore/HandoverSocket.h"
 
+#include <algorithm>
 #include <utility>
 
 HandoverDesk::HandoverDesk(const InstancePlaces& places, std::shared_ptr<const DesktopBus> bus,
@@ -44,7 +45,21 @@ HandoverAnswer HandoverDesk::Answer(const Handover& handover) {
         if (Closed) {
             return HandoverAnswer::Closing;
         }
+        if (handover.Id != 0 && std::find(Kept.begin(), Kept.end(), handover.Id) != Kept.end()) {
+            return HandoverAnswer::Taken; // an earlier try of the same start got here first
+        }
+        // An owner that was stopped answers what waited for it: a start that has given up has
+        // told its user that nothing was handed over.
+        if (!AnswerStillAwaited(handover, AnswerWayBack)) {
+            return HandoverAnswer::Late;
+        }
         Waiting.push_back(handover);
+        if (handover.Id != 0) {
+            Kept.push_back(handover.Id);
+            if (Kept.size() > KeptIds) {
+                Kept.erase(Kept.begin());
+            }
+        }
     }
     Wake();
     return HandoverAnswer::Taken;

@@ -3,6 +3,8 @@
 #include "app/SingleInstance.h"
 #include "platform/qtcore/Handover.h"
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -39,6 +41,10 @@ private:
     std::mutex Lock;
     bool Closed = false;
     std::vector<Handover> Waiting;
+    std::vector<std::uint64_t> Kept; // the ids of the requests kept, so none is kept twice
+    // What the answer's way back to the start may take at most.
+    static constexpr std::chrono::milliseconds AnswerWayBack{1000};
+    static constexpr std::size_t KeptIds = 64; // far more than the tries of the starts under way
     std::vector<std::unique_ptr<HandoverListener>> Listeners;
     std::unique_ptr<HandoverBusService> Bus;
 };

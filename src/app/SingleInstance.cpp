@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <filesystem>
 #include <ostream>
+#include <random>
 #include <thread>
 
 namespace {
@@ -16,14 +17,21 @@ using namespace std::chrono;
 // Between two tries while the owner starts or ends.
 constexpr milliseconds RetryPause{50};
 
-HandoverSent TryOnce(const InstancePlaces& places, const Handover& request,
-                     HandoverDeadline deadline) {
+// The owner has it, or has said what it will do instead: no other try is needed.
+bool Settled(const HandoverSent& sent) {
+    return sent.What == HandoverSent::Result::Answered && sent.Answer != HandoverAnswer::Closing &&
+           sent.Answer != HandoverAnswer::Late;
+}
+
+HandoverSent TryOnce(const InstancePlaces& places, Handover request, HandoverDeadline deadline) {
     // Half the time at most for the bus, so that one that hangs leaves the sockets time to answer.
     const HandoverDeadline busDeadline = steady_clock::now() + (deadline - steady_clock::now()) / 2;
+    AwaitAnswerUntil(request, busDeadline);
     HandoverSent last =
         SendHandoverOverBus(places.BusAddress, places.BusName, request, busDeadline);
+    AwaitAnswerUntil(request, deadline);
     for (const std::string& socket : places.Sockets) {
-        if (last.What == HandoverSent::Result::Answered && last.Answer != HandoverAnswer::Closing) {
+        if (Settled(last)) {
             break;
         }
         const HandoverSent sent = SendHandoverToSocket(socket, request, deadline);
@@ -45,6 +53,7 @@ int Report(HandoverAnswer answer, const Handover& request, std::ostream& err) {
         return 0;
     case HandoverAnswer::NeedsWindow:
     case HandoverAnswer::Closing:
+    case HandoverAnswer::Late:
         break;
     }
     err << "netcarry: Netcarry уже работает без окна (netcarry -continue) и ведёт очередь; "
@@ -86,14 +95,16 @@ Handover HandoverFor(const StartOptions& options, const QProcessEnvironment& env
 StartClaim ClaimOrHandOver(const InstancePlaces& places, const Handover& request, std::ostream& err,
                            milliseconds limit) {
     const HandoverDeadline deadline = steady_clock::now() + limit;
+    Handover delivered = request;
+    delivered.Id = std::random_device{}() | (std::uint64_t{std::random_device{}()} << 32) | 1;
     HandoverSent last;
     for (;;) {
         StartClaim claim{StoreLock::Take(places.StorePath), std::nullopt};
         if (claim.Lock.Status() != StoreLock::State::HeldElsewhere) {
             return claim;
         }
-        last = TryOnce(places, request, deadline);
-        if (last.What == HandoverSent::Result::Answered && last.Answer != HandoverAnswer::Closing) {
+        last = TryOnce(places, delivered, deadline);
+        if (Settled(last)) {
             claim.ExitStatus = Report(last.Answer, request, err);
             return claim;
         }

@@ -21,16 +21,22 @@ continues a broken copy where the partial target ends.
   FILE...        asks in the save dialog where the first file goes, copies the others into the
                  same folder; they go behind the saved queue
   -continue      restores the saved queue and works through it; other files are ignored.
-                 Without a display it runs unattended: boxes go to stderr, answered at once
+                 Without a display it runs unattended: boxes go to stderr, answered at once,
+                 with a line for each file copied or failed, and on a terminal a status line
 
-One Netcarry runs per store: while one runs, a later start hands its files, -continue or
-nothing (the window comes forward) to it and ends.
   --help         this text
   --version      the program's version
 
+One Netcarry runs per store: while one runs, a later start hands its files, -continue or
+nothing (the window comes forward) to it and ends.
+
 Settings and the saved queue are kept in $XDG_CONFIG_HOME/netcarry/registry.sqlite3
 (~/.config/netcarry/registry.sqlite3 when XDG_CONFIG_HOME is not set); netcarry-reg reads and
-changes them.
+changes them. Without DISPLAY and WAYLAND_DISPLAY only -continue runs; TERM=dumb keeps its
+output to whole lines. A nightly run: systemctl --user enable --now netcarry-continue.timer.
+Exit status: 0 done, 1 something is left to do (an unattended run that cannot go on by itself,
+nothing to copy, no display).
+man netcarry tells more: the stored values, cron and systemd.
 )";
 
 bool Has(const std::vector<std::string>& arguments, const char* option) {

@@ -168,6 +168,8 @@ bool TransferController::Happen(TransferEvent event, TransferEventContext contex
 
 void TransferController::FinishCompleted(TransferPhase to, std::shared_ptr<TDownloadThread> job,
                                          bool goOn) {
+    // An unattended run's log names each file done, as it names each one that failed.
+    Prompter.Log(QStringLiteral("Файл скачан: ") + QFile::decodeName(Target));
     Display.ShowCompleted();
     Source.clear();
     Target.clear();

@@ -41,12 +41,12 @@ public:
 public slots:
     // Paths as byte arrays: a file name need not be valid UTF-8, which a D-Bus string must be.
     Q_SCRIPTABLE int Hand(int kind, const QByteArrayList& files, const QByteArray& activationToken,
-                          const QByteArray& startupId) {
+                          const QByteArray& startupId, qulonglong id, qlonglong answerByNs) {
         if (kind < 0 || kind > static_cast<int>(Handover::Kind::Continue)) {
             return static_cast<int>(HandoverAnswer::NeedsWindow);
         }
-        return static_cast<int>(Respond(
-            Handover{static_cast<Handover::Kind>(kind), files, activationToken, startupId}));
+        return static_cast<int>(Respond(Handover{static_cast<Handover::Kind>(kind), files,
+                                                 activationToken, startupId, id, answerByNs}));
     }
 
 private:
@@ -142,13 +142,14 @@ HandoverSent SendHandoverOverBus(const QString& address, const QString& name,
     QDBusMessage call =
         QDBusMessage::createMethodCall(name, ObjectPath, Interface, QStringLiteral("Hand"));
     call << static_cast<int>(handover.What) << QVariant::fromValue(handover.Files)
-         << handover.ActivationToken << handover.StartupId;
+         << handover.ActivationToken << handover.StartupId << qulonglong{handover.Id}
+         << qlonglong{handover.AnswerByNs};
     // Not activated by the bus: a start that finds no owner becomes the owner itself.
     call.setAutoStartService(false);
     const QDBusMessage reply = bus.Connection()->call(call, QDBus::Block, Milliseconds(deadline));
     if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 1) {
         const int answer = reply.arguments().front().toInt();
-        if (answer >= 0 && answer <= static_cast<int>(HandoverAnswer::Closing)) {
+        if (answer >= 0 && answer <= static_cast<int>(HandoverAnswer::Late)) {
             sent.What = HandoverSent::Result::Answered;
             sent.Answer = static_cast<HandoverAnswer>(answer);
             return sent;

@@ -289,6 +289,8 @@ private:
     void CloseWindow() override;
     void NotifyDesktop(const QString& text) override;
     void ShowLauncherProgress(const TTransferSample& sample);
+    // An unattended run on a terminal: the tick's figures as its status line.
+    void ShowTerminalProgress(const TTransferSample& sample);
 
     // Speed-limit control (SpeedLimitControl.cpp)
     void BindSpeedLimitControl();

@@ -1,10 +1,12 @@
 // The once-a-second status display, the status bar and the progress title.
+#include "format/ProgressLine.h"
 #include "format/SizeTimeText.h"
 #include "platform/qtcore/TTimer.h"
 #include "window/Mainwnd.h"
 #include "window/ProgressTitle.h"
 #include "window/TStatusBar.h"
 
+#include <QFile>
 #include <QLabel>
 #include <algorithm>
 #include <limits>
@@ -43,6 +45,7 @@ void TMainWndForm::UpdateValues(QObject*) {
 
     const TTransferSample sample = Control.Tick();
     ShowLauncherProgress(sample);
+    ShowTerminalProgress(sample);
     const std::int64_t speed = sample.AverageSpeed; // bytes per tick, that is per second
     ShowText(SizeLabel,
              FormatSize(sample.Position) + QStringLiteral(" из ") + FormatSize(sample.TotalSize));
@@ -69,6 +72,17 @@ void TMainWndForm::ShowLauncherProgress(const TTransferSample& sample) {
     Launcher.Show(sample.TotalSize > 0
                       ? static_cast<double>(sample.Position) / static_cast<double>(sample.TotalSize)
                       : 0.0);
+}
+
+void TMainWndForm::ShowTerminalProgress(const TTransferSample& sample) {
+    const std::int32_t width = Prompter.StatusWidth();
+    if (width <= 0 || Control.Phase() != TransferPhase::Copying) {
+        return;
+    }
+    const QByteArray& source = Control.CurrentSource();
+    const QString name = QFile::decodeName(source.mid(source.lastIndexOf('/') + 1));
+    Prompter.ShowStatusLine(ProgressLine(
+        {name, sample.Position, sample.TotalSize, sample.AverageSpeed, Queue.Count()}, width));
 }
 
 void TMainWndForm::SetStatus(const QString& text) {

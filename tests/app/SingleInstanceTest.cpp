@@ -66,6 +66,28 @@ TEST_F(SingleInstanceTest, AWindowTakesEveryHandoverAndTheEndKeepsTheUntaken) {
     EXPECT_EQ(desk.Close(), std::vector<Handover>{second});
 }
 
+// An owner that comes back from a stop finds what waited for it: a try whose start has stopped
+// waiting is refused, since that start told its user nothing was handed over; and two tries of one
+// start (a slow bus, then a socket) are kept once.
+TEST_F(SingleInstanceTest, AWindowKeepsNeitherALateTryNorASecondTryOfOneStart) {
+    StartClaim owner = Claim(Handover{});
+    ASSERT_TRUE(owner.Lock.Held());
+    HandoverDesk desk(Places, nullptr, false, [this] { ++Wakes; });
+    Handover late = Files({"/late"});
+    late.Id = 7;
+    AwaitAnswerUntil(late, std::chrono::steady_clock::now() + 100ms);
+    EXPECT_EQ(desk.Answer(late), HandoverAnswer::Late);
+    EXPECT_TRUE(desk.TakeWaiting().empty());
+
+    Handover twice = Files({"/twice"});
+    twice.Id = 8;
+    AwaitAnswerUntil(twice, std::chrono::steady_clock::now() + 5s);
+    EXPECT_EQ(desk.Answer(twice), HandoverAnswer::Taken);
+    EXPECT_EQ(desk.Answer(twice), HandoverAnswer::Taken);
+    EXPECT_EQ(desk.TakeWaiting(), std::vector<Handover>{twice});
+    EXPECT_EQ(Wakes, 1);
+}
+
 // What an owner without a window answers, and what the start then says and ends with.
 TEST_F(SingleInstanceTest, AnOwnerWithoutAWindowTakesOnlyAContinue) {
     struct Case {

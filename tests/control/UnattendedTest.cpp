@@ -22,28 +22,31 @@ private slots:
         QTest::addColumn<bool>("autoResume");
         QTest::addColumn<int>("resumeTime");
         QTest::addColumn<std::optional<int>>("status"); // the run's exit status; none: it waits
-        QTest::addColumn<QString>("log");
+        QTest::addColumn<QStringList>("log");
         const QString readBox = "Ошибка при чтении файла, попробуйте нажать кнопку \"Продолжить\"";
         QTest::newRow("read error, no automatic resume")
             << Ending::ReadError << false << 10 << std::optional(1)
-            << readBox + ": %source: No such file or directory";
+            << QStringList{readBox + ": %source: No such file or directory"};
         QTest::newRow("read error, resumed in 10 s")
             << Ending::ReadError << true << 10 << std::optional<int>()
-            << "ошибка чтения, пауза 10 секунд: %source: No such file or directory";
+            << QStringList{"ошибка чтения, пауза 10 секунд: %source: No such file or directory"};
         QTest::newRow("read error, a resume time of 0 never resumes")
             << Ending::ReadError << true << 0 << std::optional(1)
-            << "ошибка чтения, пауза 0 секунд: %source: No such file or directory";
-        QTest::newRow("write error") << Ending::WriteError << true << 10 << std::optional(1)
-                                     << "Ошибка записи файла: /dev/full: No space left on device";
+            << QStringList{"ошибка чтения, пауза 0 секунд: %source: No such file or directory"};
+        QTest::newRow("write error")
+            << Ending::WriteError << true << 10 << std::optional(1)
+            << QStringList{"Ошибка записи файла: /dev/full: No space left on device"};
+        // Each file done has its line, the queue's end one more.
         QTest::newRow("all done") << Ending::Done << false << 10 << std::optional(0)
-                                  << "Все файлы скачаны";
+                                  << QStringList{"Файл скачан: %copy-a.bin",
+                                                 "Файл скачан: %copy-b.bin", "Все файлы скачаны"};
     }
     void EndsWhenItCannotGoOn() {
         QFETCH(Ending, ending);
         QFETCH(bool, autoResume);
         QFETCH(int, resumeTime);
         QFETCH(std::optional<int>, status);
-        QFETCH(QString, log);
+        QFETCH(QStringList, log);
         ControllerFixture f;
         f.Prompts.NoOneWatches = true;
         f.Values.AutoResume = autoResume;
@@ -58,15 +61,18 @@ private slots:
             break;
         case Ending::Done:
             f.Source("a.bin", 1000);
+            f.Source("b.bin", 1000);
             f.Enqueue("a.bin");
+            f.Enqueue("b.bin");
             break;
         }
         f.StartQueue();
         QVERIFY(f.ServeUntilNoJob());
         QCOMPARE(f.Display.EndedWith, status);
         QVERIFY(f.Prompts.Messages.empty()); // the boxes went to the log
-        QCOMPARE(f.Prompts.LogLines,
-                 QStringList{QString(log).replace("%source", f.Path("missing.bin"))});
+        log.replaceInStrings("%source", f.Path("missing.bin"));
+        log.replaceInStrings("%copy-", f.Target(""));
+        QCOMPARE(f.Prompts.LogLines, log);
     }
 
     // Watched, the same outcomes show their boxes with the texts they always had, and the run

@@ -7,7 +7,8 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QProcess>
-#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -25,18 +26,6 @@ QMessageBox::Icon BoxIcon(MessageIcon icon) {
         break;
     }
     return QMessageBox::NoIcon;
-}
-
-// One line on stderr, "Netcarry: " first so that a log shows whose line it is; a box's own
-// caption, when it has one besides the program's, comes before the text.
-void WriteLine(const QString& caption, const QString& text) {
-    QString line = ProgramCaption + QStringLiteral(": ");
-    if (!caption.isEmpty() && caption != ProgramCaption) {
-        line += caption + QStringLiteral(": ");
-    }
-    line += text + QLatin1Char('\n');
-    std::fputs(line.toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
 }
 
 // The window a box belongs to: the active one of the program, else, for a box of a background
@@ -63,11 +52,24 @@ void ExecBox(QMessageBox& box) {
     }
 }
 
-void WriteCancelled(const QString& title) {
-    WriteLine({}, QStringLiteral("the window \"%1\" needs a display; cancelled").arg(title));
+} // namespace
+
+QtPrompts::QtPrompts(PromptsOutput output)
+    : Output(output), Stderr(STDERR_FILENO, std::getenv("TERM")) {}
+
+// One line on stderr, "Netcarry: " first so that a log shows whose line it is; a box's own
+// caption, when it has one besides the program's, comes before the text.
+void QtPrompts::WriteLine(const QString& caption, const QString& text) {
+    QString line = ProgramCaption + QStringLiteral(": ");
+    if (!caption.isEmpty() && caption != ProgramCaption) {
+        line += caption + QStringLiteral(": ");
+    }
+    Stderr.WriteLine(line + text);
 }
 
-} // namespace
+void QtPrompts::WriteCancelled(const QString& title) {
+    WriteLine({}, QStringLiteral("the window \"%1\" needs a display; cancelled").arg(title));
+}
 
 PromptsOutput QtPrompts::OutputForPlatform() {
     return QGuiApplication::platformName() == QLatin1String("offscreen") ? PromptsOutput::Stderr
@@ -141,6 +143,16 @@ std::optional<QStringList> QtPrompts::ExecFileDialog(FileChooser& dialog) {
 void QtPrompts::Log(const QString& line) {
     if (Headless()) {
         WriteLine({}, line);
+    }
+}
+
+std::int32_t QtPrompts::StatusWidth() const {
+    return Headless() ? Stderr.Width() : 0;
+}
+
+void QtPrompts::ShowStatusLine(const QString& line) {
+    if (Headless()) {
+        Stderr.ShowStatus(line);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/qtcore/Prompts.h"
+#include "platform/qtcore/TerminalStatus.h"
 
 // Where the program's boxes go.
 enum class PromptsOutput {
@@ -11,11 +12,12 @@ enum class PromptsOutput {
 // The real dialogs, sound and process start of the desktop. With PromptsOutput::Stderr (the
 // offscreen platform: cron, a systemd unit) nothing waits for a click: each message box and
 // error box becomes one line on stderr, and a dialog, which needs a person, is cancelled with a
-// line saying so. A box that is opened, not waited for, is modal all the same (the program's
-// windows take no input while it shows) and deletes itself once dismissed.
+// line saying so; on a terminal a status line below the lines shows the copy's progress. A box
+// that is opened, not waited for, is modal all the same (the program's windows take no input
+// while it shows) and deletes itself once dismissed.
 class QtPrompts final : public Prompts {
 public:
-    explicit QtPrompts(PromptsOutput output = PromptsOutput::Screen) : Output(output) {}
+    explicit QtPrompts(PromptsOutput output = PromptsOutput::Screen);
 
     // The output that suits the running platform: Stderr on "offscreen", Screen otherwise.
     static PromptsOutput OutputForPlatform();
@@ -31,9 +33,14 @@ public:
     void StartProgram(const QString& path) override;
     bool Unattended() const override { return Headless(); }
     void Log(const QString& line) override;
+    std::int32_t StatusWidth() const override;
+    void ShowStatusLine(const QString& line) override;
 
 private:
     bool Headless() const { return Output == PromptsOutput::Stderr; }
+    void WriteLine(const QString& caption, const QString& text);
+    void WriteCancelled(const QString& title);
 
     PromptsOutput Output;
+    TerminalStatus Stderr;
 };

@@ -7,7 +7,7 @@
 namespace {
 
 // Says what the bytes are and in which form, so that a stray writer is never read as a request.
-constexpr std::int32_t Magic = 0x4e434831; // "NCH1"
+constexpr std::int32_t Magic = 0x4e434832; // "NCH2"
 
 } // namespace
 
@@ -16,7 +16,8 @@ QByteArray EncodeHandover(const Handover& handover) {
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
     out << Magic << static_cast<std::int32_t>(handover.What) << handover.Files
-        << handover.ActivationToken << handover.StartupId;
+        << handover.ActivationToken << handover.StartupId << quint64{handover.Id}
+        << qint64{handover.AnswerByNs};
     return bytes;
 }
 
@@ -39,12 +40,29 @@ std::optional<Handover> DecodeHandover(const QByteArray& bytes) {
         in >> file; // Qt reads a long one in steps, never more than the bytes that come
         handover.Files.append(file);
     }
-    in >> handover.ActivationToken >> handover.StartupId;
+    quint64 id = 0;
+    qint64 answerBy = 0;
+    in >> handover.ActivationToken >> handover.StartupId >> id >> answerBy;
+    handover.Id = id;
+    handover.AnswerByNs = answerBy;
     if (in.status() != QDataStream::Ok || !in.atEnd()) {
         return std::nullopt;
     }
     handover.What = static_cast<Handover::Kind>(kind);
     return handover;
+}
+
+bool AnswerStillAwaited(const Handover& handover, std::chrono::nanoseconds margin) {
+    if (handover.AnswerByNs == 0) {
+        return true;
+    }
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return now + margin < std::chrono::nanoseconds(handover.AnswerByNs);
+}
+
+void AwaitAnswerUntil(Handover& handover, std::chrono::steady_clock::time_point deadline) {
+    handover.AnswerByNs =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch()).count();
 }
 
 std::string InstanceKey(const std::string& storePath) {

@@ -209,7 +209,7 @@ HandoverSent SendHandoverToSocket(const std::string& path, const Handover& hando
         SendAll(fd, Number(static_cast<std::uint32_t>(request.size())) + request, deadline);
     const std::uint32_t answer = asked ? ReadNumber(fd, deadline).value_or(NoNumber) : NoNumber;
     ::close(fd);
-    if (answer > static_cast<std::uint32_t>(HandoverAnswer::Closing)) {
+    if (answer > static_cast<std::uint32_t>(HandoverAnswer::Late)) {
         sent.What = HandoverSent::Result::NoAnswer;
         sent.Problem = "no answer at '" + path + "'";
         return sent;

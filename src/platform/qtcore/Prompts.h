@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -53,4 +54,9 @@ public:
     virtual bool Unattended() const { return false; }
     // One line for the log of an unattended run; nothing on screen.
     virtual void Log(const QString& line) { static_cast<void>(line); }
+    // The characters of the status line an unattended run shows on a terminal, redrawn about
+    // once a second; 0 where none is shown (a window, a log file or a pipe, TERM=dumb).
+    virtual std::int32_t StatusWidth() const { return 0; }
+    // That status line; the next line of the log takes its place.
+    virtual void ShowStatusLine(const QString& line) { static_cast<void>(line); }
 };

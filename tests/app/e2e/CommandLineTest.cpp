@@ -201,7 +201,7 @@ TEST_F(CommandLineTest, AnUnattendedLogHoldsNoQtNoise) {
     StoreQueue({{source, Dir.File("film-copy.avi")}});
     Run({"-continue"});
     EXPECT_EQ(ExitCode, 0) << Err;
-    EXPECT_EQ(Err, "");
+    EXPECT_EQ(Err, "Netcarry: Файл скачан: " + Dir.File("film-copy.avi") + "\n");
 
     // The program's own lines stay.
     Run({QString::fromStdString(source)});

@@ -52,7 +52,9 @@ private slots:
         QTest::newRow("files") << Handover{Handover::Kind::Files,
                                            {"/mnt/lat\xe9.avi", "/a b/\nc", "/x\\y"},
                                            "token",
-                                           "id_TIME42"}
+                                           "id_TIME42",
+                                           0x8000000000000001u,
+                                           -5}
                                << int(HandoverAnswer::Taken);
         QTest::newRow("no arguments") << Handover{} << int(HandoverAnswer::NeedsWindow);
         QTest::newRow("-continue")
@@ -70,6 +72,8 @@ private slots:
         QCOMPARE(int(sent.Answer), answer);
         QCOMPARE(owner.Taken().size(), std::size_t(1));
         QVERIFY(owner.Taken().front() == handover);
+        QCOMPARE(owner.Taken().front().Id, handover.Id);
+        QCOMPARE(owner.Taken().front().AnswerByNs, handover.AnswerByNs);
     }
 
     // Nobody there: no socket, a socket left by a killed owner, a plain file.

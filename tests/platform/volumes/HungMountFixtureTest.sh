@@ -31,6 +31,13 @@ case "$2" in
     # Started answering until the command stops the daemon itself; then a name not looked up
     # before (the kernel keeps what it was told a while) hangs.
     kill -STOP "$NETCARRY_HUNG_DAEMON"
+    # The stop reaches each of the daemon's threads in its own time; on a loaded machine one may
+    # still take a request just after kill returns.
+    for _ in $(seq 200); do
+      running=$(cat /proc/"$NETCARRY_HUNG_DAEMON"/task/*/stat 2>/dev/null | awk '$3 != "T" && $3 != "t"' | wc -l)
+      [ "$running" -eq 0 ] && break
+      sleep 0.01
+    done
     timeout -k 1 2 stat "$NETCARRY_HUNG_MOUNT/sub" >/dev/null 2>&1
     [ $? -eq 124 ] || { echo "stat after kill -STOP did not hang" >&2; exit 13; }
     exit 0 ;;

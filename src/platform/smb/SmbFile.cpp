@@ -1,0 +1,190 @@
+#include "platform/smb/SmbFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <libsmbclient.h>
+#include <mutex>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+
+namespace {
+
+// At most this many logins are asked for one opening: a source that keeps giving a refused
+// password must not hold the opening for ever.
+constexpr int LoginAttempts = 5;
+
+// The library's messages would reach stderr; they stay in it.
+void DropMessage(void*, int, const char*) {}
+
+void CopyField(char* field, int size, const std::string& value) {
+    if (size <= 0) {
+        return;
+    }
+    const std::size_t length = std::min(value.size(), static_cast<std::size_t>(size - 1));
+    std::memcpy(field, value.data(), length);
+    field[length] = '\0';
+}
+
+// The library keeps state of its own beside the contexts (its configuration, the memory pool
+// every call starts with), and this build has no way to make it per thread: two files used on
+// two threads at once corrupt it. So one call into the library at a time in the process; a large
+// read is still many requests in flight. Never destroyed: a file let go on a worker may still
+// close while the process ends.
+std::recursive_mutex& LibraryLock() {
+    static auto* lock = new std::recursive_mutex;
+    return *lock;
+}
+
+bool IsRefusal(int error) {
+    return error == EACCES || error == EPERM;
+}
+
+} // namespace
+
+SmbFile::SmbFile(SmbFileOptions options) : Options(options) {}
+
+SmbFile::~SmbFile() {
+    Close();
+}
+
+void SmbFile::ProvideLogin(SMBCCTX* context, const char*, const char*, char* workgroup,
+                           int workgroupSize, char* user, int userSize, char* password,
+                           int passwordSize) {
+    auto* self = static_cast<SmbFile*>(smbc_getOptionUserData(context));
+    CopyField(workgroup, workgroupSize, self->Given.Domain);
+    CopyField(user, userSize, self->Given.User);
+    CopyField(password, passwordSize, self->Given.Password);
+}
+
+bool SmbFile::Fail(int error, const std::string& what) {
+    Error.Errno = error;
+    Error.Text = Address.Text() + ": " + what + ": " + std::strerror(error);
+    return false;
+}
+
+void SmbFile::FreeContext() {
+    const std::lock_guard lock(LibraryLock());
+    if (Context != nullptr) {
+        // Shutting the context down closes its connections and frees what it cached.
+        smbc_free_context(Context, 1);
+        Context = nullptr;
+    }
+}
+
+void SmbFile::Close() {
+    const std::lock_guard lock(LibraryLock());
+    if (File != nullptr && Context != nullptr) {
+        smbc_getFunctionClose(Context)(Context, File);
+    }
+    File = nullptr;
+    FreeContext();
+    FileSize = -1;
+    Modified = {};
+}
+
+bool SmbFile::OpenAs(Attempt attempt) {
+    const std::lock_guard lock(LibraryLock());
+    FreeContext();
+    Context = smbc_new_context();
+    if (Context == nullptr) {
+        return Fail(errno != 0 ? errno : ENOMEM, "no SMB context");
+    }
+    smbc_setDebug(Context, 0);
+    smbc_setLogCallback(Context, nullptr, DropMessage);
+    smbc_setTimeout(Context, Options.TimeoutMs);
+    smbc_setOptionUserData(Context, this);
+    smbc_setFunctionAuthDataWithContext(Context, ProvideLogin);
+    // A refused login must come back as refused, not be tried again anonymously behind our back.
+    smbc_setOptionNoAutoAnonymousLogin(Context, attempt == Attempt::Login);
+    smbc_setOptionUseKerberos(Context, false);
+    if (smbc_init_context(Context) == nullptr) {
+        const int error = errno != 0 ? errno : EINVAL;
+        smbc_free_context(Context, 0);
+        Context = nullptr;
+        return Fail(error, "the SMB client could not start");
+    }
+
+    const std::string url = Address.LibraryUrl();
+    errno = 0;
+    File = smbc_getFunctionOpen(Context)(Context, url.c_str(), O_RDONLY, 0);
+    if (File == nullptr) {
+        return Fail(errno != 0 ? errno : EIO, "cannot open");
+    }
+    struct stat status {};
+    if (smbc_getFunctionFstat(Context)(Context, File, &status) < 0) {
+        const int error = errno != 0 ? errno : EIO;
+        Close();
+        return Fail(error, "cannot tell its size");
+    }
+    FileSize = status.st_size;
+    Modified = status.st_mtim;
+    return true;
+}
+
+bool SmbFile::Open(const SmbAddress& address) {
+    Close();
+    Address = address;
+    Error = {};
+    if (Address.User.empty()) {
+        Given = {};
+        if (OpenAs(Attempt::Guest) || !IsRefusal(Error.Errno)) {
+            return IsOpen();
+        }
+    }
+    if (Options.Logins == nullptr) {
+        return IsOpen() || Fail(Error.Errno != 0 ? Error.Errno : EACCES, "no login for the server");
+    }
+    SmbLoginRequest request{Address.Server, Address.Share, Address.Domain, Address.User, false};
+    for (int attempt = 0; attempt < LoginAttempts; ++attempt) {
+        SmbLogin login;
+        if (!Options.Logins->Login(request, login)) {
+            FreeContext();
+            return Fail(request.Refused ? EACCES : (Error.Errno != 0 ? Error.Errno : EACCES),
+                        request.Refused ? "the server refused the login" : "no login given");
+        }
+        // The library keeps the password for the connection's life: no core dump may show it.
+        prctl(PR_SET_DUMPABLE, 0);
+        Given = login;
+        const bool opened = OpenAs(Attempt::Login);
+        Given = {};
+        if (opened || !IsRefusal(Error.Errno)) {
+            return opened;
+        }
+        request.Refused = true;
+    }
+    FreeContext();
+    return Fail(EACCES, "the server refused every login");
+}
+
+std::int64_t SmbFile::ReadAt(std::int64_t offset, void* buffer, std::size_t count) {
+    if (File == nullptr) {
+        Fail(EBADF, "not open");
+        return -1;
+    }
+    std::unique_lock lock(LibraryLock());
+    if (smbc_getFunctionLseek(Context)(Context, File, offset, SEEK_SET) < 0) {
+        Fail(errno != 0 ? errno : EIO, "cannot seek");
+        return -1;
+    }
+    auto* bytes = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        errno = 0;
+        const ssize_t got =
+            smbc_getFunctionRead(Context)(Context, File, bytes + done, count - done);
+        if (got < 0) {
+            Fail(errno != 0 ? errno : EIO, "read error");
+            return -1;
+        }
+        if (got == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(got);
+        // Another file's call may go between two pieces.
+        lock.unlock();
+        lock.lock();
+    }
+    return static_cast<std::int64_t>(done);
+}

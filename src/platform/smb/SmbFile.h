@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/smb/SmbAddress.h"
+#include "platform/smb/SmbLogin.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+struct _SMBCCTX;
+struct _SMBCFILE;
+
+// Why a call failed: the system's error number and a text for the user, naming the address.
+struct SmbError {
+    int Errno = 0;
+    std::string Text;
+};
+
+struct SmbFileOptions {
+    // The longest the server may take to answer one request, in milliseconds. A large read is
+    // many requests, and a name lookup is none: the caller bounds those itself.
+    int TimeoutMs = 10000;
+    // Asked for a login where guests are not let in or the address names a user; none: guests
+    // only.
+    SmbLogins* Logins = nullptr;
+};
+
+// A file on an SMB server, read through libsmbclient: open an address, its size and time, reads
+// at an offset. Each file has a library context of its own, which is not thread-safe: a file is
+// used from one thread at a time and never shares its context. Files on several threads may be
+// used at once, but the library's own state allows one call into it at a time in the process:
+// they take turns, each read until its answer or its timeout, so a file whose server stopped
+// answering holds the others up to TimeoutMs per request. Logins are asked for outside that turn.
+//
+// A login goes as the protocol's clients do: a guest first where the address names no user, then
+// the logins the creator gives, asked again (Refused set) while the server refuses them. A
+// password is never logged; the process becomes non-dumpable once the library holds one, as the
+// library keeps its own copy for the connection's life.
+class SmbFile final {
+public:
+    explicit SmbFile(SmbFileOptions options = {});
+    ~SmbFile();
+    SmbFile(const SmbFile&) = delete;
+    SmbFile& operator=(const SmbFile&) = delete;
+
+    // Opens the file for reading, closing whatever was open. False on failure; LastError() says
+    // why (EACCES: no login was let in).
+    bool Open(const SmbAddress& address);
+    bool IsOpen() const { return File != nullptr; }
+    void Close();
+
+    // The size and the last change of the opened file, as the server told at the opening.
+    std::int64_t Size() const { return FileSize; }
+    struct timespec ModifiedTime() const {
+        return Modified;
+    }
+
+    // Reads `count` bytes at `offset` into `buffer`, fewer only at the end of the file: the
+    // bytes read, or -1 on an error (LastError() says which). One large read keeps many requests
+    // in flight.
+    std::int64_t ReadAt(std::int64_t offset, void* buffer, std::size_t count);
+
+    const SmbError& LastError() const { return Error; }
+
+private:
+    enum class Attempt { Guest, Login };
+    bool OpenAs(Attempt attempt);
+    bool Fail(int error, const std::string& what);
+    void FreeContext();
+    static void ProvideLogin(_SMBCCTX* context, const char* server, const char* share,
+                             char* workgroup, int workgroupSize, char* user, int userSize,
+                             char* password, int passwordSize);
+
+    SmbFileOptions Options;
+    SmbAddress Address;
+    SmbLogin Given; // what the login callback hands the library
+    _SMBCCTX* Context = nullptr;
+    _SMBCFILE* File = nullptr;
+    std::int64_t FileSize = -1;
+    struct timespec Modified {};
+    SmbError Error;
+};

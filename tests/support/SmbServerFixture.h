@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/smb/SmbAddress.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+
+// The private smbd of tests/support/PrivateSmbd.sh, which runs the test beside it: its shares,
+// the folders behind them, its user and password, its control. A test run without the fixture
+// skips, saying so.
+class SmbServerFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        const char* host = std::getenv("NETCARRY_SMB_HOST");
+        if (host == nullptr) {
+            GTEST_SKIP() << "no private smbd: run this test through tests/support/PrivateSmbd.sh";
+        }
+        Host = host;
+        const char* relay = std::getenv("NETCARRY_RELAY_HOST");
+        RelayHost = relay != nullptr ? relay : "";
+        PublicDir = std::getenv("NETCARRY_SMB_PUBLIC_DIR");
+        PrivateDir = std::getenv("NETCARRY_SMB_PRIVATE_DIR");
+        User = std::getenv("NETCARRY_SMB_USER");
+        std::ifstream passwordFile(std::getenv("NETCARRY_SMB_PASSWORD_FILE"));
+        Password.assign(std::istreambuf_iterator<char>(passwordFile), {});
+    }
+
+    // The server started again where a test stopped it.
+    void TearDown() override {
+        if (!Host.empty()) {
+            Control("start");
+        }
+    }
+
+    static int Control(const std::string& command) {
+        const std::string line = std::string("\"$NETCARRY_SMBD_CONTROL\" ") + command;
+        return std::system(line.c_str());
+    }
+
+    // A file of `size` random bytes in a share's folder, readable by the share's users; its bytes.
+    static std::string PutFile(const std::string& folder, const std::string& name,
+                               std::size_t size) {
+        std::string bytes(size, '\0');
+        std::mt19937_64 random(size);
+        for (auto& byte : bytes) {
+            byte = static_cast<char>(random());
+        }
+        const std::string path = folder + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        ::chmod(path.c_str(), 0644);
+        return bytes;
+    }
+
+    SmbAddress At(const std::string& host, const std::string& share, const std::string& path,
+                  const std::string& user = {}) const {
+        SmbAddress address;
+        address.Server = host;
+        address.Share = share;
+        address.Path = path;
+        address.User = user;
+        return address;
+    }
+
+    std::string Host;
+    std::string RelayHost;
+    std::string PublicDir;
+    std::string PrivateDir;
+    std::string User;
+    std::string Password;
+};
