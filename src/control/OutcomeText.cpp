@@ -18,12 +18,15 @@ QString StatusReason(const TTransferDetail& detail) {
             .arg(FormatSize(detail.Needed), FormatSize(detail.Free));
     case TransferReason::SourceNotFile:
         return QStringLiteral("источник не является обычным файлом");
+    case TransferReason::SizeChanged:
+        return QStringLiteral("источник кончился раньше своего размера");
+    case TransferReason::SourceChanging:
+        return QStringLiteral("файл меняется");
     case TransferReason::None:
     case TransferReason::SourceOpen:
     case TransferReason::TargetOpen:
     case TransferReason::Read:
     case TransferReason::Write:
-    case TransferReason::SizeChanged:
     case TransferReason::Failure:
         break;
     }
@@ -89,6 +92,10 @@ QString NoticeText(const QString& text, const TTransferDetail& detail) {
     return about.isEmpty() ? text : text + u'\n' + about.join(QStringLiteral(": "));
 }
 
+QString ChangedDuringCopyText() {
+    return QStringLiteral("файл изменился во время копирования");
+}
+
 QString RestartedText() {
-    return QStringLiteral("файл изменился, копирование с начала");
+    return QStringLiteral("конец копии не совпадает с источником, копирование с начала");
 }

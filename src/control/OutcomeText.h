@@ -32,3 +32,6 @@ QString NoticeText(const QString& text, const TTransferDetail& detail);
 
 // The text of the restart of a target that was not a partial copy of its source.
 QString RestartedText();
+
+// The text of a copy that went back over its file because the source changed while it was copied.
+QString ChangedDuringCopyText();

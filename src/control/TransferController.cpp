@@ -135,6 +135,8 @@ void TransferController::Resume() {
     // The job continues a partial target by itself.
     TJobOptions options = JobOptions;
     options.Verify = Values.VerifyCopy;
+    options.ResumeMargin = std::max(options.ResumeMargin, ResumeMargin);
+    options.FromStart = CopyDiffered;
     CurrentJob = TDownloadThread::Create(Source.toStdString(), Target.toStdString(),
                                          Values.BlockSize, Values.SpeedLimit,
                                          Values.SpeedCompensation, *this, *JobClock, options);
@@ -159,6 +161,8 @@ void TransferController::StartNextFile() {
     }
     Target = next->OutFile;
     Source = next->InFile;
+    ResumeMargin = 0;
+    CopyDiffered = next->CopyDiffers;
     Display.ShowNextFileAvailable(Queue.Count() > 0);
     Resume();
 }

@@ -57,7 +57,9 @@ struct TransferEventContext {
 // Where the transfer stands is the phase alone, and every change of it is a row of the table
 // TransitionOf (TransferTransitions.h), entered through Happen. Beside it the controller keeps
 // what it holds, not state: the current job (also a completed one while its last tick shows),
-// the last job that reported (the end waits for its worker), and the jobs it let go.
+// the last job that reported (the end waits for its worker), the jobs it let go, the current
+// transfer's own data (its paths, its resume margin, whether its last copy differed) and what
+// the tick last said of the job.
 class TransferController final : public TTransferForm {
 public:
     TransferController(Settings& settings, QueueModel& queue, Prompts& prompts,
@@ -79,6 +81,9 @@ public:
     // The full paths of the current transfer, as the file system's bytes; empty when there is none.
     const QByteArray& CurrentSource() const { return Source; }
     const QByteArray& CurrentTarget() const { return Target; }
+    // The last copy of the current transfer differed from its source: its next job copies from 0.
+    // The queue's save keeps it with the entry.
+    bool CurrentCopyDiffers() const { return CopyDiffered; }
     // Ticks since the current file was started.
     std::int32_t ElapsedSeconds() const { return Elapsed; }
     void SetElapsedSeconds(std::int32_t seconds) { Elapsed = seconds; }
@@ -184,6 +189,11 @@ private:
     QByteArray Source;
     QByteArray Target;
     std::int32_t Elapsed = 0;
+    // After a read error of the source mid-copy, the job that goes on starts at least the failed
+    // job's block before the target's end; 0: the usual margin.
+    std::int64_t ResumeMargin = 0;
+    bool CopyDiffered = false;
+    bool ShowingStartCheck = false;  // the status says that the earlier part is checked again
     std::uint64_t PhasesEntered = 0; // tells a box's continuation whether the phase is the same
     std::shared_ptr<bool> Alive = std::make_shared<bool>(true); // for what outlives the controller
     TClock* JobClock;

@@ -65,9 +65,14 @@ void TransferController::ShowStarted(TransferPhase to, TDownloadThread& job) {
     Display.ShowStarted(PathText(job.SourceName), PathText(job.TargetName), counters.TotalSize,
                         counters.Position);
     Enter(to);
-    if (job.Detail().Restarted) {
-        Display.ShowStatus(QStringLiteral("закачка: ") + RestartedText());
-        Prompter.Log(RestartedText() + QStringLiteral(": ") + PathText(job.TargetName));
+    if (job.Options.FromStart) {
+        CopyDiffered = false; // copied from 0 now: a later stop leaves a partial copy to go on
+    }
+    const TTransferDetail& detail = job.Detail();
+    if (detail.Restarted || detail.ChangedDuringCopy) {
+        const QString what = detail.Restarted ? RestartedText() : ChangedDuringCopyText();
+        Display.ShowStatus(QStringLiteral("закачка: ") + what);
+        Prompter.Log(what + QStringLiteral(": ") + PathText(job.TargetName));
     } else {
         Display.ShowStatus(QStringLiteral("закачка"));
     }
@@ -84,6 +89,20 @@ void TransferController::TransferFinished(TransferOutcome outcome) {
     std::shared_ptr<TDownloadThread> job = std::move(CurrentJob);
     const bool stopping = job != nullptr && job->StopRequested();
     TransferEventContext context{nullptr, job, job != nullptr ? job->Detail() : TTransferDetail{}};
+    const TTransferDetail& detail = context.Detail;
+    if (outcome == TransferOutcome::ReadError && detail.Reason == TransferReason::CopyDiffers) {
+        CopyDiffered = true; // resuming would keep what differs: the next start copies from 0
+    }
+    if (job != nullptr) {
+        // A read that broke may have left a whole block of wrong bytes (zeros a share handed out
+        // for pages it never got) at the target's end.
+        const bool brokenRead =
+            outcome == TransferOutcome::ReadError &&
+            (detail.Reason == TransferReason::Read || detail.Reason == TransferReason::SizeChanged);
+        ResumeMargin = brokenRead ? std::max<std::int64_t>(ResumeMargin, job->Sample().BlockSize)
+                       : outcome == TransferOutcome::Completed ? 0
+                                                               : ResumeMargin;
+    }
     GuardedOpen(Prompter, [&] {
         switch (outcome) {
         case TransferOutcome::Completed:
@@ -160,6 +179,7 @@ bool TransferController::Happen(TransferEvent event, TransferEventContext contex
     case TransferAction::ForgetTransfer:
         Source.clear();
         Target.clear();
+        CopyDiffered = false;
         Enter(row->To);
         break;
     }
@@ -171,6 +191,7 @@ void TransferController::FinishCompleted(TransferPhase to, std::shared_ptr<TDown
     // An unattended run's log names each file done, as it names each one that failed.
     Prompter.Log(QStringLiteral("Файл скачан: ") + QFile::decodeName(Target));
     Display.ShowCompleted();
+    CopyDiffered = false;
     Source.clear();
     Target.clear();
     Enter(to);

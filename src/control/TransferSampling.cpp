@@ -5,6 +5,8 @@
 #include "settings/Settings.h"
 #include "transfer/Downloadthread.h"
 
+#include <utility>
+
 TTransferSample TransferController::Tick() {
     ++Elapsed;
     if (CurrentJob == nullptr) {
@@ -13,6 +15,12 @@ TTransferSample TransferController::Tick() {
     const TTransferSample now = CurrentJob->Exchange(Values.SpeedLimit);
     Values.BlockSize = now.BlockSize; // the next job starts with the tuned values
     Values.SpeedCompensation = now.Compensation;
+    if (now.CheckingStart) {
+        Display.ShowStatus(QStringLiteral("проверка начала файла…"));
+    } else if (std::exchange(ShowingStartCheck, false)) {
+        Display.ShowStatus(QStringLiteral("закачка"));
+    }
+    ShowingStartCheck = now.CheckingStart;
     if (now.Verifying) {
         Display.ShowStatus(QStringLiteral("проверка: %1 из %2")
                                .arg(FormatSize(now.VerifiedBytes), FormatSize(now.TotalSize)));

@@ -13,6 +13,9 @@ struct QueueEntry {
     QString SizeFile;
     QByteArray OutFile;
     QByteArray InFile;
+    // The last copy of this file differed from its source when read back: the next one starts
+    // from 0 instead of resuming from the damaged target.
+    bool CopyDiffers = false;
 
     // FilePath and FileName are always split from InFile.
     static QueueEntry Of(const QByteArray& inFile, const QString& sizeFile,

@@ -70,6 +70,9 @@ QVariant QueueModel::data(const QModelIndex& index, int role) const {
     if (role == OutFileRole) {
         return entry.OutFile;
     }
+    if (role == CopyDiffersRole) {
+        return entry.CopyDiffers;
+    }
     if (role != Qt::DisplayRole) {
         return {};
     }

@@ -16,6 +16,7 @@ class QueueModel final : public QAbstractTableModel {
 public:
     static constexpr int InFileRole = Qt::UserRole;
     static constexpr int OutFileRole = Qt::UserRole + 1;
+    static constexpr int CopyDiffersRole = Qt::UserRole + 2;
 
     explicit QueueModel(QObject* parent = nullptr);
     QueueModel(const QueueModel&) = delete;

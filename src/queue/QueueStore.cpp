@@ -7,6 +7,7 @@
 
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryTransaction.h"
+#include "queue/DistinctTargets.h"
 #include "queue/FinishedCount.h"
 #include "queue/QueueKey.h"
 #include "queue/QueueModel.h"
@@ -19,24 +20,34 @@
 
 namespace {
 
-// The names of entry n's three values.
+// The names of entry n's three values, and of the mark it may carry beside them.
 struct EntryNames {
     explicit EntryNames(int n)
         : InFile("InFile" + std::to_string(n)), OutFile("OutFile" + std::to_string(n)),
-          SizeFile("SizeFile" + std::to_string(n)) {}
+          SizeFile("SizeFile" + std::to_string(n)),
+          CopyDiffers(CopyDiffersValue + std::to_string(n)) {}
 
     std::string InFile;
     std::string OutFile;
     std::string SizeFile;
+    std::string CopyDiffers;
 };
 
 // The paths byte for byte, as the file system gave them.
-void WriteEntry(TRegistry& registry, int n, const QByteArray& inFile, const QByteArray& outFile,
-                const QString& sizeFile) {
+void WriteEntry(TRegistry& registry, int n, const StoredEntry& entry) {
     const EntryNames names(n);
-    registry.WriteStringBytes(names.InFile, inFile);
-    registry.WriteStringBytes(names.OutFile, outFile);
-    registry.WriteString(names.SizeFile, sizeFile.toStdString());
+    registry.WriteStringBytes(names.InFile, entry.InFile);
+    registry.WriteStringBytes(names.OutFile, entry.OutFile);
+    registry.WriteString(names.SizeFile, entry.SizeFile.toStdString());
+    if (entry.CopyDiffers) {
+        registry.WriteInteger(names.CopyDiffers, 1);
+    }
+}
+
+// The mark is set only by a REG_DWORD of 1; anything else there is ignored.
+bool ReadCopyDiffers(TRegistry& registry, const EntryNames& names) {
+    const std::optional<RegValue> value = registry.ReadValue(names.CopyDiffers);
+    return value && value->Type == RegDataType::Dword && DwordValue(value->Data) == 1;
 }
 
 // Removes the run of entries from 0 up to the first index that has none of the three values;
@@ -48,7 +59,8 @@ void DeleteStoredEntries(TRegistry& registry) {
         const bool inFile = registry.DeleteValue(names.InFile);
         const bool outFile = registry.DeleteValue(names.OutFile);
         const bool sizeFile = registry.DeleteValue(names.SizeFile);
-        if (!inFile && !outFile && !sizeFile) {
+        const bool copyDiffers = registry.DeleteValue(names.CopyDiffers);
+        if (!inFile && !outFile && !sizeFile && !copyDiffers) {
             return;
         }
     }
@@ -84,7 +96,9 @@ void ReadStoredEntries(TRegistry& registry, QList<QueueEntry>& entries) {
             !ReadText(registry, names.SizeFile, sizeFile)) {
             return;
         }
-        entries.push_back(QueueEntry::Of(inFile, sizeFile, outFile));
+        QueueEntry entry = QueueEntry::Of(inFile, sizeFile, outFile);
+        entry.CopyDiffers = ReadCopyDiffers(registry, names);
+        entries.push_back(std::move(entry));
     }
 }
 
@@ -95,7 +109,8 @@ std::vector<UnreadEntry> ReadUnread(TRegistry& registry, int first) {
     for (int n = first;; ++n) {
         const EntryNames names(n);
         UnreadEntry entry{registry.ReadValue(names.InFile), registry.ReadValue(names.OutFile),
-                          registry.ReadValue(names.SizeFile)};
+                          registry.ReadValue(names.SizeFile),
+                          registry.ReadValue(names.CopyDiffers)};
         if (!entry.InFile && !entry.OutFile && !entry.SizeFile) {
             return unread;
         }
@@ -107,18 +122,24 @@ void WriteUnread(TRegistry& registry, int n, const UnreadEntry& entry) {
     const EntryNames names(n);
     for (const auto& [name, value] :
          {std::pair{&names.InFile, &entry.InFile}, std::pair{&names.OutFile, &entry.OutFile},
-          std::pair{&names.SizeFile, &entry.SizeFile}}) {
+          std::pair{&names.SizeFile, &entry.SizeFile},
+          std::pair{&names.CopyDiffers, &entry.CopyDiffers}}) {
         if (*value) {
             registry.WriteValue(*name, **value);
         }
     }
 }
 
+StoredEntry StoredOf(const CurrentTransfer& current) {
+    return {current.InFile, current.OutFile, current.SizeFile, current.CopyDiffers};
+}
+
 StoredEntry EntryOfRow(const QAbstractItemModel& rows, int row) {
     const QModelIndex caption = rows.index(row, FilePathColumn);
     return {caption.data(QueueModel::InFileRole).toByteArray(),
             caption.data(QueueModel::OutFileRole).toByteArray(),
-            rows.index(row, SizeFileColumn).data().toString()};
+            rows.index(row, SizeFileColumn).data().toString(),
+            caption.data(QueueModel::CopyDiffersRole).toBool()};
 }
 
 // Rewrites the queue compacted, the unread entries behind the rows; the entries written from the
@@ -134,12 +155,13 @@ void WriteWhole(TRegistry& registry, const QAbstractItemModel& rows,
     DeleteFinishedCount(registry);
     int n = 0;
     if (current) {
-        WriteEntry(registry, n++, current->InFile, current->OutFile, current->SizeFile);
-        written.push_back({current->InFile, current->OutFile, current->SizeFile});
+        const StoredEntry entry = StoredOf(*current);
+        WriteEntry(registry, n++, entry);
+        written.push_back(entry);
     }
     for (int row = 0; row < rows.rowCount(); ++row) {
         StoredEntry entry = EntryOfRow(rows, row);
-        WriteEntry(registry, n++, entry.InFile, entry.OutFile, entry.SizeFile);
+        WriteEntry(registry, n++, entry);
         written.push_back(std::move(entry));
     }
     for (const UnreadEntry& entry : unread) {
@@ -154,6 +176,7 @@ struct QueueRead {
     int Finished = 0;                // entries at the head to skip
     QByteArray Digest;               // of those
     QString Problem;
+    int Distinct = 0; // entries renamed or dropped, as two sources had one target
 };
 
 // Reads the whole stored queue with the count of finished entries at its head. An entry that
@@ -188,6 +211,8 @@ QString LoadSkipping(TRegistry& registry, QueueModel& queue, QueueRead& read) {
         throw;
     }
     read.Entries.remove(0, read.Finished);
+    // A queue stored by hand or by an older copy may name one target for two sources.
+    read.Distinct = MakeTargetsDistinct(read.Entries);
     queue.Replace(read.Entries);
     return read.Problem;
 }
@@ -216,7 +241,7 @@ void QueueSaver::Save(TRegistry& registry, const QAbstractItemModel& rows,
         std::vector<StoredEntry> entries;
         entries.reserve(std::size_t(rows.rowCount()) + 1);
         if (current) {
-            entries.push_back({current->InFile, current->OutFile, current->SizeFile});
+            entries.push_back(StoredOf(*current));
         }
         for (int row = 0; row < rows.rowCount(); ++row) {
             entries.push_back(EntryOfRow(rows, row));
@@ -251,11 +276,11 @@ QString QueueSaver::Load(TRegistry& registry, QueueModel& queue) {
         Unread = std::move(read.Unread); // the next save rewrites the queue whole, these behind
         throw;
     }
-    if (!read.Problem.isEmpty() || !registry.HasCurrentKey()) {
+    if (!read.Problem.isEmpty() || read.Distinct != 0 || !registry.HasCurrentKey()) {
         return read.Problem; // the next save rewrites the queue whole
     }
     for (const QueueEntry& entry : queue.All()) {
-        Stored.push_back({entry.InFile, entry.OutFile, entry.SizeFile});
+        Stored.push_back({entry.InFile, entry.OutFile, entry.SizeFile, entry.CopyDiffers});
     }
     Finished = read.Finished;
     Digest = read.Digest;

@@ -17,6 +17,7 @@ struct CurrentTransfer {
     QByteArray InFile;
     QByteArray OutFile;
     QString SizeFile;
+    bool CopyDiffers = false;
 };
 
 // One entry as the store holds it.
@@ -24,6 +25,7 @@ struct StoredEntry {
     QByteArray InFile;
     QByteArray OutFile;
     QString SizeFile;
+    bool CopyDiffers = false;
 
     bool operator==(const StoredEntry&) const = default;
 };
@@ -34,6 +36,7 @@ struct UnreadEntry {
     std::optional<RegValue> InFile;
     std::optional<RegValue> OutFile;
     std::optional<RegValue> SizeFile;
+    std::optional<RegValue> CopyDiffers;
 };
 
 // Opens the queue's key, creating it when it is missing; false when it can be neither opened nor

@@ -2,38 +2,90 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <sys/sendfile.h>
 #include <unistd.h>
 
 namespace {
-
-// The answers with which a kernel way refuses a pair of files rather than failing a copy.
-bool Refused(int error) {
-    return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP ||
-           error == ENOTSUP || error == EBADF;
-}
 
 // Errors that belong to the target: the disk is full, over quota, the file too large.
 bool TargetError(int error) {
     return error == ENOSPC || error == EDQUOT || error == EFBIG || error == EROFS;
 }
 
-// One call of a kernel way; the answer of copy_file_range or sendfile.
-ssize_t KernelCall(TCopyWay way, int source, int target, std::int64_t size) {
-    // sendfile moves at most 0x7ffff000 bytes per call; so does copy_file_range in practice.
-    const auto count = static_cast<std::size_t>(std::min<std::int64_t>(size, 0x7ffff000));
-    if (way == TCopyWay::CopyFileRange) {
-        return ::copy_file_range(source, nullptr, target, nullptr, count, 0);
-    }
-    return ::sendfile(target, source, nullptr, count);
+class TSystemCopyCalls final : public TCopyCalls {};
+
+using TSteady = std::chrono::steady_clock;
+
+std::int64_t NanosecondsSince(TSteady::time_point start) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(TSteady::now() - start).count();
 }
+
+// sendfile moves at most 0x7ffff000 bytes per call; so does copy_file_range in practice.
+constexpr std::int64_t LargestCall = 0x7ffff000;
 
 } // namespace
 
-TBlockCopier::TBlockCopier(TByteObserver* observer) : Observer(observer) {
+ssize_t TCopyCalls::CopyFileRange(int source, int target, std::size_t count) {
+    return ::copy_file_range(source, nullptr, target, nullptr, count, 0);
+}
+
+ssize_t TCopyCalls::SendFile(int source, int target, std::size_t count) {
+    return ::sendfile(target, source, nullptr, count);
+}
+
+ssize_t TCopyCalls::Read(int source, void* buffer, std::size_t count) {
+    return ::read(source, buffer, count);
+}
+
+ssize_t TCopyCalls::Write(int target, const void* buffer, std::size_t count) {
+    return ::write(target, buffer, count);
+}
+
+ssize_t TCopyCalls::ReadAt(int fd, void* buffer, std::size_t count, std::int64_t offset) {
+    return ::pread(fd, buffer, count, offset);
+}
+
+int TCopyCalls::SyncData(int fd) {
+    return ::fdatasync(fd);
+}
+
+TCopyCalls& SystemCopyCalls() {
+    static TSystemCopyCalls calls;
+    return calls;
+}
+
+TBlockCopier::TBlockCopier(TByteObserver* observer, TCopyCalls& calls)
+    : Observer(observer), Calls(calls) {
     if (Observer != nullptr) {
         Chosen = TCopyWay::ReadWrite;
     }
+}
+
+// One call of a kernel way, repeated while a signal interrupts it.
+ssize_t TBlockCopier::KernelCall(TCopyWay way, int source, int target, std::int64_t size) {
+    const auto count = static_cast<std::size_t>(std::min(size, PieceLimit));
+    for (;;) {
+        const TSteady::time_point start = TSteady::now();
+        const ssize_t n = way == TCopyWay::CopyFileRange
+                              ? Calls.CopyFileRange(source, target, count)
+                              : Calls.SendFile(source, target, count);
+        if (n > 0) {
+            Measured(n, NanosecondsSince(start));
+        }
+        if (n >= 0 || errno != EINTR) {
+            return n;
+        }
+    }
+}
+
+void TBlockCopier::Measured(std::int64_t bytes, std::int64_t nanoseconds) {
+    // A piece too quick to time tells only that the source is fast: the next one may be larger.
+    const std::int64_t quarter =
+        nanoseconds < 1000000
+            ? PieceLimit * 4
+            : static_cast<std::int64_t>(static_cast<double>(bytes) * 2.5e8 / double(nanoseconds));
+    PieceLimit = std::clamp(quarter, FirstPiece, LargestCall);
 }
 
 TBlockMove TBlockCopier::Move(int source, int target, std::int64_t size, bool moreExpected) {
@@ -41,17 +93,14 @@ TBlockMove TBlockCopier::Move(int source, int target, std::int64_t size, bool mo
         if (Chosen != TCopyWay::Undecided) {
             break;
         }
+        // Nothing has moved yet: any failure, or nothing where bytes should be, is this way
+        // refusing the pair of files, and the next way is tried.
         const ssize_t n = KernelCall(way, source, target, size);
-        const int error = errno;
         if (n > 0 || (n == 0 && !moreExpected)) {
             Chosen = way;
             TBlockMove rest = n < size ? MoveInKernel(source, target, size - n) : TBlockMove{};
             rest.Bytes += n;
             return rest;
-        }
-        if (n < 0 && !Refused(error)) {
-            Chosen = way; // a real failure of a way that works for these files
-            return {0, error, TargetError(error)};
         }
     }
     if (Chosen == TCopyWay::Undecided) {
@@ -64,10 +113,10 @@ TBlockMove TBlockCopier::Move(int source, int target, std::int64_t size, bool mo
 TBlockMove TBlockCopier::MoveInKernel(int source, int target, std::int64_t size) {
     TBlockMove move;
     while (move.Bytes < size) {
-        const ssize_t n = KernelCall(Chosen, source, target, size - move.Bytes);
-        if (n < 0 && errno == EINTR) {
-            continue;
+        if (move.Bytes > 0 && StopNow()) {
+            break; // the window waits: the rest of the block comes with the next start
         }
+        const ssize_t n = KernelCall(Chosen, source, target, size - move.Bytes);
         if (n < 0) {
             move.Error = errno;
             move.WriteFailed = TargetError(move.Error);
@@ -86,9 +135,16 @@ TBlockMove TBlockCopier::MoveThroughBuffer(int source, int target, std::int64_t 
     }
     TBlockMove move;
     while (move.Bytes < size) {
+        if (move.Bytes > 0 && StopNow()) {
+            break;
+        }
         const auto want = static_cast<std::size_t>(
-            std::min<std::int64_t>(size - move.Bytes, static_cast<std::int64_t>(PieceSize)));
-        const ssize_t got = ::read(source, Piece.get(), want);
+            std::min({size - move.Bytes, static_cast<std::int64_t>(PieceSize), PieceLimit}));
+        const TSteady::time_point start = TSteady::now();
+        const ssize_t got = Calls.Read(source, Piece.get(), want);
+        if (got > 0) {
+            Measured(got, NanosecondsSince(start));
+        }
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -104,7 +160,7 @@ TBlockMove TBlockCopier::MoveThroughBuffer(int source, int target, std::int64_t 
         ssize_t written = 0;
         while (written < got) {
             const ssize_t n =
-                ::write(target, Piece.get() + written, static_cast<std::size_t>(got - written));
+                Calls.Write(target, Piece.get() + written, static_cast<std::size_t>(got - written));
             if (n < 0 && errno == EINTR) {
                 continue;
             }

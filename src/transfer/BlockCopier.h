@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <sys/types.h>
 
 // How a job moves its blocks, decided once per job at its first block.
 enum class TCopyWay {
@@ -27,28 +30,65 @@ protected:
     ~TByteObserver() = default;
 };
 
+// The system calls a copier makes, each at the descriptors' own positions and answering as the
+// system call does (-1 with errno set on a failure). Tests put in calls that fail.
+class TCopyCalls {
+public:
+    virtual ssize_t CopyFileRange(int source, int target, std::size_t count);
+    virtual ssize_t SendFile(int source, int target, std::size_t count);
+    virtual ssize_t Read(int source, void* buffer, std::size_t count);
+    virtual ssize_t Write(int target, const void* buffer, std::size_t count);
+    // At an offset, leaving the position as it is: the check of a copy's bytes.
+    virtual ssize_t ReadAt(int fd, void* buffer, std::size_t count, std::int64_t offset);
+    // Puts the file's data on the disk (fdatasync); 0, or -1 with errno set.
+    virtual int SyncData(int fd);
+
+protected:
+    ~TCopyCalls() = default;
+};
+
+// The system's own calls; one object for the whole program.
+TCopyCalls& SystemCopyCalls();
+
 // Moves blocks from a source descriptor's position to a target descriptor's position, both of
 // which it advances. It tries copy_file_range, then sendfile, then read/write at the first
-// block, and keeps the first way the pair of files accepts. With an observer it always reads and
-// writes, so that the observer sees the bytes.
+// block, and keeps the first way that moves bytes for the pair of files: a kernel way that fails
+// before it has moved anything, whatever its error (a sandbox answers EPERM, a network file system
+// EACCES or ENOTTY), leaves the copy to the next way; one that fails after bytes have moved fails
+// the copy. With an observer it always reads and writes, so that the observer sees the bytes.
 class TBlockCopier final {
 public:
     static constexpr std::size_t PieceSize = 256 * 1024;
 
-    explicit TBlockCopier(TByteObserver* observer = nullptr);
+    explicit TBlockCopier(TByteObserver* observer = nullptr, TCopyCalls& calls = SystemCopyCalls());
 
     // Moves up to `size` bytes; fewer at the source's end or on an error. `moreExpected` says that
     // the source should hold more bytes: a kernel way that answers nothing at the first block is
     // then taken as refused, not as the end of the file.
     TBlockMove Move(int source, int target, std::int64_t size, bool moreExpected);
 
+    // A block moves in pieces of what the source delivers in about a quarter of a second at the
+    // rate the pieces before it took; between two pieces `stopped` is asked, and a block stops
+    // early (with the bytes moved so far) when it answers true. So a stop is served within about
+    // a quarter of a second on a slow source, whatever the block size.
+    void StopWhen(std::function<bool()> stopped) { Stopped = std::move(stopped); }
+    static constexpr std::int64_t FirstPiece = 64 * 1024;
+
     TCopyWay Way() const { return Chosen; }
+    TCopyCalls& SystemCalls() const { return Calls; }
 
 private:
+    ssize_t KernelCall(TCopyWay way, int source, int target, std::int64_t size);
+    // Learns the source's rate from a piece of `bytes` that took `nanoseconds`.
+    void Measured(std::int64_t bytes, std::int64_t nanoseconds);
+    bool StopNow() const { return Stopped && Stopped(); }
     TBlockMove MoveInKernel(int source, int target, std::int64_t size);
     TBlockMove MoveThroughBuffer(int source, int target, std::int64_t size);
 
     TByteObserver* const Observer;
+    TCopyCalls& Calls;
     TCopyWay Chosen = TCopyWay::Undecided;
+    std::function<bool()> Stopped;
+    std::int64_t PieceLimit = FirstPiece;
     std::unique_ptr<char[]> Piece;
 };

@@ -22,19 +22,23 @@ void TCopyHash::Observe(const char* bytes, std::size_t size) {
     XXH3_128bits_update(State, bytes, size);
 }
 
+void TCopyHash::Reset() {
+    XXH3_128bits_reset(State);
+}
+
 TCopyHash::TDigest TCopyHash::Digest() const {
     const XXH128_hash_t digest = XXH3_128bits_digest(State);
     return {digest.low64, digest.high64};
 }
 
-int HashRangeWith(int fd, std::int64_t offset, std::int64_t size, TCopyHash& hash,
-                  bool (*progress)(void*, std::int64_t), void* context) {
+int HashRangeWith(TCopyCalls& calls, int fd, std::int64_t offset, std::int64_t size,
+                  TCopyHash& hash, bool (*progress)(void*, std::int64_t), void* context) {
     const auto piece = std::make_unique_for_overwrite<char[]>(TBlockCopier::PieceSize);
     std::int64_t done = 0;
     while (done < size) {
         const auto want = static_cast<std::size_t>(std::min<std::int64_t>(
             size - done, static_cast<std::int64_t>(TBlockCopier::PieceSize)));
-        const ssize_t got = ::pread(fd, piece.get(), want, offset + done);
+        const ssize_t got = calls.ReadAt(fd, piece.get(), want, offset + done);
         if (got < 0 && errno == EINTR) {
             continue;
         }

@@ -22,6 +22,8 @@ public:
     TCopyHash& operator=(const TCopyHash&) = delete;
 
     void Observe(const char* bytes, std::size_t size) override;
+    // Starts again, as a hash of no bytes.
+    void Reset();
     TDigest Digest() const;
 
 private:
@@ -31,16 +33,19 @@ private:
 // Hashes `size` bytes of the descriptor from `offset` on into `hash`, reporting the bytes done
 // after each piece through `progress`, which answers whether to go on. Answers 0, the error number
 // of a read that failed, ENODATA for a file that ended early, or ECANCELED when told to stop.
+// The reads go through `calls`.
 template <typename TProgress>
-int HashRange(int fd, std::int64_t offset, std::int64_t size, TCopyHash& hash, TProgress progress);
+int HashRange(TCopyCalls& calls, int fd, std::int64_t offset, std::int64_t size, TCopyHash& hash,
+              TProgress progress);
 
-int HashRangeWith(int fd, std::int64_t offset, std::int64_t size, TCopyHash& hash,
-                  bool (*progress)(void*, std::int64_t), void* context);
+int HashRangeWith(TCopyCalls& calls, int fd, std::int64_t offset, std::int64_t size,
+                  TCopyHash& hash, bool (*progress)(void*, std::int64_t), void* context);
 
 template <typename TProgress>
-int HashRange(int fd, std::int64_t offset, std::int64_t size, TCopyHash& hash, TProgress progress) {
+int HashRange(TCopyCalls& calls, int fd, std::int64_t offset, std::int64_t size, TCopyHash& hash,
+              TProgress progress) {
     return HashRangeWith(
-        fd, offset, size, hash,
+        calls, fd, offset, size, hash,
         [](void* context, std::int64_t done) { return (*static_cast<TProgress*>(context))(done); },
         &progress);
 }

@@ -23,8 +23,9 @@ TDownloadThread::TDownloadThread(std::string sourceName, std::string targetName,
       SourceName(std::move(sourceName)), TargetName(std::move(targetName)), Options(options),
       Form(form), Clock(clock),
       SourceHash(options.Verify ? std::make_unique<TCopyHash>() : nullptr),
-      Copier(SourceHash.get()) {
+      Copier(SourceHash.get(), options.Calls != nullptr ? *options.Calls : SystemCopyCalls()) {
     SetPosted([this] { Form.TransferProgress(*this); });
+    Copier.StopWhen([this] { return StopRequested(); });
 }
 
 TDownloadThread::~TDownloadThread() = default;

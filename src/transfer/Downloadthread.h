@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 // What a job's creator chooses beyond the files and the settings of the copy.
@@ -46,10 +47,11 @@ public:
                                                    TJobOptions options = {});
     ~TDownloadThread() override;
 
-    // The bytes that would be copied again from a target that is already there.
+    // The bytes that would be copied again from a target that is already there (more with
+    // TJobOptions::ResumeMargin).
     static constexpr std::int64_t ResumeMargin = 65536;
     // The bytes before the resume offset that must match the source's for a target to be taken
-    // as a partial copy of it.
+    // as a partial copy of it (fewer when fewer lie before it).
     static constexpr std::int64_t ResumeWindow = 65536;
 
     const std::string SourceName;
@@ -72,12 +74,18 @@ private:
     bool OpenFiles();
     bool OpenSource(std::int64_t& totalSize);
     bool OpenTarget(std::int64_t& targetSize);
-    bool IsPartialCopy(std::int64_t position, bool& partial);
-    bool MakeRoom(std::int64_t totalSize, std::int64_t kept);
+    bool PlaceCopy(std::int64_t totalSize, std::int64_t targetSize);
+    bool FindResumePoint(std::int64_t targetSize, std::int64_t& position, bool& cut);
+    bool WindowMatches(std::int64_t position, bool& matches);
+    bool MakeRoom(std::int64_t totalSize, std::int64_t position);
     bool HashEarlierPart(std::int64_t position);
-    bool VerifyTarget(std::int64_t totalSize);
+    TransferOutcome VerifyTarget(std::int64_t totalSize);
     void KeepSourceTime();
     TransferOutcome CopyBlocks();
+    std::int64_t SkipHole(std::int64_t position, std::int64_t totalSize, std::int64_t& dataEnd);
+    std::optional<TransferOutcome> CopyPass();
+    bool SourceChanged();
+    bool StartOver();
     void Pace(std::int64_t startMs);
     TransferOutcome EndOfCopy(std::int64_t totalSize);
     TransferOutcome EndOfData(int readError);
@@ -94,6 +102,8 @@ private:
     TBufferedFile TargetFile;
     struct stat SourceStatus {};
     bool CreatedTarget = false;            // the target did not exist before this job opened it
+    bool SparseSource = false;             // the source has holes, which the copy keeps
+    std::int64_t TargetHeld = 0;           // the target's size when the copy began
     std::unique_ptr<TCopyHash> SourceHash; // with Verify: the source's bytes, in order
     TBlockCopier Copier;
     TPacer Pacer;

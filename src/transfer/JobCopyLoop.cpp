@@ -1,12 +1,29 @@
 // A job's copy loop: one block per pass, paced to the limit in force.
 #include "transfer/Downloadthread.h"
+#include "transfer/SparseFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 TransferOutcome TDownloadThread::CopyBlocks() {
+    for (;;) {
+        if (const std::optional<TransferOutcome> outcome = CopyPass()) {
+            return *outcome;
+        }
+        if (!StartOver()) {
+            return JobDetail.Reason == TransferReason::NoRoom ? TransferOutcome::WriteError
+                                                              : TransferOutcome::ReadError;
+        }
+    }
+}
+
+// One pass from the position the opening found to the end of the data; nothing when the source
+// changed while it was copied and the copy starts over.
+std::optional<TransferOutcome> TDownloadThread::CopyPass() {
     TTransferSample counters = Sample();
     std::int64_t position = counters.Position;
     if (SourceHash && !HashEarlierPart(position)) {
@@ -18,12 +35,29 @@ TransferOutcome TDownloadThread::CopyBlocks() {
         }
         const bool paced = TakeOverLimit(Pacer);
         const std::int64_t startMs = paced ? Clock.NowMs() : 0;
-        const std::int32_t blockSize = SwapPendingBlock();
+        std::int64_t blockSize = SwapPendingBlock();
+        if (SparseSource && position >= TargetHeld) {
+            std::int64_t dataEnd = 0;
+            if (const std::int64_t hole = SkipHole(position, counters.TotalSize, dataEnd)) {
+                position += hole;
+                NotifyProgress();
+                continue;
+            }
+            // A block ends where the next hole begins, so that the hole stays one.
+            if (dataEnd > position) {
+                blockSize = std::min(blockSize, dataEnd - position);
+            }
+        }
         const TBlockMove move = Copier.Move(SourceFile.Descriptor(), TargetFile.Descriptor(),
                                             blockSize, position < counters.TotalSize);
         if (move.Bytes == 0 && !move.WriteFailed) {
-            return position == counters.TotalSize && move.Error == 0 ? EndOfCopy(position)
-                                                                     : EndOfData(move.Error);
+            if (move.Error != 0) {
+                return EndOfData(move.Error);
+            }
+            if (SourceChanged()) {
+                return std::nullopt;
+            }
+            return position == counters.TotalSize ? EndOfCopy(position) : EndOfData(0);
         }
         CountCopied(move.Bytes);
         position += move.Bytes;
@@ -41,6 +75,69 @@ TransferOutcome TDownloadThread::CopyBlocks() {
     }
 }
 
+// A hole of a sparse source at `position`, beyond what the target held, is passed over in both
+// files, counted as copied and hashed as the zeros it reads as; answers its length (0 when data
+// begins here, and then `dataEnd` is where that data ends).
+std::int64_t TDownloadThread::SkipHole(std::int64_t position, std::int64_t totalSize,
+                                       std::int64_t& dataEnd) {
+    const TDataRegion region = DataFrom(SourceFile.Descriptor(), position, totalSize);
+    dataEnd = region.End;
+    const std::int64_t hole = region.Start - position;
+    if (hole <= 0 || !SourceFile.Seek(region.Start, TSeekOrigin::Begin) ||
+        !TargetFile.Seek(region.Start, TSeekOrigin::Begin)) {
+        SourceFile.Seek(position, TSeekOrigin::Begin);
+        TargetFile.Seek(position, TSeekOrigin::Begin);
+        return 0;
+    }
+    if (SourceHash) {
+        static const char zeros[64 * 1024] = {};
+        for (std::int64_t left = hole; left > 0; left -= std::int64_t{sizeof zeros}) {
+            SourceHash->Observe(
+                zeros, static_cast<std::size_t>(std::min<std::int64_t>(left, sizeof zeros)));
+        }
+    }
+    CountCopied(hole);
+    return hole;
+}
+
+// Whether the source is another version than the one opened: its size or times differ. A copy
+// made meanwhile is of no single version.
+bool TDownloadThread::SourceChanged() {
+    struct stat now {};
+    if (!SourceFile.Status(now)) {
+        return false; // nothing to tell; the reads have said what they could
+    }
+    const auto same = [](const struct timespec& a, const struct timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return now.st_size != SourceStatus.st_size || !same(now.st_mtim, SourceStatus.st_mtim) ||
+           !same(now.st_ctim, SourceStatus.st_ctim);
+}
+
+// The source changed during the copy: the copy goes on from where the next start would, checked
+// against the new version, and the window hears of it as of a new start. A source that changes
+// again (a recording still being written) is left as a read error, or the job would copy it for
+// ever.
+bool TDownloadThread::StartOver() {
+    if (JobDetail.ChangedDuringCopy) {
+        return Fail(TransferReason::SourceChanging, 0, SourceName);
+    }
+    JobDetail.ChangedDuringCopy = true;
+    JobDetail.Restarted = false;
+    struct stat target {};
+    if (!SourceFile.Status(SourceStatus)) {
+        return Fail(TransferReason::SourceOpen, SourceFile.LastError(), SourceName);
+    }
+    if (!TargetFile.Status(target)) {
+        return Fail(TransferReason::TargetOpen, TargetFile.LastError(), TargetName);
+    }
+    if (SourceHash) {
+        SourceHash->Reset();
+    }
+    SparseSource = IsSparse(SourceStatus);
+    return PlaceCopy(SourceStatus.st_size, S_ISREG(target.st_mode) ? target.st_size : 0);
+}
+
 void TDownloadThread::Pace(std::int64_t startMs) {
     const std::int64_t delay = NextDelay(Pacer, startMs, Clock.NowMs());
     if (delay > 0) {
@@ -48,14 +145,30 @@ void TDownloadThread::Pace(std::int64_t startMs) {
     }
 }
 
-// The source has ended where it should: the copy keeps the source's time and, with Verify, is
-// read back from the disk and compared before it counts as complete.
+// The source has ended where it should: the copy is cut to the source's size (bytes a longer
+// target held beyond it are not the source's), keeps the source's time and, with Verify, is read
+// back from the disk and compared before it counts as complete.
 TransferOutcome TDownloadThread::EndOfCopy(std::int64_t totalSize) {
-    if (SourceHash && !VerifyTarget(totalSize)) {
-        return CloseFiles(JobDetail.Reason == TransferReason::Write ? TransferOutcome::WriteError
-                                                                    : TransferOutcome::ReadError);
+    struct stat target {};
+    if (TargetFile.Status(target) && S_ISREG(target.st_mode) && target.st_size != totalSize &&
+        ::ftruncate(TargetFile.Descriptor(), totalSize) != 0) {
+        Fail(TransferReason::Write, errno, TargetName);
+        return TransferOutcome::WriteError;
+    }
+    if (SourceHash) {
+        if (const TransferOutcome verified = VerifyTarget(totalSize);
+            verified != TransferOutcome::Completed) {
+            return verified;
+        }
     }
     KeepSourceTime();
+    // A power cut must not leave a short file that the queue counts as done: the data is on the
+    // disk before the window hears of the completion (with Verify it is already).
+    if (!SourceHash && Copier.SystemCalls().SyncData(TargetFile.Descriptor()) != 0 &&
+        errno != EINVAL && errno != EROFS) {
+        Fail(TransferReason::Write, errno, TargetName);
+        return TransferOutcome::WriteError;
+    }
     return EndOfData(0);
 }
 
@@ -66,7 +179,9 @@ TransferOutcome TDownloadThread::EndOfData(int readError) {
     // A progress still posted runs before this call returns, so it shows the last block and not
     // the zeroed counters of a completed copy.
     Synchronize([] {});
-    if (!FinishCounting()) {
+    // Only a read that found the end at the source's size completes the copy: a read that failed
+    // there may have missed bytes that a source grown meanwhile holds.
+    if (readError != 0 || !FinishCounting()) {
         JobDetail.Reason = readError != 0 ? TransferReason::Read : TransferReason::SizeChanged;
         JobDetail.Error = readError;
         JobDetail.Path = SourceName;
@@ -89,46 +204,64 @@ TransferOutcome TDownloadThread::CloseFiles(TransferOutcome outcome) {
 }
 
 // The copy's earlier part came from another run: hash it again from the source, so that verify
-// compares the whole file.
+// compares the whole file. It is read block by block and paced as the copy is, so that a resume
+// keeps the speed limit on the share from its first second.
 bool TDownloadThread::HashEarlierPart(std::int64_t position) {
-    const int error = HashRange(SourceFile.Descriptor(), 0, position, *SourceHash,
-                                [this](std::int64_t) { return !StopRequested(); });
-    if (error == ECANCELED) {
-        return false;
+    CountChecked(0, 0);
+    std::int64_t done = 0;
+    while (done < position) {
+        if (StopRequested()) {
+            return false;
+        }
+        const bool paced = TakeOverLimit(Pacer);
+        const std::int64_t startMs = paced ? Clock.NowMs() : 0;
+        const std::int64_t size = std::min<std::int64_t>(SwapPendingBlock(), position - done);
+        const int error = HashRange(Copier.SystemCalls(), SourceFile.Descriptor(), done, size,
+                                    *SourceHash, [this](std::int64_t) { return !StopRequested(); });
+        if (error == ECANCELED) {
+            return false;
+        }
+        if (error != 0) {
+            return Fail(TransferReason::Read, error, SourceName);
+        }
+        done += size;
+        CountChecked(size, done);
+        if (paced) {
+            Pace(startMs);
+        }
     }
-    if (error != 0) {
-        JobDetail.Reason = TransferReason::Read;
-        JobDetail.Error = error;
-        JobDetail.Path = SourceName;
-        return false;
-    }
+    CountChecked(0, -1);
     return true;
 }
 
 // The target as it is on the disk, not its pages in the cache: flushed, dropped from the cache,
-// then read back and hashed.
-bool TDownloadThread::VerifyTarget(std::int64_t totalSize) {
+// then read back and hashed. A stop meanwhile pauses the job; the next start verifies again.
+TransferOutcome TDownloadThread::VerifyTarget(std::int64_t totalSize) {
     const int fd = TargetFile.Descriptor();
     CountVerified(0);
-    if (::fdatasync(fd) != 0) {
-        return Fail(TransferReason::Write, errno, TargetName);
+    if (Copier.SystemCalls().SyncData(fd) != 0 && errno != EINVAL) {
+        Fail(TransferReason::Write, errno, TargetName);
+        return TransferOutcome::WriteError;
     }
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
     TCopyHash target;
-    const int error = HashRange(fd, 0, totalSize, target, [this](std::int64_t done) {
-        CountVerified(done);
-        return !StopRequested();
-    });
+    const int error =
+        HashRange(Copier.SystemCalls(), fd, 0, totalSize, target, [this](std::int64_t done) {
+            CountVerified(done);
+            return !StopRequested();
+        });
     if (error == ECANCELED) {
-        return false;
+        return CloseFiles(TransferOutcome::Paused);
     }
     if (error != 0 && error != ENODATA) {
-        return Fail(TransferReason::Read, error, TargetName);
+        Fail(TransferReason::Read, error, TargetName);
+        return TransferOutcome::ReadError;
     }
     if (error == ENODATA || !(target.Digest() == SourceHash->Digest())) {
-        return Fail(TransferReason::CopyDiffers, 0, TargetName);
+        Fail(TransferReason::CopyDiffers, 0, TargetName);
+        return TransferOutcome::ReadError;
     }
-    return true;
+    return TransferOutcome::Completed;
 }
 
 // As robocopy and rsync -t do: the copy keeps the source's modification time.

@@ -1,6 +1,9 @@
 // Opening a job's files and finding where the copy starts.
 #include "transfer/Downloadthread.h"
+#include "transfer/ResumePoint.h"
+#include "transfer/SparseFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -9,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -21,31 +25,28 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 bool TDownloadThread::OpenFiles() {
     std::int64_t totalSize = 0;
     std::int64_t targetSize = 0;
-    if (!OpenSource(totalSize) || !OpenTarget(targetSize)) {
+    return OpenSource(totalSize) && OpenTarget(targetSize) && PlaceCopy(totalSize, targetSize);
+}
+
+// Finds where the copy starts, makes room for the rest, positions both files and tells the window.
+bool TDownloadThread::PlaceCopy(std::int64_t totalSize, std::int64_t targetSize) {
+    std::int64_t position = 0;
+    bool cut = false; // the target's bytes from `position` on are dropped before the copy
+    if (!FindResumePoint(targetSize, position, cut) || !MakeRoom(totalSize, position)) {
         return false;
     }
-    std::int64_t position = targetSize > ResumeMargin ? targetSize - ResumeMargin : 0;
-    bool partial = true;
-    if (position >= ResumeWindow && !IsPartialCopy(position, partial)) {
-        return false;
-    }
-    if (!partial) {
-        position = 0; // another file under the target's name, or an older source: start again
-        JobDetail.Restarted = true;
-    }
-    const std::int64_t kept = position == 0 ? 0 : targetSize; // the target's bytes that stay
-    if (!MakeRoom(totalSize, kept)) {
-        return false;
-    }
-    if (position == 0 && targetSize != 0 && ::ftruncate(TargetFile.Descriptor(), 0) != 0) {
+    if (cut && ::ftruncate(TargetFile.Descriptor(), position) != 0) {
         return Fail(TransferReason::TargetOpen, errno, TargetName);
     }
     // Reserve the room where the file system can, beyond the target's end, so that its size
-    // still tells how far the copy got. A file system that cannot is simply written.
-    if (totalSize > kept &&
-        ::fallocate(TargetFile.Descriptor(), FALLOC_FL_KEEP_SIZE, kept, totalSize - kept) != 0 &&
+    // still tells how far the copy got. A file system that cannot is simply written. A sparse
+    // source gets none: the reservation would fill the holes the copy keeps.
+    const std::int64_t end = cut ? position : targetSize;
+    TargetHeld = end;
+    if (totalSize > end && !SparseSource &&
+        ::fallocate(TargetFile.Descriptor(), FALLOC_FL_KEEP_SIZE, end, totalSize - end) != 0 &&
         errno == ENOSPC) {
-        JobDetail.Needed = totalSize - kept;
+        JobDetail.Needed = totalSize - position;
         return Fail(TransferReason::NoRoom, ENOSPC, TargetName);
     }
     // A target that stood elsewhere would be written at the wrong offset.
@@ -79,6 +80,7 @@ bool TDownloadThread::OpenSource(std::int64_t& totalSize) {
     }
     totalSize = opened.st_size;
     SourceStatus = opened;
+    SparseSource = IsSparse(opened);
     return true;
 }
 
@@ -144,39 +146,72 @@ int ReadAt(int fd, char* buffer, std::int64_t size, std::int64_t offset) {
 
 } // namespace
 
-// A target is continued only when the bytes just before the resume offset (the margin itself may
-// be damaged and is copied again anyway) are the source's. A source shorter than that stretch
-// (the target is longer than the source by more than the margin) cannot match.
-bool TDownloadThread::IsPartialCopy(std::int64_t position, bool& partial) {
-    const auto target = std::make_unique_for_overwrite<char[]>(ResumeWindow);
-    const auto source = std::make_unique_for_overwrite<char[]>(ResumeWindow);
-    const std::int64_t from = position - ResumeWindow;
-    if (const int error = ReadAt(TargetFile.Descriptor(), target.get(), ResumeWindow, from)) {
+// A target is continued only from a point whose window of bytes before it is the source's: the
+// bytes just before the target's end less the margin (the margin itself may be damaged and is
+// copied again anyway), or, where those differ, bytes further back (see ResumeCandidates). Going
+// on from further back drops the target's bytes from there on. When no window matches, the target
+// is another file, or the copy of an older source, and is copied again from 0.
+bool TDownloadThread::FindResumePoint(std::int64_t targetSize, std::int64_t& position, bool& cut) {
+    if (Options.FromStart) {
+        position = 0;
+        cut = targetSize != 0;
+        return true;
+    }
+    const std::int64_t margin = std::max(ResumeMargin, Options.ResumeMargin);
+    const std::vector<std::int64_t> candidates = ResumeCandidates(targetSize, margin, ResumeWindow);
+    for (const std::int64_t candidate : candidates) {
+        bool matches = false;
+        if (!WindowMatches(candidate, matches)) {
+            return false;
+        }
+        if (matches) {
+            position = candidate;
+            cut = candidate != candidates.front();
+            return true;
+        }
+    }
+    position = 0;
+    cut = targetSize != 0;
+    JobDetail.Restarted = !candidates.empty();
+    return true;
+}
+
+// Whether the window of bytes before `position` (all of them, when fewer lie there) is the
+// source's. A source shorter than that stretch cannot match.
+bool TDownloadThread::WindowMatches(std::int64_t position, bool& matches) {
+    const std::int64_t size = std::min(position, ResumeWindow);
+    const auto target = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size));
+    const auto source = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size));
+    const std::int64_t from = position - size;
+    if (const int error = ReadAt(TargetFile.Descriptor(), target.get(), size, from)) {
         return Fail(TransferReason::TargetOpen, error, TargetName);
     }
-    const int error = ReadAt(SourceFile.Descriptor(), source.get(), ResumeWindow, from);
+    const int error = ReadAt(SourceFile.Descriptor(), source.get(), size, from);
     if (error != 0 && error != ENODATA) {
         return Fail(TransferReason::Read, error, SourceName);
     }
-    partial = error == 0 &&
-              std::memcmp(target.get(), source.get(), static_cast<std::size_t>(ResumeWindow)) == 0;
+    matches =
+        error == 0 && std::memcmp(target.get(), source.get(), static_cast<std::size_t>(size)) == 0;
     return true;
 }
 
 // The bytes still to write must fit on the target's file system before the first is written.
-bool TDownloadThread::MakeRoom(std::int64_t totalSize, std::int64_t kept) {
+// What the target itself holds from the resume offset on (a reservation made by an earlier run
+// included) is rewritten or dropped, so it counts as room.
+bool TDownloadThread::MakeRoom(std::int64_t totalSize, std::int64_t position) {
     struct stat target {};
     struct statvfs volume {};
     if (!TargetFile.Status(target) || !S_ISREG(target.st_mode) ||
         ::fstatvfs(TargetFile.Descriptor(), &volume) != 0) {
         return true; // nothing to tell: the writes will say it
     }
-    const std::int64_t needed = std::max<std::int64_t>(0, totalSize - kept);
-    std::int64_t free =
-        static_cast<std::int64_t>(volume.f_bavail) * static_cast<std::int64_t>(volume.f_frsize);
-    if (kept == 0) {
-        free += static_cast<std::int64_t>(target.st_blocks) * 512; // emptied before the copy
-    }
+    // A sparse source needs room only for its data.
+    const std::int64_t needed = SparseSource
+                                    ? DataBytes(SourceFile.Descriptor(), position, totalSize)
+                                    : std::max<std::int64_t>(0, totalSize - position);
+    const std::int64_t free =
+        static_cast<std::int64_t>(volume.f_bavail) * static_cast<std::int64_t>(volume.f_frsize) +
+        AllocatedFrom(TargetFile.Descriptor(), target, position);
     if (needed > free) {
         JobDetail.Needed = needed;
         JobDetail.Free = free;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
+class TCopyCalls;
+
 // What the creator of a transfer job chooses beyond the files and the pacing.
 struct TJobOptions {
     // After a completed copy, read the target back from the disk and compare it with the source.
@@ -7,4 +11,12 @@ struct TJobOptions {
     // Hold the worker in every progress notification until the UI thread has run it, instead of
     // posting it. For a receiver that must see every block.
     bool WaitForProgress = false;
+    // Go on at least this many bytes before the end of an existing target, where more than the
+    // usual margin may be wrong: after a read error, one block of the job that failed.
+    std::int64_t ResumeMargin = 0;
+    // Copy from 0 whatever the target holds: the last copy of this file was found to differ from
+    // its source, so nothing of the target can be trusted.
+    bool FromStart = false;
+    // The system calls that move the blocks; none: the system's own. Must outlive the job.
+    TCopyCalls* Calls = nullptr;
 };

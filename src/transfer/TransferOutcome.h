@@ -25,6 +25,7 @@ enum class TransferReason : std::int32_t {
     Write,          // WriteError: a write to the target failed or fell short (Error)
     SizeChanged,    // ReadError: the source ended at another size than it had when opened
     CopyDiffers,    // ReadError: the target read back from the disk differs from the source
+    SourceChanging, // ReadError: the source changed during the copy, and again during its new copy
     Failure,        // ReadError: an unexpected failure inside the job (no memory, a notification)
 };
 
@@ -38,6 +39,10 @@ struct TTransferDetail {
     // Set before the start notification: the target was not a partial copy of this source (its
     // bytes before the resume offset differ), so the copy starts again from 0.
     bool Restarted = false;
+    // Set before a second start notification: the source changed while it was copied (its size or
+    // times), so the copy went back to where a new start would go on, checked against the new
+    // version.
+    bool ChangedDuringCopy = false;
 
     // The system's text for Error (strerror), empty when Error is 0.
     std::string ErrorText() const;

@@ -40,6 +40,8 @@ void TTransferState::PairCounters(StateT& state, SampleT& sample, Each each) {
     each(state.LastDelay, sample.LastDelay);
     each(state.Verifying, sample.Verifying);
     each(state.VerifiedBytes, sample.VerifiedBytes);
+    each(state.CheckingStart, sample.CheckingStart);
+    each(state.CheckedBytes, sample.CheckedBytes);
 }
 
 TTransferSample TTransferState::Sample() const {
@@ -169,4 +171,11 @@ void TTransferState::CountVerified(std::int64_t bytes) {
     std::lock_guard lock(StateLock);
     Verifying = true;
     VerifiedBytes = bytes;
+}
+
+void TTransferState::CountChecked(std::int64_t bytes, std::int64_t done) {
+    std::lock_guard lock(StateLock);
+    TickBytes += bytes;
+    CheckingStart = done >= 0;
+    CheckedBytes = std::max<std::int64_t>(done, 0);
 }

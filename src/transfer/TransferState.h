@@ -23,6 +23,10 @@ struct TTransferSample {
     std::int32_t LastDelay = 0;      // the last pacing delay computed, in milliseconds
     bool Verifying = false;          // the copy is complete and being read back from the disk
     std::int64_t VerifiedBytes = 0;  // bytes of the target read back and compared so far
+    // With verify, on a resume: the source's bytes before Position are read and hashed again, and
+    // CheckedBytes of them are done. They count in TickBytes, paced as the copy.
+    bool CheckingStart = false;
+    std::int64_t CheckedBytes = 0;
 };
 
 // What a transfer job's worker and the window's once-a-second tick share, and the speed meter that
@@ -84,6 +88,9 @@ protected:
     // back to 0 for the last sampling.
     bool FinishCounting();
     void CountVerified(std::int64_t bytes);
+    // `bytes` more of the earlier part hashed again, `done` in all; with `done` of -1 the check is
+    // over.
+    void CountChecked(std::int64_t bytes, std::int64_t done);
 
 private:
     // Replaces any waiting block size by `size`, brought within the block's floor and ceiling;
@@ -112,4 +119,6 @@ private:
     std::int32_t LastDelay = 0;
     bool Verifying = false;
     std::int64_t VerifiedBytes = 0;
+    bool CheckingStart = false;
+    std::int64_t CheckedBytes = 0;
 };

@@ -7,6 +7,7 @@
 #include "window/filedialog/FileDialog.h"
 
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -72,6 +73,8 @@ bool TMainWndForm::ChooseFiles(bool replace) {
         Queue.Clear();
         ForgetUnreadEntries();
     }
+    // The transfer given up for the new queue keeps no claim on its target.
+    const QScopedValueRollback replacing(ReplacingQueue, replace);
     for (qsizetype i = 0; i < sources->size(); ++i) {
         if (i == 0) {
             AddToQueue(sources->at(i), *target, false);

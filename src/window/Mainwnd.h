@@ -166,6 +166,7 @@ public:
     // Appends the entry of `source`; `target` is the full target path, or with `appendName` a
     // directory ending with its separator into which the file keeps its own name.
     void AddToQueue(const QByteArray& source, const QByteArray& target, bool appendName);
+    bool ReplacingQueue = false; // ChooseFiles fills a new queue: the old transfer is given up
     // A file finished since the last save costs one small value; any other change rewrites it.
     void SaveQueue() override; // also the controller's way to save
     void SaveQueueWhole();     // compacted, as at the end of the program

@@ -2,7 +2,9 @@
 // progress in front of it, the queue cleared.
 #include "format/SizeTimeText.h"
 #include "platform/registry/Registry.h"
+#include "queue/DistinctTargets.h"
 #include "queue/NewEntry.h"
+#include "queue/PathText.h"
 #include "queue/QueueStore.h"
 #include "window/Mainwnd.h"
 #include "window/TProgressBar.h"
@@ -10,7 +12,23 @@
 #include <QPushButton>
 
 void TMainWndForm::AddToQueue(const QByteArray& source, const QByteArray& target, bool appendName) {
-    Queue.Add(NewQueueEntry(source, target, appendName));
+    QueueEntry entry = NewQueueEntry(source, target, appendName);
+    std::optional<TransferTarget> current;
+    if (!ReplacingQueue && !Control.CurrentTarget().isEmpty()) {
+        current = TransferTarget{Control.CurrentSource(), Control.CurrentTarget()};
+    }
+    switch (MakeTargetDistinct(entry, Queue.All(), current)) {
+    case TargetCheck::AlreadyQueued:
+        SetStatus(QStringLiteral("файл уже в очереди: ") + PathText(entry.InFile));
+        return;
+    case TargetCheck::Renamed:
+        SetStatus(QStringLiteral("такой файл назначения уже есть в очереди, сохраняется как ") +
+                  PathText(entry.OutFile));
+        break;
+    case TargetCheck::Free:
+        break;
+    }
+    Queue.Add(entry);
     if (Settings.AutoSave) {
         SaveQueue();
     }
@@ -25,7 +43,8 @@ std::optional<CurrentTransfer> TransferInProgress(const TransferController& cont
     }
     // A job that ended before it reported its start leaves the bar as the job before it set it.
     const std::int64_t size = control.RunningTotalSize().value_or(barMax);
-    return CurrentTransfer{control.CurrentSource(), control.CurrentTarget(), FormatSize(size)};
+    return CurrentTransfer{control.CurrentSource(), control.CurrentTarget(), FormatSize(size),
+                           control.CurrentCopyDiffers()};
 }
 
 } // namespace

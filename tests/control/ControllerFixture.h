@@ -77,7 +77,8 @@ struct RecordingDisplay final : TransferDisplay {
     void SaveQueue() override {
         std::optional<CurrentTransfer> current;
         if (!Control->CurrentSource().isEmpty()) {
-            current = CurrentTransfer{Control->CurrentSource(), Control->CurrentTarget(), "?"};
+            current = CurrentTransfer{Control->CurrentSource(), Control->CurrentTarget(), "?",
+                                      Control->CurrentCopyDiffers()};
         }
         Saver.Save(*Registry, *Queue, current);
     }

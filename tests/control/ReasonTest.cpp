@@ -1,5 +1,6 @@
 #include "ControllerFixture.h"
 #include "control/OutcomeText.h"
+#include "support/FailingCopyCalls.h"
 #include "support/QtSuites.h"
 
 #include <QDir>
@@ -51,6 +52,10 @@ private slots:
             << int(TransferReason::TargetIsSource) << 0
             << "ошибка чтения: файл назначения и есть источник"
             << "Ошибка: /mnt/share/a.bin: файл назначения и есть источник";
+        QTest::newRow("the source ended early")
+            << int(TransferReason::SizeChanged) << 0
+            << "ошибка чтения: источник кончился раньше своего размера"
+            << "Ошибка: /mnt/share/a.bin: источник кончился раньше своего размера";
         QTest::newRow("the copy differs") << int(TransferReason::CopyDiffers) << 0
                                           << "ошибка чтения: копия отличается от источника"
                                           << "Ошибка: /mnt/share/a.bin: копия отличается от "
@@ -132,6 +137,34 @@ private slots:
         QCOMPARE(QFileInfo(f.Target("a.bin")).size(), 0); // nothing written
     }
 
+    // A read that broke mid-copy may have left a block of wrong bytes at the target's end: the
+    // job that goes on starts at least that block before it, and a new file with the usual margin.
+    void ABrokenReadWidensTheNextMargin() {
+        ControllerFixture f;
+        f.Source("a.bin", 300000);
+        f.Source("b.bin", 1000);
+        f.Enqueue("a.bin");
+        f.Enqueue("b.bin");
+        TFailingCalls calls;
+        calls.Kind = TCall::Read;
+        calls.FailAt = 2;
+        calls.Error = EIO;
+        calls.KernelRefused = true;
+        f.Control.JobOptions.Calls = &calls;
+        f.StartQueue();
+        QVERIFY(f.ServeUntilNoJob());
+        QCOMPARE(f.Control.Phase(), TransferPhase::ReadError);
+        f.Control.JobOptions.Calls = nullptr;
+        f.Control.Resume();
+        const std::shared_ptr<TDownloadThread> resumed = f.Control.Job();
+        QCOMPARE(resumed->Options.ResumeMargin, std::int64_t{65536});
+        QVERIFY(f.Serve([&] { return f.Control.Job() != resumed; }));
+        QVERIFY(f.Copied("a.bin"));
+        QVERIFY(f.Control.Job() != nullptr); // b.bin's
+        QCOMPARE(f.Control.Job()->Options.ResumeMargin, std::int64_t{0});
+        QVERIFY(f.ServeUntilNoJob());
+    }
+
     // A file that does not open: the box keeps its sentence and names under it the file and why,
     // the notification names the file and why, and the window shows the source and the target
     // it was about.
@@ -187,12 +220,56 @@ private slots:
         f.Enqueue("a.bin");
         f.StartQueue();
         QVERIFY(f.ServeUntilTransferring());
-        QCOMPARE(f.Display.Status, QString("закачка: файл изменился, копирование с начала"));
+        QCOMPARE(f.Display.Status,
+                 QString("закачка: конец копии не совпадает с источником, копирование с начала"));
         QCOMPARE(f.Prompts.LogLines,
-                 QStringList{"файл изменился, копирование с начала: " + f.Target("a.bin")});
+                 QStringList{"конец копии не совпадает с источником, копирование с начала: " +
+                             f.Target("a.bin")});
         QCOMPARE(f.Display.Position, 0);
         QVERIFY(f.ServeUntilNoJob());
         QVERIFY(f.Copied("a.bin"));
+    }
+
+    // A copy that differs from its source when read back is not resumed from (that would keep
+    // what differs): the next start copies from 0, also after a restart of the program, since the
+    // stored entry keeps the mark.
+    void ACopyThatDiffersIsCopiedAgainFromTheStart() {
+        ControllerFixture f;
+        f.Values.VerifyCopy = true;
+        f.Values.AutoSave = true;
+        f.Source("a.bin", 300000);
+        f.Enqueue("a.bin");
+        TFailingCalls calls;
+        bool damaged = false; // on the worker until the job has ended
+        const std::string target = f.Target("a.bin").toStdString();
+        calls.BeforeReadAt = [&] { // the first read-back finds a byte the disk changed
+            if (!damaged) {
+                const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+                damaged = ::pwrite(fd, "!", 1, 5) == 1;
+                ::close(fd);
+            }
+        };
+        f.Control.JobOptions.Calls = &calls;
+        f.StartQueue();
+        QVERIFY(f.ServeUntilNoJob());
+        QVERIFY(damaged);
+        QCOMPARE(f.Control.Phase(), TransferPhase::ReadError);
+        QVERIFY(f.Control.CurrentCopyDiffers());
+        f.Display.SaveQueue();
+        {
+            TRegistry other(f.Dir.File("registry.sqlite3"));
+            QueueModel loaded;
+            QVERIFY(LoadQueue(other, loaded).isEmpty());
+            QCOMPARE(loaded.Count(), 1);
+            QVERIFY(loaded.At(0).CopyDiffers); // what a later start takes up
+        }
+
+        f.Control.JobOptions.Calls = nullptr;
+        f.Control.Resume();
+        QVERIFY(f.Control.Job()->Options.FromStart);
+        QVERIFY(f.ServeUntilNoJob());
+        QVERIFY(f.Copied("a.bin"));
+        QVERIFY(!f.Control.CurrentCopyDiffers());
     }
 
     // VerifyCopy reaches the job, and the tick shows the verification's progress.

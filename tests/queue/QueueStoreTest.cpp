@@ -36,6 +36,42 @@ private slots:
                                         "/s/3|/in/3|3б"}));
     }
 
+    // The mark of a copy that differed is a value of the entry's own: written only when set, read
+    // back, renumbered with its entry when the entries before it go, deleted with it, carried with
+    // the transfer in progress; a value of another type or number counts as not set.
+    void CopyDiffersStaysWithItsEntry() {
+        StoreFixture f;
+        f.AddRows({"/s/a", "/s/b", "/s/c"});
+        QueueEntry marked = f.Queue.At(1);
+        marked.CopyDiffers = true;
+        f.Queue.Remove(1);
+        f.Queue.Add(marked); // a, c, b (marked)
+        f.Save();
+        QCOMPARE(f.StoredNames().filter("CopyDiffers"), QStringList{"CopyDiffers2"});
+        f.Load();
+        QCOMPARE(f.Queue.At(2).CopyDiffers, true);
+        QCOMPARE(f.Queue.At(0).CopyDiffers, false);
+
+        f.Queue.TakeFirst(); // the entries before it go: it moves down with its values
+        f.Queue.TakeFirst();
+        f.Save();
+        QCOMPARE(f.StoredNames().filter("CopyDiffers"), QStringList{"CopyDiffers0"});
+
+        f.Queue.Clear();
+        SaveQueue(f.Registry, f.Queue, CurrentTransfer{"/s/now", "/in/now", "1б", true});
+        QCOMPARE(f.StoredNames().filter("CopyDiffers"), QStringList{"CopyDiffers0"});
+        f.Queue.Clear();
+        f.Save(); // deleted with its entry
+        QVERIFY(f.StoredNames().isEmpty());
+
+        f.StoreEntry(0, "/s/0", "/in/0", "1б");
+        f.StoreEntry(1, "/s/1", "/in/1", "1б");
+        f.Store({{"CopyDiffers0", "1"}}); // text, not a number: not set
+        f.Load();
+        QCOMPARE(f.Rows(), (QStringList{"/s/0|/in/0|1б", "/s/1|/in/1|1б"}));
+        QCOMPARE(f.Queue.At(0).CopyDiffers, false);
+    }
+
     // Entry 1 lacks its size: the load ends before it, the deletion pass removes it and goes on.
     void EntryWithoutSize() {
         StoreFixture f;

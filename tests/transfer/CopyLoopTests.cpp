@@ -1,6 +1,8 @@
 #include "TransferFixture.h"
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -87,34 +89,6 @@ INSTANTIATE_TEST_SUITE_P(Writes, FullDiskTest,
                                          TFullDiskCase{"BufferedTail", 100}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-struct TChangeCase {
-    const char* Name;
-    std::int64_t NewSize;
-};
-
-void PrintTo(const TChangeCase& c, std::ostream* out) {
-    *out << c.Name;
-}
-
-class SourceChangeTest : public TransferTest, public testing::WithParamInterface<TChangeCase> {};
-
-TEST_P(SourceChangeTest, ASourceThatChangesSizeEndsWithReadError) {
-    const auto& c = GetParam();
-    WriteFile(Source(), Pattern(300000, 0));
-    Form.OnStarted = [&](TDownloadThread&) {
-        std::filesystem::resize_file(Source(), static_cast<std::uintmax_t>(c.NewSize));
-    };
-    EXPECT_EQ(Run(), TransferOutcome::ReadError);
-    ASSERT_FALSE(Form.Progress.empty());
-    EXPECT_EQ(Form.Progress.back(), c.NewSize) << "read to the new end";
-    EXPECT_EQ(static_cast<std::int64_t>(std::filesystem::file_size(Target())), c.NewSize);
-}
-
-INSTANTIATE_TEST_SUITE_P(Sizes, SourceChangeTest,
-                         testing::Values(TChangeCase{"Shrinks", 150000},
-                                         TChangeCase{"Grows", 301000}),
-                         [](const auto& info) { return std::string(info.param.Name); });
-
 TEST_F(TransferTest, AStopWhileOpeningStillStartsAndThenPausesWithoutABlock) {
     WriteFile(Source(), Pattern(300000, 0));
     auto job =
@@ -141,6 +115,63 @@ TEST_F(TransferTest, AFailureInsideTheLoopStillReportsOnceAndNotAsSuccess) {
     EXPECT_EQ(Run(), TransferOutcome::ReadError);
     EXPECT_EQ(Form.Progress.size(), 1u);
     EXPECT_EQ(std::filesystem::file_size(Target()), 131072u);
+}
+
+} // namespace
+
+namespace {
+
+// A source that delivers `Rate` bytes a second, whatever the way of the copy: each call takes the
+// time its bytes would take on such a share.
+class TSlowCalls final : public TCopyCalls {
+public:
+    std::int64_t Rate = 1 << 20;
+
+    ssize_t CopyFileRange(int source, int target, std::size_t count) override {
+        Take(count);
+        return TCopyCalls::CopyFileRange(source, target, count);
+    }
+    ssize_t SendFile(int source, int target, std::size_t count) override {
+        Take(count);
+        return TCopyCalls::SendFile(source, target, count);
+    }
+    ssize_t Read(int source, void* buffer, std::size_t count) override {
+        Take(count);
+        return TCopyCalls::Read(source, buffer, count);
+    }
+
+private:
+    void Take(std::size_t count) const {
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(static_cast<std::int64_t>(count) * 1000000 / Rate));
+    }
+};
+
+// A 16 MiB block tuned on a fast disk, then a share at 1 MiB/s: the block moves in pieces of
+// about a quarter of a second, and a stop in the middle of it is served within a second (the
+// window lets a job go as hung after three), the bytes moved so far kept.
+TEST_F(TransferTest, AStopIsServedWithinASecondWhateverTheBlock) {
+    using std::chrono::steady_clock;
+    for (const bool verify : {false, true}) {
+        TRecordingForm form;
+        WriteFile(Source(), Pattern(8 << 20, 0));
+        std::filesystem::remove(Target());
+        TSlowCalls slow;
+        TJobOptions options{.Verify = verify, .WaitForProgress = true, .Calls = &slow};
+        auto job = TDownloadThread::Create(Source(), Target(), 16 << 20, 0, 5, form, SystemClock(),
+                                           options);
+        EXPECT_FALSE(job->WaitFor(std::chrono::milliseconds(700))) << "still in its first block";
+        const steady_clock::time_point asked = steady_clock::now();
+        job->RequestStop();
+        ASSERT_TRUE(job->WaitFor(std::chrono::seconds(5)));
+        EXPECT_LT(steady_clock::now() - asked, std::chrono::seconds(1)) << verify;
+        EXPECT_EQ(static_cast<TransferOutcome>(job->Outcome()), TransferOutcome::Paused);
+        ASSERT_EQ(form.Progress.size(), 1u) << "the part of the block moved, shown once";
+        EXPECT_GT(form.Progress[0], 0);
+        EXPECT_LT(form.Progress[0], 8 << 20);
+        EXPECT_EQ(static_cast<std::int64_t>(std::filesystem::file_size(Target())),
+                  form.Progress[0]);
+    }
 }
 
 } // namespace

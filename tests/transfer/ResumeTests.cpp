@@ -23,7 +23,7 @@ void PrintTo(const TResumeCase& c, std::ostream* out) {
 class ResumeTest : public TransferTest, public testing::WithParamInterface<TResumeCase> {};
 
 // The target is the source's first bytes with a damaged margin (its last 65536 bytes differ), and
-// beyond the source's end bytes of its own.
+// beyond the source's end bytes of its own, which the completed copy no longer holds.
 TEST_P(ResumeTest, StartsWhereTheTargetEndsLessTheMargin) {
     const auto& c = GetParam();
     const auto source = Pattern(c.SourceSize, 0);
@@ -40,7 +40,7 @@ TEST_P(ResumeTest, StartsWhereTheTargetEndsLessTheMargin) {
     if (c.Start == 0) {
         expected.clear(); // emptied, and copied from 0
     }
-    expected.resize(std::max<std::size_t>(expected.size(), source.size()));
+    expected.resize(source.size()); // a longer target is cut to the source's size
     std::copy(source.begin() + c.Start, source.end(), expected.begin() + c.Start);
 
     EXPECT_EQ(Run(), TransferOutcome::Completed);
@@ -63,15 +63,18 @@ INSTANTIATE_TEST_SUITE_P(
         TResumeCase{"ShorterThanMarginAndWindow", 200000, 131071, 131071 - 65536, false},
         TResumeCase{"HalfCopied", 20 * MB, 10 * MB, 10 * MB - 65536, false},
         TResumeCase{"LongerByLessThanTheMargin", 100 * KB, 150 * KB, 150 * KB - 65536, false},
-        // Not a partial copy: what lies before the resume offset is beyond the source's end.
-        TResumeCase{"LongerByMoreThanTheMargin", 100 * KB, 200 * KB, 0, true},
+        // What lies before the resume offset is beyond the source's end; the target's start is
+        // the source's, so the copy goes on after it.
+        TResumeCase{"LongerByMoreThanTheMargin", 100 * KB, 200 * KB, 65536, false},
         TResumeCase{"EmptySource", 0, std::nullopt, 0, false}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 struct TForeignCase {
     const char* Name;
+    std::int64_t TargetSize;
     int TargetSeed;      // the bytes of the target: another file
     int SourceSeedAtEnd; // the source's bytes from 100000 on: a newer version
+    std::int64_t Start;  // 0: copied again from the start
 };
 
 void PrintTo(const TForeignCase& c, std::ostream* out) {
@@ -80,15 +83,15 @@ void PrintTo(const TForeignCase& c, std::ostream* out) {
 
 class ForeignTargetTest : public TransferTest, public testing::WithParamInterface<TForeignCase> {};
 
-// A target that is not a partial copy of this source is copied again from 0 (and shortened), and
-// the job says so at its start.
-TEST_P(ForeignTargetTest, IsCopiedAgainFromTheStart) {
+// A target whose windows of bytes do not match the source's is copied again from 0 (and
+// shortened), and the job says so at its start; one whose start still matches goes on from there.
+TEST_P(ForeignTargetTest, IsCopiedAgainWhereItDiffers) {
     const auto& c = GetParam();
     auto source = Pattern(300000, 0);
     const auto changed = Pattern(300000, c.SourceSeedAtEnd);
     std::copy(changed.begin() + 100000, changed.end(), source.begin() + 100000);
     WriteFile(Source(), source);
-    WriteFile(Target(), Pattern(400000, c.TargetSeed));
+    WriteFile(Target(), Pattern(c.TargetSize, c.TargetSeed));
     bool restartedAtStart = false;
     std::shared_ptr<TDownloadThread> job;
     Form.OnStarted = [&](TDownloadThread& started) {
@@ -96,16 +99,67 @@ TEST_P(ForeignTargetTest, IsCopiedAgainFromTheStart) {
     };
     job = TDownloadThread::Create(Source(), Target(), 131072, 0, 5, Form, SystemClock(), Options);
     EXPECT_EQ(Finish(job), TransferOutcome::Completed);
-    EXPECT_EQ(Form.Starts.at(0).Position, 0);
-    EXPECT_TRUE(restartedAtStart);
+    EXPECT_EQ(Form.Starts.at(0).Position, c.Start);
+    EXPECT_EQ(restartedAtStart, c.Start == 0);
     EXPECT_TRUE(ReadFile(Target()) == source);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ForeignTargetTest,
-                         testing::Values(TForeignCase{"AnotherFile", 3, 0},
-                                         // the target was a copy of the source's old version
-                                         TForeignCase{"ReplacedSource", 0, 4}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Files, ForeignTargetTest,
+    testing::Values(TForeignCase{"AnotherFile", 400000, 3, 0, 0},
+                    // shorter than margin and window: all the bytes before the margin compared
+                    TForeignCase{"AnotherFileOfOneWindow", 100000, 3, 0, 0},
+                    TForeignCase{"AnotherFileOfAMarginAndAByte", 65537, 3, 0, 0},
+                    TForeignCase{"AnotherFileOfAMarginAndAWindowLessAByte", 131071, 3, 0, 0},
+                    // the target was a copy of the source's old version, whose start it still is
+                    TForeignCase{"ReplacedSource", 400000, 0, 4, 65536}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// A broken read left 128 KiB of zeros at the end of a partial copy, more than the margin: the copy
+// goes on from the last window further back that matches, the target cut there, and only as much
+// as after any other stop is copied again.
+TEST_F(TransferTest, ZerosLeftByABrokenReadAreCopiedOverFromFurtherBack) {
+    const auto source = Pattern(4 * MB, 0);
+    WriteFile(Source(), source);
+    std::vector<char> partial(source.begin(), source.begin() + 2 * MB);
+    partial.resize(partial.size() + 128 * KB, 0);
+    WriteFile(Target(), partial);
+    std::int64_t sizeAtStart = -1;
+    Form.OnStarted = [&](TDownloadThread& job) {
+        EXPECT_FALSE(job.Detail().Restarted);
+        sizeAtStart = static_cast<std::int64_t>(std::filesystem::file_size(Target()));
+    };
+    EXPECT_EQ(Run(), TransferOutcome::Completed);
+    const std::int64_t resumed = 2 * MB + 128 * KB - MB;
+    EXPECT_EQ(Form.Starts.at(0).Position, resumed);
+    EXPECT_EQ(sizeAtStart, resumed) << "the bytes after the window that matched are dropped";
+    EXPECT_TRUE(ReadFile(Target()) == source);
+}
+
+// After a copy that differed from its source, nothing of the target is trusted: copied from 0.
+TEST_F(TransferTest, FromTheStartCopiesAPartialTargetAgain) {
+    const auto source = Pattern(1 * MB, 0);
+    WriteFile(Source(), source);
+    WriteFile(Target(), std::vector<char>(source.begin(), source.begin() + 600000));
+    Options.FromStart = true;
+    EXPECT_EQ(Run(), TransferOutcome::Completed);
+    EXPECT_EQ(Form.Starts.at(0).Position, 0);
+    EXPECT_TRUE(ReadFile(Target()) == source);
+}
+
+// After a read error the job that goes on is told to start at least a block before the target's
+// end: a broken block may be wrong as a whole.
+TEST_F(TransferTest, AWiderMarginStartsFurtherBack) {
+    const auto source = Pattern(4 * MB, 0);
+    WriteFile(Source(), source);
+    std::vector<char> partial(source.begin(), source.begin() + 2 * MB);
+    partial.resize(partial.size() + 512 * KB, 0);
+    WriteFile(Target(), partial);
+    Options.ResumeMargin = MB;
+    EXPECT_EQ(Run(), TransferOutcome::Completed);
+    EXPECT_EQ(Form.Starts.at(0).Position, 2 * MB + 512 * KB - MB);
+    EXPECT_TRUE(ReadFile(Target()) == source);
+}
 
 // A 3 GiB source (sparse, with marked bytes near its end) and a partial target past 2 GiB: the
 // resume offset and every position beyond 2 GiB must be exact.

@@ -1,5 +1,7 @@
 #include "TransferFixture.h"
+#include "support/FailingCopyCalls.h"
 
+#include <atomic>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -69,18 +71,120 @@ INSTANTIATE_TEST_SUITE_P(
                     TVerifyCase{"ResumedOverADamagedStart", 600000, 3, TransferOutcome::ReadError}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-// A stop while the earlier part of a resumed copy is hashed again pauses the job, leaving the
-// target as it was, to be verified again by the next attempt.
-TEST_F(TransferTest, AStopWhileHashingTheEarlierPartPauses) {
+enum class TVerifiedPhase { CheckingTheStart, Copying, Verifying };
+
+struct TStopCase {
+    const char* Name;
+    TVerifiedPhase Phase;
+};
+
+void PrintTo(const TStopCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+class VerifiedStopTest : public TransferTest, public testing::WithParamInterface<TStopCase> {};
+
+// A stop in any phase of a verified copy pauses the job, as any other stop does, and the next
+// start completes it, verified.
+TEST_P(VerifiedStopTest, PausesAndTheNextStartVerifies) {
+    const auto phase = GetParam().Phase;
     const auto source = Pattern(1 << 20, 0);
     WriteFile(Source(), source);
     const std::vector<char> partial(source.begin(), source.begin() + 900000);
     WriteFile(Target(), partial);
     Options.Verify = true;
-    Form.OnStarted = [](TDownloadThread& job) { job.RequestStop(); };
+    std::atomic<TDownloadThread*> running = nullptr;
+    TFailingCalls calls;
+    calls.BeforeReadAt = [&] {
+        TDownloadThread* job = running.load();
+        if (job == nullptr) {
+            return;
+        }
+        const TTransferSample now = job->Sample();
+        if ((phase == TVerifiedPhase::CheckingTheStart && now.CheckingStart &&
+             now.CheckedBytes > 0) ||
+            (phase == TVerifiedPhase::Verifying && now.Verifying)) {
+            job->RequestStop();
+        }
+    };
+    Options.Calls = &calls;
+    Form.OnStarted = [&](TDownloadThread& job) { running = &job; };
+    Form.OnProgress = [&](TDownloadThread& job) {
+        if (phase == TVerifiedPhase::Copying) {
+            job.RequestStop();
+        }
+    };
     EXPECT_EQ(Run(), TransferOutcome::Paused);
-    EXPECT_EQ(Form.Starts.at(0).Position, 900000 - 65536);
-    EXPECT_TRUE(ReadFile(Target()) == partial);
+    ASSERT_GE(std::filesystem::file_size(Target()), 900000u);
+
+    TRecordingForm next;
+    TJobOptions verified{.Verify = true, .WaitForProgress = true};
+    auto job =
+        TDownloadThread::Create(Source(), Target(), 131072, 0, 5, next, SystemClock(), verified);
+    EXPECT_EQ(static_cast<TransferOutcome>(job->WaitFor()), TransferOutcome::Completed);
+    EXPECT_TRUE(ReadFile(Target()) == source);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, VerifiedStopTest,
+                         testing::Values(TStopCase{"WhileCheckingTheStart",
+                                                   TVerifiedPhase::CheckingTheStart},
+                                         TStopCase{"WhileCopying", TVerifiedPhase::Copying},
+                                         TStopCase{"WhileVerifying", TVerifiedPhase::Verifying}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// The earlier part of a verified resume is read again at the speed limit, block by block, as the
+// copy is: at 100 KB/s the 834464 bytes before the resume offset take 49 blocks of 17066 bytes,
+// each followed by its sleep, before the first block is copied; the tick sees them counted.
+TEST_F(TransferTest, CheckingTheStartKeepsTheSpeedLimit) {
+    const auto source = Pattern(1 << 20, 0);
+    WriteFile(Source(), source);
+    WriteFile(Target(), std::vector<char>(source.begin(), source.begin() + 900000));
+    Options.Verify = true;
+    TScriptedClock clock;
+    clock.ElapsedMs = 20;
+    std::atomic<TDownloadThread*> running = nullptr;
+    std::atomic<int> sleepsWhileChecking = 0;
+    std::atomic<std::int64_t> checkedBytes = 0;
+    clock.OnSleep = [&] {
+        const TTransferSample now = running.load()->Sample();
+        if (now.CheckingStart) {
+            ++sleepsWhileChecking;
+            checkedBytes = now.CheckedBytes;
+        }
+    };
+    Form.OnStarted = [&](TDownloadThread& job) { running = &job; };
+    EXPECT_EQ(Run(131072, 100 * 1024, 5, clock), TransferOutcome::Completed);
+    EXPECT_EQ(sleepsWhileChecking, 49);
+    EXPECT_EQ(checkedBytes, 900000 - 65536);
+    EXPECT_EQ(clock.Sleeps.front(), 166 - 5 - 20);
+    EXPECT_TRUE(ReadFile(Target()) == source);
+}
+
+// A completed copy's data is on the disk before the window hears of it, so that the queue never
+// records as done a file that a power cut would leave short; a flush that fails is a write error.
+TEST_F(TransferTest, ACompletedCopyIsOnTheDiskBeforeItIsReported) {
+    for (const bool verify : {false, true}) {
+        for (const int error : {0, EIO}) {
+            TRecordingForm form;
+            WriteFile(Source(), Pattern(300000, 0));
+            std::filesystem::remove(Target());
+            TFailingCalls calls;
+            calls.SyncError = error;
+            int syncsAtFinish = -1;
+            form.OnFinished = [&] { syncsAtFinish = calls.Syncs; };
+            TJobOptions options{.Verify = verify, .WaitForProgress = true, .Calls = &calls};
+            auto job = TDownloadThread::Create(Source(), Target(), 65536, 0, 5, form, SystemClock(),
+                                               options);
+            const auto outcome = static_cast<TransferOutcome>(job->WaitFor());
+            EXPECT_EQ(syncsAtFinish, 1) << verify << error;
+            EXPECT_EQ(outcome,
+                      error == 0 ? TransferOutcome::Completed : TransferOutcome::WriteError);
+            if (error != 0) {
+                EXPECT_EQ(job->Detail().Reason, TransferReason::Write);
+                EXPECT_EQ(job->Detail().Error, EIO);
+            }
+        }
+    }
 }
 
 // A finished copy keeps the source's modification time; a paused one does not need to.
@@ -93,37 +197,6 @@ TEST_F(TransferTest, ACompletedCopyKeepsTheSourcesTime) {
     ASSERT_EQ(::stat(Target().c_str(), &target), 0);
     EXPECT_EQ(target.st_mtim.tv_sec, 1234567890);
     EXPECT_EQ(target.st_mtim.tv_nsec, 250000000);
-}
-
-// A source larger than the room left on the target's file system (a sparse one, so the test
-// needs no room itself) is refused before anything is written, saying what is needed and free.
-TEST_F(TransferTest, ACopyThatCannotFitIsRefusedBeforeWriting) {
-    struct statvfs volume {};
-    ASSERT_EQ(::statvfs(Dir.File("").c_str(), &volume), 0);
-    const std::int64_t free =
-        static_cast<std::int64_t>(volume.f_bavail) * static_cast<std::int64_t>(volume.f_frsize);
-    const std::int64_t size = free + (std::int64_t{1} << 30);
-    WriteFile(Source(), {});
-    std::filesystem::resize_file(Source(), static_cast<std::uintmax_t>(size));
-    for (const bool existing : {false, true}) {
-        TRecordingForm form;
-        if (existing) {
-            WriteFile(Target(), Pattern(100000, 1));
-        }
-        auto job = TDownloadThread::Create(Source(), Target(), 131072, 0, 5, form);
-        EXPECT_EQ(static_cast<TransferOutcome>(job->WaitFor()), TransferOutcome::WriteError);
-        EXPECT_EQ(job->Detail().Reason, TransferReason::NoRoom);
-        EXPECT_EQ(job->Detail().Needed, existing ? size - 100000 : size) << "beyond the target";
-        // Other programs write to the same disk meanwhile: "about" is within half a gigabyte.
-        EXPECT_GE(job->Detail().Free, free - (std::int64_t{512} << 20)) << "about what was free";
-        EXPECT_LT(job->Detail().Free, size);
-        EXPECT_TRUE(form.Starts.empty());
-        if (existing) {
-            EXPECT_TRUE(ReadFile(Target()) == Pattern(100000, 1)) << "the target is untouched";
-        } else {
-            EXPECT_FALSE(std::filesystem::exists(Target())) << "no empty target is left behind";
-        }
-    }
 }
 
 } // namespace

@@ -1,0 +1,83 @@
+#include "queue/DistinctTargets.h"
+
+#include "support/QtSuites.h"
+
+#include <QTest>
+
+namespace {
+
+QueueEntry Entry(const QByteArray& source, const QByteArray& target) {
+    return QueueEntry::Of(source, "1б", target);
+}
+
+} // namespace
+
+// Two sources never share a target: the later one gets a free name beside it.
+class DistinctTargetsTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void FreeNames_data() {
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<QByteArrayList>("taken");
+        QTest::addColumn<QByteArray>("free");
+        QTest::newRow("free") << QByteArray("/in/cover.jpg") << QByteArrayList{}
+                              << QByteArray("/in/cover.jpg");
+        QTest::newRow("taken") << QByteArray("/in/cover.jpg") << QByteArrayList{"/in/cover.jpg"}
+                               << QByteArray("/in/cover (2).jpg");
+        QTest::newRow("the second taken too")
+            << QByteArray("/in/cover.jpg") << QByteArrayList{"/in/cover.jpg", "/in/cover (2).jpg"}
+            << QByteArray("/in/cover (3).jpg");
+        QTest::newRow("no extension") << QByteArray("/in/README") << QByteArrayList{"/in/README"}
+                                      << QByteArray("/in/README (2)");
+        QTest::newRow("a name that begins with its dot")
+            << QByteArray("/in/.profile") << QByteArrayList{"/in/.profile"}
+            << QByteArray("/in/.profile (2)");
+        QTest::newRow("a dot in the folder only")
+            << QByteArray("/in.d/notes") << QByteArrayList{"/in.d/notes"}
+            << QByteArray("/in.d/notes (2)");
+    }
+    void FreeNames() {
+        QFETCH(QByteArray, target);
+        QFETCH(QByteArrayList, taken);
+        QFETCH(QByteArray, free);
+        QCOMPARE(
+            FreeTargetName(target, [&](const QByteArray& name) { return taken.contains(name); }),
+            free);
+    }
+
+    // Against the queue and the transfer in progress: another source is renamed, the same one
+    // is queued already.
+    void AnEntryThatComesIn() {
+        const QList<QueueEntry> queue{Entry("/a/cover.jpg", "/in/cover.jpg")};
+        QueueEntry other = Entry("/b/cover.jpg", "/in/cover.jpg");
+        QCOMPARE(MakeTargetDistinct(other, queue, std::nullopt), TargetCheck::Renamed);
+        QCOMPARE(other.OutFile, QByteArray("/in/cover (2).jpg"));
+        QCOMPARE(other.InFile, QByteArray("/b/cover.jpg"));
+
+        QueueEntry same = Entry("/a/cover.jpg", "/in/cover.jpg");
+        QCOMPARE(MakeTargetDistinct(same, queue, std::nullopt), TargetCheck::AlreadyQueued);
+
+        const TransferTarget current{"/c/film.avi", "/in/film.avi"};
+        QueueEntry behind = Entry("/d/film.avi", "/in/film.avi");
+        QCOMPARE(MakeTargetDistinct(behind, queue, current), TargetCheck::Renamed);
+        QCOMPARE(behind.OutFile, QByteArray("/in/film (2).avi"));
+        QueueEntry again = Entry("/c/film.avi", "/in/film.avi");
+        QCOMPARE(MakeTargetDistinct(again, queue, current), TargetCheck::AlreadyQueued);
+        QueueEntry own = Entry("/e/own.avi", "/in/own.avi");
+        QCOMPARE(MakeTargetDistinct(own, queue, current), TargetCheck::Free);
+    }
+
+    // A loaded list: later entries renamed, repeated ones dropped.
+    void ALoadedList() {
+        QList<QueueEntry> entries{Entry("/a/x", "/in/x"), Entry("/b/x", "/in/x"),
+                                  Entry("/a/x", "/in/x"), Entry("/c/x", "/in/x")};
+        QCOMPARE(MakeTargetsDistinct(entries), 3);
+        QCOMPARE(entries.size(), 3);
+        QCOMPARE(entries[1].OutFile, QByteArray("/in/x (2)"));
+        QCOMPARE(entries[2].OutFile, QByteArray("/in/x (3)"));
+    }
+};
+
+NETCARRY_QT_SUITE(DistinctTargetsTest);
+#include "DistinctTargetsTest.moc"
