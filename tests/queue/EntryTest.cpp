@@ -75,6 +75,10 @@ private slots:
         QTest::newRow("back-slash kept in the name")
             << QByteArray("/src/b\\r.txt") << QByteArray("/in/") << true << QByteArray("/src/")
             << QByteArray("b\\r.txt") << QByteArray("/in/b\\r.txt");
+        QTest::newRow("an SMB address splits like a path")
+            << QString("smb://WG;alice@nas/Видео/a b.avi").toUtf8() << QByteArray("/in/") << true
+            << QString("smb://WG;alice@nas/Видео/").toUtf8() << QByteArray("a b.avi")
+            << QByteArray("/in/a b.avi");
         QTest::newRow("latin-1 name kept as its bytes")
             << QByteArray("/src/lat\xe9.bin") << QByteArray("/in/") << true << QByteArray("/src/")
             << QByteArray("lat\xe9.bin") << QByteArray("/in/lat\xe9.bin");

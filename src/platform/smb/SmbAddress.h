@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -28,3 +29,20 @@ struct SmbAddressError {
 // Parses smb://[DOMAIN;][user@]server[:port]/share[/path]. The bytes are taken as they are: a "%"
 // is a name's own character. A password in the address (user:password@) is refused.
 std::optional<SmbAddress> ParseSmbAddress(const std::string& text, SmbAddressError* error);
+
+// Whether a local path exists; the caller's question, so that reading an address does no I/O.
+using LocalPathExists = std::function<bool(const std::string& path)>;
+
+// Reads a source as people have it at hand: an smb:// address as above, a UNC path pasted from
+// Windows (\\server\share\file, every "\" a "/"), //server/share/file where no such local
+// path exists, or a path inside a gvfs mount of a share
+// (/run/user/UID/gvfs/smb-share:server=nas,share=video/file), which names the same file. Nothing
+// with `error` empty: the text is a local path, not an address; nothing with `error` set: an
+// address that is refused.
+std::optional<SmbAddress> ReadSmbSource(const std::string& text, const LocalPathExists& exists,
+                                        SmbAddressError* error);
+
+// Reads one line of a drop's text/uri-list: an smb:// URI, percent-encoded, decoded here to the
+// names' own bytes. A name that would hold a "/" or a NUL once decoded is refused, and so is a
+// query or a fragment, which no file manager puts into a file's URI.
+std::optional<SmbAddress> ParseSmbUri(const std::string& line, SmbAddressError* error);

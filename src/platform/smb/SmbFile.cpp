@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <libsmbclient.h>
 #include <mutex>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -136,7 +135,8 @@ bool SmbFile::Open(const SmbAddress& address) {
     if (Options.Logins == nullptr) {
         return IsOpen() || Fail(Error.Errno != 0 ? Error.Errno : EACCES, "no login for the server");
     }
-    SmbLoginRequest request{Address.Server, Address.Share, Address.Domain, Address.User, false};
+    SmbLoginRequest request{Address.Server, Address.Share, Address.Domain,
+                            Address.User,   false,         Address.Port};
     for (int attempt = 0; attempt < LoginAttempts; ++attempt) {
         SmbLogin login;
         if (!Options.Logins->Login(request, login)) {
@@ -144,8 +144,8 @@ bool SmbFile::Open(const SmbAddress& address) {
             return Fail(request.Refused ? EACCES : (Error.Errno != 0 ? Error.Errno : EACCES),
                         request.Refused ? "the server refused the login" : "no login given");
         }
-        // The library keeps the password for the connection's life: no core dump may show it.
-        prctl(PR_SET_DUMPABLE, 0);
+        // The library keeps the password for the connection's life, whoever filled the login in.
+        KeepPasswordsOutOfDumps();
         Given = login;
         const bool opened = OpenAs(Attempt::Login);
         Given = {};

@@ -7,6 +7,7 @@
 #include "support/QtSuites.h"
 #include "transfer/Downloadthread.h"
 #include "window/AboutWnd.h"
+#include "window/login/LoginDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -105,21 +106,30 @@ private slots:
         QCOMPARE(QString::fromStdString(f.StoredText("SourcePath")), f.Folder() + "sources/");
     }
 
-    // A dialog run by a command of the user's is cancelled and the command goes no further.
+    // A dialog run by a command of the user's, or a login the copy asks for, is cancelled and
+    // what opened it goes no further.
     void WithADialog_data() {
-        QTest::addColumn<std::function<void(TMainWndForm&)>>("open");
-        QTest::newRow("about box") << std::function([](TMainWndForm& w) { w.MAbout->trigger(); });
+        QTest::addColumn<std::function<void(RunningWindow&)>>("open");
+        QTest::newRow("about box")
+            << std::function([](RunningWindow& r) { r.Window.MAbout->trigger(); });
         QTest::newRow("open dialog")
-            << std::function([](TMainWndForm& w) { w.MFileDownload->trigger(); });
+            << std::function([](RunningWindow& r) { r.Window.MFileDownload->trigger(); });
+        QTest::newRow("login dialog") << std::function([](RunningWindow& r) {
+            LoginDialog dialog(&r.Window);
+            SmbLoginRequest request;
+            request.Server = "server";
+            request.Share = "share";
+            QVERIFY(!AskLogin(r.Prompts, dialog, request));
+        });
     }
     void WithADialog() {
-        QFETCH(std::function<void(TMainWndForm&)>, open);
+        QFETCH(std::function<void(RunningWindow&)>, open);
         StartupFixture f;
         const QString queued = f.MakeFile("queued.bin");
         f.StoreQueue({{queued, f.Folder() + "copy.bin"}});
         RunningWindow running(f);
         running.Window.show();
-        QTimer::singleShot(0, [&] { open(running.Window); });
+        QTimer::singleShot(0, [&] { open(running); });
         bool shown = false;
         QCOMPARE(RunUntilTheEnd([&](QWidget&) { shown = true; }), 0);
         QVERIFY(shown);
