@@ -4,7 +4,8 @@
 #include "queue/SizeProbe.h"
 
 QueueEntry NewQueueEntry(const QByteArray& source, const QByteArray& target, bool appendName) {
-    QueueEntry entry = QueueEntry::Of(source, FormatSize(ProbeFileSize(source)), target);
+    const std::int64_t size = ProbeFileSize(source);
+    QueueEntry entry = QueueEntry::Of(source, FormatSize(size), target, size);
     if (appendName) {
         entry.OutFile += entry.FileName;
     }

@@ -7,6 +7,7 @@
 QueueModel::QueueModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void QueueModel::Add(const QueueEntry& entry) {
+    ++EditCount;
     beginInsertRows(QModelIndex(), Count(), Count());
     Entries.push_back(entry);
     endInsertRows();
@@ -16,6 +17,7 @@ void QueueModel::Remove(int row) {
     if (row < 0 || row >= Count()) {
         return;
     }
+    ++EditCount;
     beginRemoveRows(QModelIndex(), row, row);
     Entries.removeAt(row);
     endRemoveRows();
@@ -26,6 +28,7 @@ void QueueModel::Move(int from, int before) {
         before == from + 1) {
         return; // in its place already
     }
+    ++EditCount;
     beginMoveRows(QModelIndex(), from, from, QModelIndex(), before);
     Entries.move(from, before > from ? before - 1 : before);
     endMoveRows();
@@ -35,6 +38,7 @@ std::optional<QueueEntry> QueueModel::TakeFirst() {
     if (Entries.isEmpty()) {
         return std::nullopt;
     }
+    ++TakenCount;
     beginRemoveRows(QModelIndex(), 0, 0);
     QueueEntry first = Entries.takeFirst();
     endRemoveRows();
@@ -46,6 +50,7 @@ void QueueModel::Clear() {
 }
 
 void QueueModel::Replace(QList<QueueEntry> entries) {
+    ++EditCount;
     beginResetModel();
     Entries = std::move(entries);
     endResetModel();
@@ -72,6 +77,9 @@ QVariant QueueModel::data(const QModelIndex& index, int role) const {
     }
     if (role == CopyDiffersRole) {
         return entry.CopyDiffers;
+    }
+    if (role == SizeBytesRole) {
+        return qlonglong(entry.SizeBytes);
     }
     if (role != Qt::DisplayRole) {
         return {};

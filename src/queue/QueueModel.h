@@ -4,12 +4,13 @@
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <cstdint>
 #include <optional>
 
 // The queue: its entries, row 0 the next file, in the four columns the list shows (FilePath,
 // FileName, SizeFile, OutFile). InFile has no column; every cell gives it under InFileRole. The
-// paths show as text; InFileRole and OutFileRole give their bytes. The current transfer is never a
-// row.
+// paths show as text; InFileRole and OutFileRole give their bytes, SizeBytesRole the exact size.
+// The current transfer is never a row.
 class QueueModel final : public QAbstractTableModel {
     Q_OBJECT
 
@@ -17,6 +18,7 @@ public:
     static constexpr int InFileRole = Qt::UserRole;
     static constexpr int OutFileRole = Qt::UserRole + 1;
     static constexpr int CopyDiffersRole = Qt::UserRole + 2;
+    static constexpr int SizeBytesRole = Qt::UserRole + 3;
 
     explicit QueueModel(QObject* parent = nullptr);
     QueueModel(const QueueModel&) = delete;
@@ -25,6 +27,12 @@ public:
     int Count() const { return static_cast<int>(Entries.size()); }
     const QueueEntry& At(int row) const { return Entries.at(row); }
     const QList<QueueEntry>& All() const { return Entries; }
+
+    // Every change but TakeFirst counts in Edits, TakeFirst in Taken: whoever saw both counts
+    // knows, while Edits stays, that the rows are the rows it saw less the difference in Taken at
+    // the head, without comparing them.
+    std::uint64_t Edits() const { return EditCount; }
+    std::uint64_t Taken() const { return TakenCount; }
 
     void Add(const QueueEntry& entry);
     void Remove(int row); // a row that is not there is ignored
@@ -45,4 +53,6 @@ public:
 
 private:
     QList<QueueEntry> Entries;
+    std::uint64_t EditCount = 0;
+    std::uint64_t TakenCount = 0;
 };

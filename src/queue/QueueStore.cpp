@@ -20,47 +20,49 @@
 
 namespace {
 
-// The names of entry n's three values, and of the mark it may carry beside them.
+// The names of entry n's values, by EntryValue.
 struct EntryNames {
-    explicit EntryNames(int n)
-        : InFile("InFile" + std::to_string(n)), OutFile("OutFile" + std::to_string(n)),
-          SizeFile("SizeFile" + std::to_string(n)),
-          CopyDiffers(CopyDiffersValue + std::to_string(n)) {}
+    explicit EntryNames(int n) {
+        for (std::size_t value = 0; value < EntryValueCount; ++value) {
+            Names[value] = EntryValuePrefixes[value] + std::to_string(n);
+        }
+    }
+    const std::string& operator[](EntryValue value) const { return Names[value]; }
 
-    std::string InFile;
-    std::string OutFile;
-    std::string SizeFile;
-    std::string CopyDiffers;
+    std::array<std::string, EntryValueCount> Names;
 };
 
-// The paths byte for byte, as the file system gave them.
+// The paths byte for byte, as the file system gave them; an unknown size is no value.
 void WriteEntry(TRegistry& registry, int n, const StoredEntry& entry) {
     const EntryNames names(n);
-    registry.WriteStringBytes(names.InFile, entry.InFile);
-    registry.WriteStringBytes(names.OutFile, entry.OutFile);
-    registry.WriteString(names.SizeFile, entry.SizeFile.toStdString());
+    registry.WriteStringBytes(names[InFileValue], entry.InFile);
+    registry.WriteStringBytes(names[OutFileValue], entry.OutFile);
+    registry.WriteString(names[SizeFileValue], entry.SizeFile.toStdString());
+    if (entry.SizeBytes >= 0) {
+        registry.WriteString(names[SizeBytesValue], std::to_string(entry.SizeBytes));
+    }
     if (entry.CopyDiffers) {
-        registry.WriteInteger(names.CopyDiffers, 1);
+        registry.WriteInteger(names[CopyDiffersValue], 1);
     }
 }
 
 // The mark is set only by a REG_DWORD of 1; anything else there is ignored.
-bool ReadCopyDiffers(TRegistry& registry, const EntryNames& names) {
-    const std::optional<RegValue> value = registry.ReadValue(names.CopyDiffers);
+bool ReadCopyDiffers(TRegistry& registry, const std::string& name) {
+    const std::optional<RegValue> value = registry.ReadValue(name);
     return value && value->Type == RegDataType::Dword && DwordValue(value->Data) == 1;
 }
 
-// Removes the run of entries from 0 up to the first index that has none of the three values;
-// entries behind such a hole stay. Deleting a missing value does nothing, so deleting all three
+// Removes the run of entries from 0 up to the first index that has none of the entry's values;
+// entries behind such a hole stay. Deleting a missing value does nothing, so deleting them all
 // tells whether the entry was there.
 void DeleteStoredEntries(TRegistry& registry) {
     for (int n = 0;; ++n) {
         const EntryNames names(n);
-        const bool inFile = registry.DeleteValue(names.InFile);
-        const bool outFile = registry.DeleteValue(names.OutFile);
-        const bool sizeFile = registry.DeleteValue(names.SizeFile);
-        const bool copyDiffers = registry.DeleteValue(names.CopyDiffers);
-        if (!inFile && !outFile && !sizeFile && !copyDiffers) {
+        bool found = false;
+        for (const std::string& name : names.Names) {
+            found = registry.DeleteValue(name) || found;
+        }
+        if (!found) {
             return;
         }
     }
@@ -83,6 +85,19 @@ bool ReadPath(TRegistry& registry, const std::string& name, QByteArray& path) {
     return true;
 }
 
+// The stored size in bytes; -1 when there is none or it is not a count of bytes, which only
+// makes the size unknown.
+std::int64_t ReadSizeBytes(TRegistry& registry, const std::string& name) {
+    const std::optional<RegValue> value = registry.ReadValue(name);
+    if (!value || value->Type != RegDataType::Sz) {
+        return -1;
+    }
+    bool ok = false;
+    const qlonglong size =
+        QByteArray::fromStdString(value->Data.substr(0, value->Data.find('\0'))).toLongLong(&ok);
+    return ok && size >= 0 ? size : -1;
+}
+
 // Reads entries from 0 on until the first one that lacks a value; an error of the store ends the
 // reading with the entries before it kept in `entries`.
 void ReadStoredEntries(TRegistry& registry, QList<QueueEntry>& entries) {
@@ -91,27 +106,31 @@ void ReadStoredEntries(TRegistry& registry, QList<QueueEntry>& entries) {
         QByteArray inFile;
         QByteArray outFile;
         QString sizeFile;
-        if (!ReadPath(registry, names.InFile, inFile) ||
-            !ReadPath(registry, names.OutFile, outFile) ||
-            !ReadText(registry, names.SizeFile, sizeFile)) {
+        if (!ReadPath(registry, names[InFileValue], inFile) ||
+            !ReadPath(registry, names[OutFileValue], outFile) ||
+            !ReadText(registry, names[SizeFileValue], sizeFile)) {
             return;
         }
-        QueueEntry entry = QueueEntry::Of(inFile, sizeFile, outFile);
-        entry.CopyDiffers = ReadCopyDiffers(registry, names);
+        QueueEntry entry = QueueEntry::Of(inFile, sizeFile, outFile,
+                                          ReadSizeBytes(registry, names[SizeBytesValue]));
+        entry.CopyDiffers = ReadCopyDiffers(registry, names[CopyDiffersValue]);
         entries.push_back(std::move(entry));
     }
 }
 
 // The entries from `first` on as they are stored, up to the first index that has none of the
-// three values, as the deletion pass of a save counts them.
+// entry's values, as the deletion pass of a save counts them.
 std::vector<UnreadEntry> ReadUnread(TRegistry& registry, int first) {
     std::vector<UnreadEntry> unread;
     for (int n = first;; ++n) {
         const EntryNames names(n);
-        UnreadEntry entry{registry.ReadValue(names.InFile), registry.ReadValue(names.OutFile),
-                          registry.ReadValue(names.SizeFile),
-                          registry.ReadValue(names.CopyDiffers)};
-        if (!entry.InFile && !entry.OutFile && !entry.SizeFile) {
+        UnreadEntry entry;
+        bool found = false;
+        for (std::size_t value = 0; value < EntryValueCount; ++value) {
+            entry.Values[value] = registry.ReadValue(names.Names[value]);
+            found = found || entry.Values[value];
+        }
+        if (!found) {
             return unread;
         }
         unread.push_back(std::move(entry));
@@ -120,18 +139,16 @@ std::vector<UnreadEntry> ReadUnread(TRegistry& registry, int first) {
 
 void WriteUnread(TRegistry& registry, int n, const UnreadEntry& entry) {
     const EntryNames names(n);
-    for (const auto& [name, value] :
-         {std::pair{&names.InFile, &entry.InFile}, std::pair{&names.OutFile, &entry.OutFile},
-          std::pair{&names.SizeFile, &entry.SizeFile},
-          std::pair{&names.CopyDiffers, &entry.CopyDiffers}}) {
-        if (*value) {
-            registry.WriteValue(*name, **value);
+    for (std::size_t value = 0; value < EntryValueCount; ++value) {
+        if (entry.Values[value]) {
+            registry.WriteValue(names.Names[value], *entry.Values[value]);
         }
     }
 }
 
-StoredEntry StoredOf(const CurrentTransfer& current) {
-    return {current.InFile, current.OutFile, current.SizeFile, current.CopyDiffers};
+StoredEntry EntryOfCurrent(const CurrentTransfer& current) {
+    return {current.InFile, current.OutFile, current.SizeFile, current.CopyDiffers,
+            current.SizeBytes};
 }
 
 StoredEntry EntryOfRow(const QAbstractItemModel& rows, int row) {
@@ -139,14 +156,15 @@ StoredEntry EntryOfRow(const QAbstractItemModel& rows, int row) {
     return {caption.data(QueueModel::InFileRole).toByteArray(),
             caption.data(QueueModel::OutFileRole).toByteArray(),
             rows.index(row, SizeFileColumn).data().toString(),
-            caption.data(QueueModel::CopyDiffersRole).toBool()};
+            caption.data(QueueModel::CopyDiffersRole).toBool(),
+            caption.data(QueueModel::SizeBytesRole).toLongLong()};
 }
 
 // Rewrites the queue compacted, the unread entries behind the rows; the entries written from the
 // window are collected in `written` as they go.
 void WriteWhole(TRegistry& registry, const QAbstractItemModel& rows,
                 const std::optional<CurrentTransfer>& current,
-                const std::vector<UnreadEntry>& unread, std::vector<StoredEntry>& written) {
+                const std::vector<UnreadEntry>& unread, std::deque<StoredEntry>& written) {
     RegistryTransaction group(registry);
     if (!OpenQueueKey(registry)) {
         return;
@@ -155,9 +173,8 @@ void WriteWhole(TRegistry& registry, const QAbstractItemModel& rows,
     DeleteFinishedCount(registry);
     int n = 0;
     if (current) {
-        const StoredEntry entry = StoredOf(*current);
-        WriteEntry(registry, n++, entry);
-        written.push_back(entry);
+        written.push_back(EntryOfCurrent(*current));
+        WriteEntry(registry, n++, written.back());
     }
     for (int row = 0; row < rows.rowCount(); ++row) {
         StoredEntry entry = EntryOfRow(rows, row);
@@ -226,7 +243,7 @@ bool OpenQueueKey(TRegistry& registry) {
 void SaveQueue(TRegistry& registry, const QAbstractItemModel& rows,
                const std::optional<CurrentTransfer>& current,
                const std::vector<UnreadEntry>& unread) {
-    std::vector<StoredEntry> written;
+    std::deque<StoredEntry> written;
     WriteWhole(registry, rows, current, unread, written);
 }
 
@@ -235,31 +252,27 @@ QString LoadQueue(TRegistry& registry, QueueModel& queue) {
     return LoadSkipping(registry, queue, read);
 }
 
-void QueueSaver::Save(TRegistry& registry, const QAbstractItemModel& rows,
+void QueueSaver::Save(TRegistry& registry, const QueueModel& rows,
                       const std::optional<CurrentTransfer>& current) {
-    if (Known && std::size_t(rows.rowCount()) < Stored.size()) {
-        std::vector<StoredEntry> entries;
-        entries.reserve(std::size_t(rows.rowCount()) + 1);
-        if (current) {
-            entries.push_back(StoredOf(*current));
-        }
-        for (int row = 0; row < rows.rowCount(); ++row) {
-            entries.push_back(EntryOfRow(rows, row));
-        }
-        if (TryMarkFinished(registry, entries)) {
-            return;
-        }
+    const std::optional<std::size_t> done = LeftAtHead(rows, current);
+    if (done == 0 && Finished == 0 && SeenVersion && registry.OthersVersion() == SeenVersion) {
+        return; // the store holds this queue as it is
+    }
+    if (done && TryMarkFinished(registry, *done)) {
+        Remember(registry, rows, current);
+        return;
     }
     SaveWhole(registry, rows, current);
 }
 
-void QueueSaver::SaveWhole(TRegistry& registry, const QAbstractItemModel& rows,
+void QueueSaver::SaveWhole(TRegistry& registry, const QueueModel& rows,
                            const std::optional<CurrentTransfer>& current) {
     Known = false; // a save cut short by an error leaves the store unknown
     Stored.clear();
     Finished = 0;
     Digest.clear();
     WriteWhole(registry, rows, current, Unread, Stored);
+    Remember(registry, rows, current);
     Known = registry.HasCurrentKey();
 }
 
@@ -280,26 +293,62 @@ QString QueueSaver::Load(TRegistry& registry, QueueModel& queue) {
         return read.Problem; // the next save rewrites the queue whole
     }
     for (const QueueEntry& entry : queue.All()) {
-        Stored.push_back({entry.InFile, entry.OutFile, entry.SizeFile, entry.CopyDiffers});
+        Stored.push_back(
+            {entry.InFile, entry.OutFile, entry.SizeFile, entry.CopyDiffers, entry.SizeBytes});
     }
+    Remember(registry, queue, std::nullopt);
     Finished = read.Finished;
     Digest = read.Digest;
     Known = true;
     return read.Problem;
 }
 
-// The step applies when `entries` are what is stored less some at the head, the finished entries
-// stay below the compaction limit, and the store still holds those head entries where this window
-// left them.
-bool QueueSaver::TryMarkFinished(TRegistry& registry, const std::vector<StoredEntry>& entries) {
-    if (entries.size() >= Stored.size()) {
-        return false;
+void QueueSaver::Remember(TRegistry& registry, const QueueModel& rows,
+                          const std::optional<CurrentTransfer>& current) {
+    Model = &rows;
+    SeenVersion = registry.OthersVersion();
+    SeenEdits = rows.Edits();
+    SeenTaken = rows.Taken();
+    StoredCurrent = current.has_value();
+}
+
+// How many stored entries have left the head since the last save, when that is all that changed:
+// no row changed but for those taken from the head, and the current transfer (when there is one)
+// is the entry stored in front of the rows. None when anything else changed.
+std::optional<std::size_t>
+QueueSaver::LeftAtHead(const QueueModel& rows,
+                       const std::optional<CurrentTransfer>& current) const {
+    if (!Known || Model != &rows || rows.Edits() != SeenEdits) {
+        return std::nullopt;
     }
-    const std::size_t done = Stored.size() - entries.size();
-    const int finished = Finished + int(done);
-    const int total = Finished + int(Stored.size());
-    if (finished >= MostFinished || finished * 10 >= total ||
-        !std::equal(entries.begin(), entries.end(), Stored.begin() + std::ptrdiff_t(done))) {
+    // Where the rows begin now among the stored entries.
+    const std::size_t rowsStart =
+        std::size_t(StoredCurrent) + std::size_t(rows.Taken() - SeenTaken);
+    if (rowsStart > Stored.size() || Stored.size() - rowsStart != std::size_t(rows.Count())) {
+        return std::nullopt;
+    }
+    if (!current) {
+        return rowsStart;
+    }
+    // The exact size is left out: a current transfer measures it, and an entry stored without
+    // one would otherwise never be counted. A copy that came out different keeps its mark.
+    if (rowsStart == 0) {
+        return std::nullopt;
+    }
+    const StoredEntry& before = Stored[rowsStart - 1];
+    if (before.InFile != current->InFile || before.OutFile != current->OutFile ||
+        before.SizeFile != current->SizeFile || before.CopyDiffers != current->CopyDiffers) {
+        return std::nullopt;
+    }
+    return rowsStart - 1;
+}
+
+// The step applies when some entries left the head, the finished entries stay below a tenth of
+// the stored ones, and the store still holds those head entries where this window left them.
+bool QueueSaver::TryMarkFinished(TRegistry& registry, std::size_t done) {
+    const std::int64_t finished = Finished + std::int64_t(done);
+    const std::int64_t total = Finished + std::int64_t(Stored.size());
+    if (done == 0 || finished * 10 >= total) {
         return false;
     }
     RegistryTransaction group(registry);
@@ -312,9 +361,10 @@ bool QueueSaver::TryMarkFinished(TRegistry& registry, const std::vector<StoredEn
     }
     for (std::size_t n = 0; n < done; ++n) {
         const EntryNames names(Finished + int(n));
-        if (!registry.ValueExists(names.InFile) || !registry.ValueExists(names.OutFile) ||
-            registry.ReadStringBytes(names.InFile) != Stored[n].InFile ||
-            registry.ReadStringBytes(names.OutFile) != Stored[n].OutFile) {
+        if (!registry.ValueExists(names[InFileValue]) ||
+            !registry.ValueExists(names[OutFileValue]) ||
+            registry.ReadStringBytes(names[InFileValue]) != Stored[n].InFile ||
+            registry.ReadStringBytes(names[OutFileValue]) != Stored[n].OutFile) {
             return false;
         }
     }
@@ -323,9 +373,9 @@ bool QueueSaver::TryMarkFinished(TRegistry& registry, const std::vector<StoredEn
         digest = FinishedDigestAfter(digest, Stored[n].InFile, Stored[n].OutFile);
     }
     Known = false;
-    WriteFinishedCount(registry, finished, digest);
+    WriteFinishedCount(registry, std::int32_t(finished), digest);
     Stored.erase(Stored.begin(), Stored.begin() + std::ptrdiff_t(done));
-    Finished = finished;
+    Finished = int(finished);
     Digest = std::move(digest);
     Known = true;
     return true;

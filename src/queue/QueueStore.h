@@ -1,9 +1,13 @@
 #pragma once
 
 #include "platform/registry/RegValue.h"
+#include "queue/QueueKey.h"
 
 #include <QByteArray>
 #include <QString>
+#include <array>
+#include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -18,6 +22,7 @@ struct CurrentTransfer {
     QByteArray OutFile;
     QString SizeFile;
     bool CopyDiffers = false;
+    std::int64_t SizeBytes = -1; // -1: not known
 };
 
 // One entry as the store holds it.
@@ -26,17 +31,15 @@ struct StoredEntry {
     QByteArray OutFile;
     QString SizeFile;
     bool CopyDiffers = false;
+    std::int64_t SizeBytes = -1;
 
     bool operator==(const StoredEntry&) const = default;
 };
 
-// An entry that a load did not read, from the one it stopped at on: its values as they are stored,
-// whatever their type; a value it lacks is none.
+// An entry that a load did not read, from the one it stopped at on: each of its values (by
+// EntryValue) as it is stored, whatever its type; a value it lacks is none.
 struct UnreadEntry {
-    std::optional<RegValue> InFile;
-    std::optional<RegValue> OutFile;
-    std::optional<RegValue> SizeFile;
-    std::optional<RegValue> CopyDiffers;
+    std::array<std::optional<RegValue>, EntryValueCount> Values;
 };
 
 // Opens the queue's key, creating it when it is missing; false when it can be neither opened nor
@@ -61,8 +64,13 @@ QString LoadQueue(TRegistry& registry, QueueModel& queue);
 // Saves and loads the queue of one window, remembering what the store holds after its last save
 // or load. When a save finds the queue to be exactly what is stored less some entries at its head
 // (a file finished, the next taken), it records those entries as finished with one small value
-// instead of renumbering all the others. Every so often, and at every other change, the queue is
-// rewritten whole and compacted.
+// instead of renumbering all the others; it knows that from the model's counts of changes, so a
+// finished file costs the same in a queue of any length. Once the finished entries are a tenth of
+// the stored ones or more, and at every other change, the queue is rewritten whole and compacted:
+// the rewrite of a queue of n entries comes once in n / 10 finished files, so each costs the store
+// about ten rows whatever the queue's length. A save that finds nothing changed, no finished
+// entries to compact and the file as it left it (no other copy of the program wrote since) writes
+// nothing, so the saves after every key press in the list cost nothing in a long queue.
 //
 // A load that stopped at an entry it could not read (a value of the wrong type) keeps that entry
 // and those behind it as they are stored: until the queue is replaced (ForgetUnread) or loaded
@@ -70,13 +78,10 @@ QString LoadQueue(TRegistry& registry, QueueModel& queue);
 // never read is lost.
 class QueueSaver {
 public:
-    // Finished entries are compacted away once they reach this many, or a tenth of the entries.
-    static constexpr int MostFinished = 64;
-
-    void Save(TRegistry& registry, const QAbstractItemModel& rows,
+    void Save(TRegistry& registry, const QueueModel& rows,
               const std::optional<CurrentTransfer>& current);
     // Rewrites the queue whole and compacted, as at the end of the program.
-    void SaveWhole(TRegistry& registry, const QAbstractItemModel& rows,
+    void SaveWhole(TRegistry& registry, const QueueModel& rows,
                    const std::optional<CurrentTransfer>& current);
     QString Load(TRegistry& registry, QueueModel& queue);
 
@@ -86,12 +91,23 @@ public:
     void ForgetUnread() { Unread.clear(); }
 
 private:
-    bool TryMarkFinished(TRegistry& registry, const std::vector<StoredEntry>& entries);
+    std::optional<std::size_t> LeftAtHead(const QueueModel& rows,
+                                          const std::optional<CurrentTransfer>& current) const;
+    bool TryMarkFinished(TRegistry& registry, std::size_t done);
+    void Remember(TRegistry& registry, const QueueModel& rows,
+                  const std::optional<CurrentTransfer>& current);
 
-    // The entries behind the finished ones, as this window last wrote or read them.
-    std::vector<StoredEntry> Stored;
+    // The entries behind the finished ones, as this window last wrote or read them: the current
+    // transfer first when there was one (StoredCurrent), then the rows.
+    std::deque<StoredEntry> Stored;
+    bool StoredCurrent = false;
     int Finished = 0;
     QByteArray Digest; // of the finished entries (FinishedCount.h)
     bool Known = false;
+    // The model and its counts of changes when Stored was taken from it.
+    const QueueModel* Model = nullptr;
+    std::uint64_t SeenEdits = 0;
+    std::uint64_t SeenTaken = 0;
+    std::optional<std::int64_t> SeenVersion; // of the file, as other connections changed it
     std::vector<UnreadEntry> Unread;
 };

@@ -44,7 +44,7 @@ std::optional<CurrentTransfer> TransferInProgress(const TransferController& cont
     // A job that ended before it reported its start leaves the bar as the job before it set it.
     const std::int64_t size = control.RunningTotalSize().value_or(barMax);
     return CurrentTransfer{control.CurrentSource(), control.CurrentTarget(), FormatSize(size),
-                           control.CurrentCopyDiffers()};
+                           control.CurrentCopyDiffers(), size};
 }
 
 } // namespace

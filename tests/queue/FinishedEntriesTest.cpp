@@ -133,11 +133,11 @@ private slots:
         QCOMPARE(f.StoredEntries(), Entries(2, 40) << "/s/new|/in//s/new|-1б");
     }
 
-    // The count stays below 64 and below a tenth of the stored entries; reaching either compacts.
+    // The count stays below a tenth of the stored entries; reaching it compacts.
     void FinishedAreCompacted_data() {
         QTest::addColumn<int>("entries");
         QTest::addColumn<int>("counted");
-        QTest::newRow("long queue") << 700 << 63;
+        QTest::newRow("long queue") << 700 << 69;
         QTest::newRow("short queue") << 30 << 2;
         QTest::newRow("tiny queue") << 5 << 0;
     }
@@ -176,6 +176,33 @@ private slots:
         saver.Save(f.Registry, f.Queue, std::nullopt);
         QCOMPARE(StoredCount(f), std::nullopt);
         QCOMPARE(f.StoredEntries(), Entries(1, 40));
+    }
+
+    // What a finished file costs the store, compactions included, does not grow with the queue:
+    // the rows written while the first half of the queue is done, per file, are about the same
+    // for a short queue and a long one.
+    void AFinishedFileCostsTheSameInAnyQueue() {
+        const auto rowsPerFile = [](int entries) {
+            StoreFixture f;
+            for (int n = 0; n < entries; ++n) {
+                const QByteArray i = QByteArray::number(n);
+                f.Queue.Add(QueueEntry::Of("/s/" + i, i + "б", "/in/" + i, n));
+            }
+            QueueSaver saver;
+            saver.SaveWhole(f.Registry, f.Queue, std::nullopt);
+            const std::int64_t before = f.Registry.RowsWritten();
+            for (int n = 0; n < entries / 2; ++n) {
+                const std::optional<QueueEntry> next = f.Queue.TakeFirst();
+                saver.Save(f.Registry, f.Queue,
+                           CurrentTransfer{next->InFile, next->OutFile, next->SizeFile});
+            }
+            return double(f.Registry.RowsWritten() - before) / (entries / 2);
+        };
+        const double shortQueue = rowsPerFile(100);
+        const double longQueue = rowsPerFile(10000);
+        qInfo("store rows written per finished file: %.1f in a queue of 100, %.1f of 10,000",
+              shortQueue, longQueue);
+        QVERIFY(longQueue < shortQueue * 1.25);
     }
 
     // The end of the program writes the queue compacted.

@@ -234,6 +234,26 @@ private slots:
         QCOMPARE(f.Rows(), QStringList{"/s/1|/in/1|1б"});
     }
 
+    // A save that finds the queue and the file as it left them writes nothing; once another copy
+    // of the program wrote its own queue, the next save writes this one again, the last save
+    // winning as before.
+    void AnUnchangedQueueIsNotWrittenAgain() {
+        StoreFixture f;
+        f.AddRows({"/s/a", "/s/b"});
+        QueueSaver saver;
+        saver.Save(f.Registry, f.Queue, std::nullopt);
+        const std::int64_t written = f.Registry.RowsWritten();
+        saver.Save(f.Registry, f.Queue, std::nullopt);
+        QCOMPARE(f.Registry.RowsWritten(), written);
+        {
+            StoreFixture::Loaded other(f.StorePath());
+            other.Queue.Remove(0);
+            SaveQueue(other.Registry, other.Queue, std::nullopt);
+        }
+        saver.Save(f.Registry, f.Queue, std::nullopt);
+        QCOMPARE(f.StoredEntries(), (QStringList{"/s/a|/in//s/a|-1б", "/s/b|/in//s/b|-1б"}));
+    }
+
 private:
     static QStringList Sorted(QStringList values) {
         values.sort();

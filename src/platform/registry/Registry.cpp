@@ -71,6 +71,17 @@ const std::string* TRegistry::Blocker() const {
     return GroupFailure.empty() ? nullptr : &GroupFailure;
 }
 
+std::optional<std::int64_t> TRegistry::OthersVersion() {
+    if (Blocker() != nullptr) {
+        return std::nullopt;
+    }
+    try {
+        return Db->DataVersion();
+    } catch (const SqliteFailure&) {
+        return std::nullopt;
+    }
+}
+
 std::string TRegistry::NoKeyReason() const {
     return CurrentProblem.empty() ? "no key is open" : CurrentProblem;
 }
@@ -172,6 +183,7 @@ void TRegistry::FlushImages(std::string& subject) {
         const std::int64_t key = id;
         image.Flush([&](const KeyValues::Change& change) {
             subject = "Failed to set data for '" + change.Name + "'";
+            ++WrittenRows;
             if (change.DataOnly) {
                 Db->UpdateData(key, change.Fold, change.Value->Value.Data);
             } else if (change.Value != nullptr) {

@@ -89,6 +89,13 @@ public:
     // False when there was no such value.
     bool DeleteValue(const std::string& name);
 
+    // How many value rows this connection has made, changed or removed in the file so far: what
+    // a change costs the store, for the tests and benchmarks that count it.
+    std::int64_t RowsWritten() const { return WrittenRows; }
+    // A number that changes whenever another connection (another copy of the program) has
+    // committed to the file since it was last asked; none when the file cannot be asked.
+    std::optional<std::int64_t> OthersVersion();
+
 private:
     friend class RegistryTransaction;
     friend class RegistrySnapshot;
@@ -129,4 +136,5 @@ private:
     bool SqlOpen = false;
     std::string GroupFailure;
     std::string LastChange;
+    std::int64_t WrittenRows = 0;
 };

@@ -152,7 +152,7 @@ private slots:
             QVERIFY(f.Message().contains("не выбрана папка для сохранения"));
         } else {
             QCOMPARE(f.Window.Queue.Count(), 1);
-            QCOMPARE(f.Window.Queue.At(0), QueueEntry::Of(source.toUtf8(), "100б", target));
+            QCOMPARE(f.Window.Queue.At(0), QueueEntry::Of(source.toUtf8(), "100б", target, 100));
             QCOMPARE(f.Message(), QString());
         }
     }

@@ -197,7 +197,8 @@ private slots:
         QCOMPARE(f.Rows().size(), 2);
         expected = unreadFrom(2) + head;
         expected << "InFile1=" + dropped << "OutFile1=" + f.Path("out/dropped.bin")
-                 << "SizeFile1=3б";
+                 << "SizeFile1=3б"
+                 << "SizeBytes1=3";
         expected.sort();
         QCOMPARE(StoredSorted(f), expected);
 

@@ -1,0 +1,205 @@
+// Times a queue of 100,000 entries: storing it, loading and showing it in the window, scrolling
+// and Delete in it, and a run through 20,000 small files at its head with AutoSave on, each
+// finished file counted in the stored queue. Where the way the program worked before (a whole
+// rewrite of the stored queue every 64 finished files and a comparison of every row on each one,
+// an entry added with a whole save) gives a figure of its own, it is printed beside.
+#include "control/TransferPhase.h"
+#include "platform/qtcore/QtUiWaker.h"
+#include "platform/registry/Registry.h"
+#include "queue/QueueStore.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TempDir.h"
+#include "window/Mainwnd.h"
+#include "window/TListView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int QueueLength = 100000;
+constexpr int SmallFiles = 20000;
+
+double Seconds(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Report(const char* what, double seconds, double targetSeconds) {
+    std::printf("%-60s %9.1f ms   target < %.0f ms: %s\n", what, seconds * 1000,
+                targetSeconds * 1000, seconds < targetSeconds ? "met" : "MISSED");
+    std::fflush(stdout);
+}
+
+void Figure(const char* what, double seconds) {
+    std::printf("%-60s %9.1f ms\n", what, seconds * 1000);
+    std::fflush(stdout);
+}
+
+// Entries whose sources are never opened: the rows behind the small files.
+void AddFarRows(QueueModel& queue, int count) {
+    for (int n = 0; n < count; ++n) {
+        const QByteArray name = "/film-" + QByteArray::number(n) + ".mkv";
+        queue.Add(QueueEntry::Of("/mnt/server/share/Видео/сериал" + name, "700Мб",
+                                 "/home/user/Загрузки" + name, 734003200));
+    }
+}
+
+void StoreFigures(const TempDir& dir) {
+    TRegistry registry(dir.File("stored.sqlite3"));
+    QueueModel queue;
+    AddFarRows(queue, QueueLength);
+    QueueSaver saver;
+    Report("100,000 entries stored in one save",
+           Seconds([&] { saver.SaveWhole(registry, queue, std::nullopt); }), 5.0);
+    Figure("the same save again, nothing changed",
+           Seconds([&] { saver.SaveWhole(registry, queue, std::nullopt); }));
+    queue.TakeFirst();
+    Figure("a save after row 0 left (counted as finished)",
+           Seconds([&] { saver.Save(registry, queue, std::nullopt); }));
+    // One entry more behind 100,000: what each entry added one by one costs at that length
+    // (a whole save, as an added file is saved).
+    constexpr int added = 20;
+    const double adding = Seconds([&] {
+        for (int n = 0; n < added; ++n) {
+            queue.Add(QueueEntry::Of("/s/added-" + QByteArray::number(n), "1Кб", "/in/x", 1024));
+            saver.Save(registry, queue, std::nullopt);
+        }
+    });
+    Figure("one entry added behind 100,000, a whole save (mean of 20)", adding / added);
+    std::printf("%-60s %9.0f s\n", "  so 100,000 entries added one by one, each saved, about",
+                adding / added * QueueLength / 2);
+}
+
+void WindowFigures(const TempDir& dir) {
+    {
+        TRegistry registry(dir.File("window.sqlite3"));
+        QueueModel queue;
+        AddFarRows(queue, QueueLength);
+        SaveQueue(registry, queue, std::nullopt);
+    }
+    ScriptedPrompts prompts;
+    TMainWndForm window(prompts);
+    window.Registry = std::make_unique<TRegistry>(dir.File("window.sqlite3"));
+    window.Settings.AutoSave = true;
+    const double loading = Seconds([&] { window.LoadQueue(); });
+    const double showing = Seconds([&] {
+        window.show();
+        QCoreApplication::processEvents();
+    });
+    Report("100,000 entries loaded and shown", loading + showing, 0.5);
+    Figure("  of which the load from the store", loading);
+    TListView* list = window.FileList;
+    QScrollBar* bar = list->verticalScrollBar();
+    Report("scrolled to the end and painted", Seconds([&] {
+               bar->setValue(bar->maximum());
+               list->viewport()->repaint();
+           }),
+           0.1);
+    Report("a page up by the keyboard, painted and saved", Seconds([&] {
+               list->setFocus();
+               QKeyEvent press(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier);
+               QCoreApplication::sendEvent(list, &press);
+               list->viewport()->repaint();
+           }),
+           0.1);
+    list->setCurrentIndex(window.Queue.index(QueueLength / 2, 0));
+    Report("Delete of row 50,000, painted and saved", Seconds([&] {
+               QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+               QCoreApplication::sendEvent(list, &press);
+               list->viewport()->repaint();
+           }),
+           0.1);
+    std::printf("%-60s %9d\n", "rows left", window.Queue.Count());
+}
+
+// `-continue` through SmallFiles files of 1 KiB at the head of a queue of QueueLength, as the
+// shown window runs it: the rate until the first of the far rows is taken.
+void SmallFilesAtTheHead(const TempDir& dir) {
+    const std::string folder = dir.File("small");
+    QDir().mkpath(QString::fromStdString(folder + "/copies"));
+    ScriptedPrompts prompts;
+    TMainWndForm window(prompts);
+    window.Registry = std::make_unique<TRegistry>(folder + ".sqlite3");
+    window.Settings.AutoSave = false;
+    const std::string block(1024, 'k');
+    for (int n = 0; n < SmallFiles; ++n) {
+        const std::string name = "/file-" + std::to_string(n) + ".bin";
+        std::ofstream(folder + name, std::ios::binary) << block;
+        window.AddToQueue(QByteArray::fromStdString(folder + name),
+                          QByteArray::fromStdString(folder + "/copies" + name), false);
+    }
+    AddFarRows(window.Queue, QueueLength - SmallFiles);
+    window.SaveQueue();
+    window.Settings.AutoSave = true;
+    window.show();
+    QCoreApplication::processEvents();
+    const int farRows = QueueLength - SmallFiles;
+    const std::int64_t rowsBefore = window.Registry->RowsWritten();
+    const double seconds = Seconds([&] {
+        window.NextFileButtonClick(&window);
+        while (window.Queue.Count() >= farRows) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    });
+    const double rows = double(window.Registry->RowsWritten() - rowsBefore) / SmallFiles;
+    std::printf("%-60s %9.1f ms   %6.0f files/s   target >= 1000: %s\n",
+                "20,000 files of 1 KiB at the head of 100,000, AutoSave on", seconds * 1000,
+                SmallFiles / seconds, SmallFiles / seconds >= 1000 ? "met" : "MISSED");
+    std::printf("%-60s %9.1f\n", "  store rows written per finished file", rows);
+    window.Settings.AutoSave = false;
+}
+
+// Before: every finished file read all rows of the queue to compare them with the stored ones,
+// and every 64th rewrote the stored queue whole.
+void FormerFinishedFile(const TempDir& dir) {
+    TRegistry registry(dir.File("former.sqlite3"));
+    QueueModel queue;
+    AddFarRows(queue, QueueLength);
+    SaveQueue(registry, queue, std::nullopt);
+    volatile std::int64_t bytes = 0; // read, so the reading is not left out
+    const double compare = Seconds([&] {
+        std::int64_t read = 0;
+        for (int row = 0; row < queue.rowCount(); ++row) {
+            const QModelIndex caption = queue.index(row, FilePathColumn);
+            read += caption.data(QueueModel::InFileRole).toByteArray().size() +
+                    caption.data(QueueModel::OutFileRole).toByteArray().size() +
+                    queue.index(row, SizeFileColumn).data().toString().size();
+        }
+        bytes = read;
+    });
+    queue.TakeFirst();
+    const double whole = Seconds([&] { SaveQueue(registry, queue, std::nullopt); });
+    const double perFile = compare + whole / 64;
+    std::printf("%-60s %9.1f ms   %6.0f files/s at most (before)\n",
+                "  before: store work per finished file in 100,000", perFile * 1000, 1 / perFile);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    InstallQtUiWaker();
+    TempDir dir;
+    std::printf("big queue benchmark: stores in %s\n", dir.Path().c_str());
+    // "continue": only the run through the small files, for a profiler.
+    if (argc < 2 || std::string(argv[1]) != "continue") {
+        StoreFigures(dir);
+        WindowFigures(dir);
+    }
+    SmallFilesAtTheHead(dir);
+    FormerFinishedFile(dir);
+    return 0;
+}
