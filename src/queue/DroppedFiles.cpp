@@ -88,6 +88,7 @@ DroppedFiles SortDroppedUrls(const QList<QUrl>& urls, std::chrono::milliseconds 
             break;
         case PathKind::Folder:
             sorted.Folders << (name.isEmpty() ? QFile::decodeName(path) : name);
+            sorted.FolderPaths << path;
             break;
         case PathKind::Missing:
             sorted.Missing << name;

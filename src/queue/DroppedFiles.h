@@ -9,10 +9,11 @@
 // What a file manager dropped (its URLs), sorted into the files the queue takes and what it
 // refuses, each in the drop's order.
 struct DroppedFiles {
-    QList<QByteArray> Files; // local paths as the file system names them
-    QStringList Folders;     // the names of folders, as shown
-    QStringList Missing;     // the names of local paths that are not there
-    QStringList Remote;      // URLs of other computers or other schemes, as shown
+    QList<QByteArray> Files;       // local paths as the file system names them
+    QStringList Folders;           // the names of folders, as shown
+    QList<QByteArray> FolderPaths; // the folders' paths, in the same order
+    QStringList Missing;           // the names of local paths that are not there
+    QStringList Remote;            // URLs of other computers or other schemes, as shown
 };
 
 // Sorts `urls`. A local path is looked at off the calling thread, all of them within `timeLimit`

@@ -1,5 +1,5 @@
-// Files dropped on the queue's list from a file manager: queued as "Добавить файл в очередь"
-// queues them after the first, each into SaveToPath under its own name.
+// Files and folders dropped on the queue's list from a file manager: queued as "Добавить файл в
+// очередь" queues them after the first, each into SaveToPath under its own name.
 #include "queue/DroppedFiles.h"
 #include "window/Mainwnd.h"
 #include "window/TListView.h"
@@ -50,10 +50,9 @@ void TMainWndForm::OnListFilesDragOver(QObject*, const QMimeData& data, bool& ac
 
 void TMainWndForm::OnListFilesDrop(QObject*, const QMimeData& data) {
     const DroppedFiles dropped = SortDroppedUrls(data.urls(), LookLimit);
-    QStringList refused = Marked(dropped.Folders, QStringLiteral("папка")) +
-                          Marked(dropped.Missing, QStringLiteral("не найден")) +
+    QStringList refused = Marked(dropped.Missing, QStringLiteral("не найден")) +
                           Marked(dropped.Remote, QStringLiteral("не локальный файл"));
-    if (!dropped.Files.isEmpty()) {
+    if (!dropped.Files.isEmpty() || !dropped.FolderPaths.isEmpty()) {
         const std::optional<QByteArray> folder = SaveFolder();
         if (!folder) {
             StatusBar->showMessage(NoSaveFolder, RefusalShownMs);
@@ -61,6 +60,9 @@ void TMainWndForm::OnListFilesDrop(QObject*, const QMimeData& data) {
         }
         for (const QByteArray& file : dropped.Files) {
             AddToQueue(file, *folder, true); // a name that is not UTF-8 keeps its bytes
+        }
+        for (const QByteArray& dropFolder : dropped.FolderPaths) {
+            QueueFolder(dropFolder, *folder);
         }
         NextFileButton->setEnabled(Queue.Count() > 0);
     }

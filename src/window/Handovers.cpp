@@ -67,6 +67,10 @@ void TMainWndForm::TakeOneHandover(const Handover& handover) {
         if (!QueueFiles(handover.Files) || ShutDown) {
             return; // the save dialog was cancelled: nothing queued
         }
+        if (Walking()) {
+            StartWhenWalked = true;
+            return;
+        }
         break;
     }
     if (IdleForHandover() && Queue.Count() > 0) {

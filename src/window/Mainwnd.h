@@ -7,6 +7,8 @@
 #include "platform/qtcore/Guarded.h"
 #include "platform/qtcore/Handover.h"
 #include "platform/registry/StoreLock.h"
+#include "queue/FolderCopies.h"
+#include "queue/FolderWalk.h"
 #include "queue/QueueModel.h"
 #include "queue/QueueStore.h"
 #include "settings/Settings.h"
@@ -20,6 +22,7 @@
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -108,6 +111,7 @@ public:
     // never makes them.
     FileDialog* OpenDialog = nullptr;
     FileDialog* SaveDialog = nullptr;
+    FileDialog* FolderDialog = nullptr; // chooses a folder to queue and the folder to copy into
 
     // The main menu (MainwndMenu.cpp).
     QMenuBar* MainMenu = nullptr;
@@ -121,6 +125,8 @@ public:
     QAction* MFileExit = nullptr;
     QMenu* N4 = nullptr;
     QAction* N5 = nullptr;
+    QAction* MAddFolder = nullptr; // "Добавить папку в очередь…"; during a walk it cancels it
+    QAction* MCancelWalk = nullptr; // Esc, while a folder is being read
     QAction* N6 = nullptr;
     QAction* N2 = nullptr;
     QAction* MSaveQueue = nullptr;
@@ -194,6 +200,19 @@ public:
     void OnListFilesDragOver(QObject* sender, const QMimeData& data, bool& accept);
     void OnListFilesDrop(QObject* sender, const QMimeData& data);
     void OnListKeyDown(QObject* sender, int key);
+
+    // Whole folders (FolderCommands.cpp): walked one after the other off the UI thread, each
+    // file queued into `into` under the folder's name and its path inside it.
+    void AddFolderButtonClick(QObject* sender);
+    void CancelWalkClick(QObject* sender);
+    void QueueFolder(const QByteArray& source, const QByteArray& into);
+    bool Walking() const;
+    // The longest one folder of a walk may take to list before the walk ends without it.
+    std::chrono::milliseconds WalkLimit{1000};
+    // The folder dialog, made now when it is not yet; null in an unattended run.
+    FileDialog* UsedFolderDialog();
+    // The folders whose copies the queue's entries belong to, as stored beside the queue.
+    QList<FolderCopy> FolderCopies;
     void ClearQueueButtonClick(QObject* sender);
 
     // Transfer control (TransferControl.cpp): handed over to Control.
@@ -333,6 +352,35 @@ private:
     static inline const QString NoSaveFolder =
         QStringLiteral("Файлы не добавлены в очередь: не выбрана папка для сохранения");
     void TakeOneHandover(const Handover& handover);
+    // A chosen folder without its trailing separator; nothing when cancelled or unnamed.
+    std::optional<QByteArray> ChooseFolder(const QString& title, const QByteArray& start);
+    // The folder a folder's copy is made in, asked starting in SaveToPath, which follows it.
+    std::optional<QByteArray> ChooseFolderTarget();
+    void StartNextWalk();
+    void TakeWalked(const QList<WalkedFile>& files, const WalkCount& total);
+    void EndWalk(const WalkOutcome& outcome);
+    void GoOnAfterWalks();
+    void SaveFolderCopiesNow();
+    void LoadFolderCopiesNow();
+    void ForgetFinishedFolderCopies();
+    // The folders of a folder's copy: made before its next file starts, given their source's
+    // bits and times once the finished file was the last one in them.
+    void MakeFoldersOf(const QueueEntry& next);
+    void FinishFoldersOf(const QByteArray& target);
+    // A file named behind a folder is queued after the folder's files.
+    void QueueBehindWalks(const QByteArray& file, const QByteArray& into);
+    struct PendingWalk {
+        QByteArray Source;
+        QByteArray Into;
+        bool File = false; // a file queued in its turn, not walked
+    };
+    std::vector<PendingWalk> PendingWalks;
+    std::unique_ptr<FolderWalk> Walk;
+    bool StartWhenWalked = false;      // the queue starts once the walks have ended
+    bool EndWhenNothingWalked = false; // and the program ends when they found nothing
+    QByteArray LastMadeFolder;
+    int WalkRenamed = 0; // files of the walk under way given a free name
+    static inline const QString AddFolderCaption = QStringLiteral("Добавить &папку в очередь…");
     void BringForward(const Handover& handover);
     std::vector<Handover> PendingHandovers;
     bool HandoversHeld = true;

@@ -65,6 +65,12 @@ void TMainWndForm::BuildMenu() {
     // Ctrl+A, and N5 shows the key after its caption, in the menu's shortcut column.
     N5 = Item(N4, "N5",
               QStringLiteral("&Добавить файлы\t") + addFiles.toString(QKeySequence::NativeText));
+    MAddFolder = Item(N4, "MAddFolder", AddFolderCaption);
+    MCancelWalk = new QAction(this);
+    MCancelWalk->setObjectName(QStringLiteral("MCancelWalk"));
+    MCancelWalk->setShortcut(QKeySequence(Qt::Key_Escape));
+    MCancelWalk->setEnabled(false);
+    addAction(MCancelWalk);
     N6 = Item(N4, "N6", QStringLiteral("&Очистить очередь"), QKeySequence(Qt::CTRL | Qt::Key_W));
     N2 = Separator(N4, "N2");
     MSaveQueue = Item(N4, "MSaveQueue", QStringLiteral("&Сохранить очередь"));

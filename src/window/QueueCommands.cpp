@@ -87,6 +87,7 @@ void TMainWndForm::LoadQueue() {
         throw;
     }
     QueueKnown = true;
+    LoadFolderCopiesNow();
     if (!problem.isEmpty() && Prompter.Unattended()) {
         Prompter.Log(problem); // the run goes on with every entry
     } else if (!problem.isEmpty()) {
@@ -116,6 +117,7 @@ void TMainWndForm::MLoadQueueClick(QObject*) {
 void TMainWndForm::ClearQueueButtonClick(QObject*) {
     Queue.Clear();
     ForgetUnreadEntries();
+    ForgetFinishedFolderCopies();
     NextFileButton->setEnabled(false);
     if (Settings.AutoSave) {
         SaveQueue();

@@ -9,6 +9,8 @@ void TMainWndForm::BindQueueEvents() {
     Bind(AddFileButton, &QPushButton::clicked, &TMainWndForm::AddFileButtonClick);
     Bind(MAddFile, &QAction::triggered, &TMainWndForm::AddFileButtonClick);
     Bind(N5, &QAction::triggered, &TMainWndForm::AddFileButtonClick);
+    Bind(MAddFolder, &QAction::triggered, &TMainWndForm::AddFolderButtonClick);
+    Bind(MCancelWalk, &QAction::triggered, &TMainWndForm::CancelWalkClick);
     Bind(ClearQueueButton, &QPushButton::clicked, &TMainWndForm::ClearQueueButtonClick);
     Bind(N6, &QAction::triggered, &TMainWndForm::ClearQueueButtonClick);
     Bind(MSaveQueue, &QAction::triggered, &TMainWndForm::MSaveQueueClick);

@@ -1,6 +1,7 @@
 // The window's start-up: the settings, the speed limit and the mode the command line asks for.
 #include "platform/qtcore/Prompts.h"
 #include "platform/registry/Registry.h"
+#include "platform/volumes/VolumeAsks.h"
 #include "queue/PathSplit.h"
 #include "settings/SettingsStore.h"
 #include "window/CommandLine.h"
@@ -74,6 +75,11 @@ bool TMainWndForm::StartUp(bool continueMode) {
             RequestEnd();
             return true;
         }
+        if (Walking()) {
+            StartWhenWalked = true; // once the folders named have been read
+            EndWhenNothingWalked = true;
+            return true;
+        }
     }
     if (Queue.Count() > 0) {
         NextFileButtonClick(this);
@@ -103,8 +109,22 @@ bool TMainWndForm::QueueFiles(const QByteArrayList& arguments) {
         if (argument.startsWith('-')) {
             continue;
         }
+        const bool folder = AskFileFactsWithin(argument).Kind == FileKind::Folder;
         if (!targetDirectory.isEmpty()) {
-            AddToQueue(argument, targetDirectory, true);
+            if (folder) {
+                QueueFolder(argument, targetDirectory);
+            } else {
+                QueueBehindWalks(argument, targetDirectory);
+            }
+            continue;
+        }
+        if (folder) {
+            const std::optional<QByteArray> into = ChooseFolderTarget();
+            if (!into || ShutDown) {
+                return false;
+            }
+            QueueFolder(argument, *into);
+            targetDirectory = *into;
             continue;
         }
         const std::optional<QByteArray> target = ChooseTarget(SplitPath(argument).Name);

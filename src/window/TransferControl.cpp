@@ -84,11 +84,15 @@ void TMainWndForm::ClearPathLabels() {
 }
 
 void TMainWndForm::ShowCompleted() {
+    FinishFoldersOf(Control.CurrentTarget());
     ClearPathLabels();
     ProgressBar->SetPosition(0);
 }
 
 void TMainWndForm::BeginNextFile() {
+    if (Queue.Count() > 0) {
+        MakeFoldersOf(Queue.At(0)); // the file about to be taken
+    }
     ClearPathLabels();
     Timer1->SetEnabled(false);
 }

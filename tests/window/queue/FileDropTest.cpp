@@ -59,8 +59,8 @@ class FileDropTest final : public QObject {
     Q_OBJECT
 
 private slots:
-    // Files in the drop's order, each into SaveToPath under its own name; a folder and a remote
-    // address are refused, and the status line names them.
+    // Files in the drop's order, each into SaveToPath under its own name; a remote address is
+    // refused, and the status line names it; a folder is walked (here an empty one, made at once).
     void FilesAreQueuedTheRestRefused() {
         DropFixture f;
         f.Window.Settings.AutoSave = true;
@@ -80,8 +80,10 @@ private slots:
         QCOMPARE(f.Rows(), rows);
         QCOMPARE(f.StoredEntries(), rows);
         QVERIFY(f.Window.NextFileButton->isEnabled());
-        QCOMPARE(f.Message(), QStringLiteral("Не добавлено в очередь: Фильмы (папка), "
+        QCOMPARE(f.Message(), QStringLiteral("Не добавлено в очередь: "
                                              "http://server/share/c.bin (не локальный файл)"));
+        QTRY_VERIFY(!f.Window.Walking());
+        QVERIFY(QDir(f.Path("out/Фильмы")).exists());
         QCOMPARE(f.List->DropTargetRow(), -1);
     }
 
