@@ -1,6 +1,7 @@
 #include "control/TransferController.h"
 
 #include "control/TransferDisplay.h"
+#include "control/TransferTransitions.h"
 #include "platform/qtcore/Guarded.h"
 #include "platform/qtcore/Prompts.h"
 #include "queue/QueueModel.h"
@@ -21,23 +22,28 @@ TransferController::TransferController(Settings& settings, QueueModel& queue, Pr
     : Values(settings), Queue(queue), Prompter(prompts), Display(display),
       JobClock(&SystemClock()) {
     QObject::connect(&ResumeTimer, &TTimer::Fired,
-                     [this] { Guarded(Prompter, [this] { Resume(); }); });
+                     [this] { GuardedOpen(Prompter, [this] { Resume(); }); });
     SourceCheckTimer.SetInterval(1000);
     QObject::connect(&SourceCheckTimer, &TTimer::Fired,
-                     [this] { Guarded(Prompter, [this] { CheckSource(); }); });
+                     [this] { GuardedOpen(Prompter, [this] { CheckSource(); }); });
 }
 
 TransferController::~TransferController() {
-    Ending = true;
+    End();
     EndJobs();
 }
 
 void TransferController::Enter(TransferPhase phase) {
+    ++PhasesEntered; // a box still open follows the phase it was shown in, or nothing
     if (phase != TransferPhase::ResumePending) {
         SourceCheckTimer.SetEnabled(false);
         Watch.Cancel();
     }
     CurrentPhase = phase;
+    if (phase == TransferPhase::Ended) {
+        ResumeTimer.SetEnabled(false);
+        return; // the display may be gone
+    }
     Display.ShowPhase(phase);
 }
 
@@ -76,13 +82,7 @@ void TransferController::LetGo(const std::shared_ptr<TDownloadThread>& job) {
     job->LetGo();
     LetGoJobs.push_back({job, Target});
     CurrentJob.reset(); // no longer live: its outcome will never come
-    if (Ending) {
-        return;
-    }
-    Enter(TransferPhase::Paused);
-    const QString status = QStringLiteral("пауза, источник не отвечает");
-    Display.ShowStatus(status);
-    Prompter.Log(status + QStringLiteral(": ") + Source);
+    Happen(TransferEvent::LetGo);
 }
 
 bool TransferController::LetGoWorkersLive() const {
@@ -99,11 +99,15 @@ bool TransferController::TargetHeldByLetGoJob() const {
     });
 }
 
-// Stops the live job, if any, and answers whether its copy completed instead of pausing.
+// Stops the live job, if any, and answers whether its copy completed instead of pausing: only
+// a completed copy leaves a stop with no transfer under way (a pause, an error and a let-go job
+// keep the file current).
 bool TransferController::StopTransfer() {
-    CompletedInStop = false;
+    if (!JobLive()) {
+        return false;
+    }
     StopLiveJob();
-    return std::exchange(CompletedInStop, false);
+    return CurrentPhase == TransferPhase::Idle;
 }
 
 void TransferController::Pause() {
@@ -117,7 +121,7 @@ void TransferController::Pause() {
 }
 
 void TransferController::Resume() {
-    if (JobLive()) {
+    if (JobLive() || !TransitionOf(CurrentPhase, TransferEvent::JobMade)) {
         return;
     }
     ResumeTimer.SetEnabled(false); // so that it fires once per read error
@@ -125,9 +129,7 @@ void TransferController::Resume() {
     if (TargetHeldByLetGoJob()) {
         // The hung copy of this file would still write under a new one; it holds the target's
         // lock until it ends, and resuming then goes on from where it got to.
-        Enter(TransferPhase::Paused);
-        Display.ShowStatus(
-            QStringLiteral("пауза, прежнее копирование этого файла ещё не завершилось"));
+        Happen(TransferEvent::TargetHeld);
         return;
     }
     // The job continues a partial target by itself.
@@ -140,13 +142,16 @@ void TransferController::Resume() {
                                          Values.SpeedCompensation, *this, *JobClock, options);
     // Named from now on, so that a file that does not open is named beside its error.
     Display.ShowPaths(QFile::decodeName(Source), QFile::decodeName(Target));
-    Enter(TransferPhase::Opening);
+    Happen(TransferEvent::JobMade);
 }
 
 void TransferController::StartNextFile() {
     // Only a job that an automatic resume started behind a dialog can still be live here; left
     // running, it would copy one file while the window names another.
     StopTransfer();
+    if (CurrentPhase == TransferPhase::Ended) {
+        return;
+    }
     Display.BeginNextFile();
     Elapsed = 0;
     std::optional<QueueEntry> next = Queue.TakeFirst();
@@ -183,17 +188,16 @@ void TransferController::ChooseAndDownload(const std::function<bool()>& choose) 
 
 void TransferController::Forget() {
     StopLiveJob();
-    Source.clear();
-    Target.clear();
-    CopyDiffered = false;
-    Enter(TransferPhase::Idle);
+    Happen(TransferEvent::Forgotten);
+}
+
+void TransferController::End() {
+    Happen(TransferEvent::End);
 }
 
 bool TransferController::EndJobs() {
     const steady_clock::time_point deadline = steady_clock::now() + StopLimit;
-    CompletedInStop = false;
     const bool ended = StopLiveJobWithin(StopLimit);
-    CompletedInStop = false;
     if (const std::shared_ptr<TDownloadThread> ending = ended ? ReportedJob.lock() : nullptr) {
         try {
             const auto left =

@@ -2,10 +2,12 @@
 
 #include "control/SourceWatch.h"
 #include "control/TransferPhase.h"
+#include "control/TransferTransitions.h"
 #include "platform/qtcore/Prompts.h"
 #include "platform/qtcore/TTimer.h"
 #include "transfer/JobOptions.h"
 #include "transfer/TransferForm.h"
+#include "transfer/TransferOutcome.h"
 #include "transfer/TransferState.h"
 
 #include <QByteArray>
@@ -22,7 +24,14 @@ class TClock;
 class TDownloadThread;
 class TransferDisplay;
 struct Settings;
-struct TTransferDetail;
+
+// What an event of the table brings with it: the job that started, the job that finished and
+// its detail.
+struct TransferEventContext {
+    TDownloadThread* Started = nullptr;
+    std::shared_ptr<TDownloadThread> Finished;
+    TTransferDetail Detail;
+};
 
 // The control of transfers: owns the live job, the current entry, the elapsed time, the resume
 // timer and the phase; receives the job's notifications and reacts to each outcome; carries out
@@ -44,6 +53,13 @@ struct TTransferDetail;
 // the file but does not go on to the next entry, since the operation that stopped the job is
 // about to decide what comes next; going on there as well would start a second job or take a row
 // that nobody copies.
+//
+// Where the transfer stands is the phase alone, and every change of it is a row of the table
+// TransitionOf (TransferTransitions.h), entered through Happen. Beside it the controller keeps
+// what it holds, not state: the current job (also a completed one while its last tick shows),
+// the last job that reported (the end waits for its worker), the jobs it let go, the current
+// transfer's own data (its paths, its resume margin, whether its last copy differed) and what
+// the tick last said of the job.
 class TransferController final : public TTransferForm {
 public:
     TransferController(Settings& settings, QueueModel& queue, Prompts& prompts,
@@ -54,7 +70,11 @@ public:
 
     TransferPhase Phase() const { return CurrentPhase; }
     // From the job's start until its outcome has been handled; the tick samples the job only then.
-    bool Downloading() const { return CurrentPhase == TransferPhase::Copying || FinalSample; }
+    // A completed file's job held in Idle is its last tick, being shown.
+    bool Downloading() const {
+        return CurrentPhase == TransferPhase::Copying ||
+               (CurrentPhase == TransferPhase::Idle && CurrentJob != nullptr);
+    }
     bool JobLive() const;
     // The current job, or none; also a finished one while its last tick is shown.
     const std::shared_ptr<TDownloadThread>& Job() const { return CurrentJob; }
@@ -102,6 +122,9 @@ public:
     bool StopLiveJob();
     // A live job stopped and the current transfer given up, as before the queue is loaded anew.
     void Forget();
+    // The program ends, its queue saved: from now on no job starts and nothing is shown; a command
+    // that a dialog held until the end (its dialog dismissed by it) does nothing more.
+    void End();
     // The end of the program: a live job stopped, and the worker of one whose outcome has just
     // been handled waited for while it returns from its last notification, both within one
     // StopLimit. Answers false when a worker was let go and still runs: the process may then end
@@ -133,17 +156,26 @@ private:
     bool StopLiveJobWithin(std::chrono::milliseconds limit);
     void LetGo(const std::shared_ptr<TDownloadThread>& job);
     bool TargetHeldByLetGoJob() const;
-    void FinishCompleted(std::shared_ptr<TDownloadThread> job, bool stopping);
+    // The one way the phase changes: the event looked up in the table (TransitionOf) from the
+    // current phase, and the row's action done, which enters the row's phase. Answers false, and
+    // does nothing, when the table has no row.
+    bool Happen(TransferEvent event, TransferEventContext context);
+    bool Happen(TransferEvent event) { return Happen(event, TransferEventContext{}); }
+    // The actions of the table's rows, each entering `to`.
+    void ShowStarted(TransferPhase to, TDownloadThread& job);
+    void FinishCompleted(TransferPhase to, std::shared_ptr<TDownloadThread> job, bool goOn);
     void GoOnAfterCompletion();
-    // The outcome's message box, told to the desktop first: the box waits for the user. An
-    // unattended run logs it instead, with the file and the system's reason.
-    // The box names the file and the reason under its text, and so does the notification.
-    void Tell(const QString& text, MessageIcon icon, const TTransferDetail& detail);
+    // The outcome's message box, told to the desktop first; the box names the file and the reason
+    // under its text, and so does the notification. The box does not wait for the user:
+    // `afterwards` runs once it is closed, if the phase has not changed meanwhile. An unattended
+    // run logs it instead, with the file and the system's reason, and goes on at once.
+    void Tell(const QString& text, MessageIcon icon, const TTransferDetail& detail,
+              std::function<void()> afterwards);
     TTransferDetail Concerning(const TTransferDetail& detail) const;
     void EndUnattendedRun(int exitStatus);
-    void FinishWriteError(const TTransferDetail& detail);
-    void FinishReadError(const TTransferDetail& detail);
-    void FinishPaused();
+    void FinishWriteError(TransferPhase to, const TTransferDetail& detail);
+    void ArmResume(TransferPhase to, const TTransferDetail& detail);
+    void FinishReadError(TransferPhase to, const TTransferDetail& detail);
     void CheckSource();
 
     Settings& Values;
@@ -161,10 +193,9 @@ private:
     // job's block before the target's end; 0: the usual margin.
     std::int64_t ResumeMargin = 0;
     bool CopyDiffered = false;
-    bool ShowingStartCheck = false; // the status says that the earlier part is checked again
-    bool FinalSample = false;       // the last tick of a completed file is being shown
-    bool CompletedInStop = false;   // a job being stopped completed its copy instead
-    bool Ending = false;            // being destroyed: the display may be gone
+    bool ShowingStartCheck = false;  // the status says that the earlier part is checked again
+    std::uint64_t PhasesEntered = 0; // tells a box's continuation whether the phase is the same
+    std::shared_ptr<bool> Alive = std::make_shared<bool>(true); // for what outlives the controller
     TClock* JobClock;
     TSourceWatch Watch;
 

@@ -5,6 +5,7 @@ std::optional<PhaseControls> ControlsOf(TransferPhase phase) {
     const QString resume = QStringLiteral("Продолжить");
     switch (phase) {
     case TransferPhase::Opening:
+    case TransferPhase::Ended:
         return std::nullopt;
     case TransferPhase::Copying:
         return PhaseControls{false, true, pause, true, false};

@@ -13,6 +13,7 @@ enum class TransferPhase {
     ReadError,     // stopped by a read error; waits for "Продолжить"
     WriteError,    // stopped by a write error; waits for "Продолжить"
     AllDone,       // the last file is complete and the queue is empty
+    Ended,         // the program ends: no job starts any more and the controls stay as they are
 };
 
 // What the transfer's controls show in a phase.
@@ -27,5 +28,5 @@ struct PhaseControls {
 };
 
 // The table of the controls each phase enables. Opening has none: until the job reports its
-// start the controls go on showing the phase it was made from.
+// start the controls go on showing the phase it was made from; nor has Ended.
 std::optional<PhaseControls> ControlsOf(TransferPhase phase);

@@ -2,6 +2,7 @@
 #include "control/OutcomeText.h"
 #include "control/TransferController.h"
 #include "control/TransferDisplay.h"
+#include "control/TransferTransitions.h"
 #include "platform/qtcore/Guarded.h"
 #include "platform/qtcore/Prompts.h"
 #include "queue/QueueModel.h"
@@ -54,27 +55,31 @@ bool SourceWasTheTrouble(const TTransferDetail& detail) {
 } // namespace
 
 void TransferController::TransferStarted(TDownloadThread& job) {
-    Guarded(Prompter, [&] {
-        const TTransferSample counters = job.Sample();
-        Display.ShowStarted(PathText(job.SourceName), PathText(job.TargetName), counters.TotalSize,
-                            counters.Position);
-        Enter(TransferPhase::Copying);
-        if (job.Options.FromStart) {
-            CopyDiffered = false; // copied from 0 now: a later stop leaves a partial copy to go on
-        }
-        const TTransferDetail& detail = job.Detail();
-        if (detail.Restarted || detail.ChangedDuringCopy) {
-            const QString what = detail.Restarted ? RestartedText() : ChangedDuringCopyText();
-            Display.ShowStatus(QStringLiteral("закачка: ") + what);
-            Prompter.Log(what + QStringLiteral(": ") + PathText(job.TargetName));
-        } else {
-            Display.ShowStatus(QStringLiteral("закачка"));
-        }
+    GuardedOpen(Prompter, [&] {
+        Happen(TransferEvent::Started, TransferEventContext{&job, nullptr, {}});
     });
 }
 
+void TransferController::ShowStarted(TransferPhase to, TDownloadThread& job) {
+    const TTransferSample counters = job.Sample();
+    Display.ShowStarted(PathText(job.SourceName), PathText(job.TargetName), counters.TotalSize,
+                        counters.Position);
+    Enter(to);
+    if (job.Options.FromStart) {
+        CopyDiffered = false; // copied from 0 now: a later stop leaves a partial copy to go on
+    }
+    const TTransferDetail& detail = job.Detail();
+    if (detail.Restarted || detail.ChangedDuringCopy) {
+        const QString what = detail.Restarted ? RestartedText() : ChangedDuringCopyText();
+        Display.ShowStatus(QStringLiteral("закачка: ") + what);
+        Prompter.Log(what + QStringLiteral(": ") + PathText(job.TargetName));
+    } else {
+        Display.ShowStatus(QStringLiteral("закачка"));
+    }
+}
+
 void TransferController::TransferProgress(TDownloadThread& job) {
-    Guarded(Prompter, [&] { Display.ShowProgress(job.Sample().Position); });
+    GuardedOpen(Prompter, [&] { Display.ShowProgress(job.Sample().Position); });
 }
 
 void TransferController::TransferFinished(TransferOutcome outcome) {
@@ -83,7 +88,8 @@ void TransferController::TransferFinished(TransferOutcome outcome) {
     ReportedJob = CurrentJob;
     std::shared_ptr<TDownloadThread> job = std::move(CurrentJob);
     const bool stopping = job != nullptr && job->StopRequested();
-    const TTransferDetail detail = job != nullptr ? job->Detail() : TTransferDetail{};
+    TransferEventContext context{nullptr, job, job != nullptr ? job->Detail() : TTransferDetail{}};
+    const TTransferDetail& detail = context.Detail;
     if (outcome == TransferOutcome::ReadError && detail.Reason == TransferReason::CopyDiffers) {
         CopyDiffered = true; // resuming would keep what differs: the next start copies from 0
     }
@@ -97,51 +103,111 @@ void TransferController::TransferFinished(TransferOutcome outcome) {
                        : outcome == TransferOutcome::Completed ? 0
                                                                : ResumeMargin;
     }
-    Guarded(Prompter, [&] {
+    GuardedOpen(Prompter, [&] {
         switch (outcome) {
         case TransferOutcome::Completed:
-            FinishCompleted(std::move(job), stopping);
+            Happen(stopping ? TransferEvent::CompletedInStop : TransferEvent::Completed,
+                   std::move(context));
             break;
         case TransferOutcome::WriteError:
-            FinishWriteError(detail);
+            Happen(TransferEvent::WriteError, std::move(context));
             break;
         case TransferOutcome::ReadError:
-            FinishReadError(detail);
+            // A read error that coming back later cannot mend waits for the user.
+            Happen(Values.AutoResume && !RetryCannotHelp(context.Detail)
+                       ? TransferEvent::ReadErrorResumed
+                       : TransferEvent::ReadError,
+                   std::move(context));
             break;
         case TransferOutcome::Paused:
-            FinishPaused();
+            Happen(TransferEvent::Paused);
             break;
         }
     });
 }
 
-void TransferController::FinishCompleted(std::shared_ptr<TDownloadThread> job, bool stopping) {
+bool TransferController::Happen(TransferEvent event, TransferEventContext context) {
+    const std::optional<Transition> row = TransitionOf(CurrentPhase, event);
+    if (!row) {
+        return false;
+    }
+    // Each action enters the row's phase where its display needs it.
+    switch (row->Action) {
+    case TransferAction::None:
+        Enter(row->To);
+        break;
+    case TransferAction::ShowStarted:
+        ShowStarted(row->To, *context.Started);
+        break;
+    case TransferAction::FinishFile:
+    case TransferAction::FinishFileInStop:
+        FinishCompleted(row->To, std::move(context.Finished),
+                        row->Action == TransferAction::FinishFile);
+        break;
+    case TransferAction::TellWriteError:
+        FinishWriteError(row->To, context.Detail);
+        break;
+    case TransferAction::ArmResume:
+        ArmResume(row->To, context.Detail);
+        break;
+    case TransferAction::TellReadError:
+        FinishReadError(row->To, context.Detail);
+        break;
+    case TransferAction::ShowPaused:
+        Enter(row->To);
+        Display.ShowStatus(QStringLiteral("пауза"));
+        break;
+    case TransferAction::ShowNotAnswering: {
+        Enter(row->To);
+        const QString status = QStringLiteral("пауза, источник не отвечает");
+        Display.ShowStatus(status);
+        Prompter.Log(status + QStringLiteral(": ") + Source);
+        break;
+    }
+    case TransferAction::ShowTargetHeld:
+        Enter(row->To);
+        Display.ShowStatus(
+            QStringLiteral("пауза, прежнее копирование этого файла ещё не завершилось"));
+        break;
+    case TransferAction::TellAllDone:
+        Enter(row->To);
+        Display.ShowStatus(QStringLiteral("бездействие"));
+        // Nobody is there to choose more files.
+        Tell(QStringLiteral("Все файлы скачаны"), MessageIcon::None, {},
+             [this] { EndUnattendedRun(0); });
+        break;
+    case TransferAction::ForgetTransfer:
+        Source.clear();
+        Target.clear();
+        CopyDiffered = false;
+        Enter(row->To);
+        break;
+    }
+    return true;
+}
+
+void TransferController::FinishCompleted(TransferPhase to, std::shared_ptr<TDownloadThread> job,
+                                         bool goOn) {
     // An unattended run's log names each file done, as it names each one that failed.
     Prompter.Log(QStringLiteral("Файл скачан: ") + QFile::decodeName(Target));
     Display.ShowCompleted();
     CopyDiffered = false;
     Source.clear();
     Target.clear();
-    Enter(TransferPhase::Idle);
+    Enter(to);
     {
         // One last tick of the finished job: it shows the zeroed sizes and speed, and the tuned
         // block size and compensation come back into the settings.
-        CurrentJob = std::move(job);
-        FinalSample = true;
+        CurrentJob = std::move(job); // in Idle: Downloading() while the tick is shown
         struct Release {
             TransferController& Control;
-            ~Release() {
-                Control.FinalSample = false;
-                Control.CurrentJob.reset();
-            }
+            ~Release() { Control.CurrentJob.reset(); }
         } release{*this};
         Display.ShowTick();
     }
-    if (stopping) {
-        CompletedInStop = true; // the operation that stopped the job goes on
-        return;
+    if (goOn) {
+        GoOnAfterCompletion(); // else the command that stopped the job goes on, from Idle
     }
-    GoOnAfterCompletion();
 }
 
 void TransferController::GoOnAfterCompletion() {
@@ -150,30 +216,39 @@ void TransferController::GoOnAfterCompletion() {
     // records such a step with one small value, so this costs the same for any length of queue.
     // Before the automatic close the queue is saved whatever AutoSave says, so that the store
     // holds the empty queue. A store that fails says so and the queue goes on.
+    if (CurrentPhase != TransferPhase::Idle) {
+        return; // the program ends
+    }
     const bool closing = Queue.Count() == 0 && Values.AutoCloseWindow;
     if (Values.AutoSave || closing) {
-        Guarded(Prompter, [this] { Display.SaveQueue(); });
+        GuardedOpen(Prompter, [this] { Display.SaveQueue(); });
     }
     if (Queue.Count() > 0) {
         StartNextFile();
     } else if (closing) {
         Display.CloseWindow();
     } else {
-        Enter(TransferPhase::AllDone);
-        Display.ShowStatus(QStringLiteral("бездействие"));
-        Tell(QStringLiteral("Все файлы скачаны"), MessageIcon::None, {});
-        EndUnattendedRun(0); // nobody is there to choose more files
+        Happen(TransferEvent::QueueDone);
     }
 }
 
-void TransferController::Tell(const QString& text, MessageIcon icon,
-                              const TTransferDetail& detail) {
+void TransferController::Tell(const QString& text, MessageIcon icon, const TTransferDetail& detail,
+                              std::function<void()> afterwards) {
     Display.NotifyDesktop(NoticeText(text, detail));
     if (Prompter.Unattended()) {
         Prompter.Log(LogLine(text, detail));
+        afterwards();
         return;
     }
-    Prompter.ShowMessage(BoxText(text, detail), QString(), icon);
+    // Without a loop of its own the box holds nothing up: the worker returns from its
+    // notification, and a timer, a signal or a command may change the phase while it shows.
+    Prompter.OpenMessage(BoxText(text, detail), QString(), icon,
+                         [this, alive = std::weak_ptr<bool>(Alive), entered = PhasesEntered,
+                          afterwards = std::move(afterwards)] {
+                             if (!alive.expired() && PhasesEntered == entered) {
+                                 GuardedOpen(Prompter, afterwards);
+                             }
+                         });
 }
 
 // A failure that names no file of its own (one inside the job) concerns the current source.
@@ -193,51 +268,48 @@ void TransferController::EndUnattendedRun(int exitStatus) {
 }
 
 // Never resumed automatically and never with the sound, whatever the settings say.
-void TransferController::FinishWriteError(const TTransferDetail& detail) {
-    Enter(TransferPhase::WriteError);
+void TransferController::FinishWriteError(TransferPhase to, const TTransferDetail& detail) {
+    Enter(to);
     Display.ShowStatus(WithReason(QStringLiteral("ошибка записи, нажмите \"Продолжить\""), detail));
-    Tell(QStringLiteral("Ошибка записи файла"), MessageIcon::None, Concerning(detail));
-    EndUnattendedRun(1);
+    Tell(QStringLiteral("Ошибка записи файла"), MessageIcon::None, Concerning(detail),
+         [this] { EndUnattendedRun(1); });
 }
 
-// A source or target that did not open comes here too, automatic resumption included.
-void TransferController::FinishReadError(const TTransferDetail& detail) {
-    if (Values.AutoResume && !RetryCannotHelp(detail)) {
-        Enter(TransferPhase::ResumePending);
-        // Fires once: Resume stops it. An interval of 0 never fires at all.
-        const std::int64_t milliseconds = std::clamp<std::int64_t>(
-            std::int64_t{Values.ResumeTime} * 1000, 0, std::numeric_limits<int>::max());
-        ResumeTimer.SetEnabled(false); // a full period from now
-        ResumeTimer.SetInterval(static_cast<int>(milliseconds));
-        ResumeTimer.SetEnabled(true);
-        const QString status =
-            WithReason(QStringLiteral("ошибка чтения, пауза ") +
-                           QString::number(Values.ResumeTime) + QStringLiteral(" секунд"),
-                       detail);
-        Display.ShowStatus(status);
-        Prompter.Log(LogLine(status, detail));
-        if (Values.PlayErrorSound) {
-            Prompter.PlayAlert();
-        }
-        if (milliseconds == 0) {
-            EndUnattendedRun(1); // a timer of 0 never resumes
-        } else if (SourceWasTheTrouble(detail)) {
-            SourceCheckTimer.SetEnabled(true); // resumes as soon as the source is back
-        }
-        return;
-    }
-    Enter(TransferPhase::ReadError);
+// A source or target that did not open comes here too, with its automatic resumption.
+void TransferController::ArmResume(TransferPhase to, const TTransferDetail& detail) {
+    Enter(to);
+    // Fires once: Resume stops it. An interval of 0 never fires at all.
+    const std::int64_t milliseconds = std::clamp<std::int64_t>(
+        std::int64_t{Values.ResumeTime} * 1000, 0, std::numeric_limits<int>::max());
+    ResumeTimer.SetEnabled(false); // a full period from now
+    ResumeTimer.SetInterval(static_cast<int>(milliseconds));
+    ResumeTimer.SetEnabled(true);
+    const QString status =
+        WithReason(QStringLiteral("ошибка чтения, пауза ") + QString::number(Values.ResumeTime) +
+                       QStringLiteral(" секунд"),
+                   detail);
+    Display.ShowStatus(status);
+    Prompter.Log(LogLine(status, detail));
     if (Values.PlayErrorSound) {
         Prompter.PlayAlert();
     }
-    Tell(ReadErrorMessage(detail), MessageIcon::Error, Concerning(detail));
-    Display.ShowStatus(WithReason(QStringLiteral("ошибка чтения, нажмите \"Продолжить\""), detail));
-    EndUnattendedRun(1);
+    if (milliseconds == 0) {
+        EndUnattendedRun(1); // a timer of 0 never resumes
+    } else if (SourceWasTheTrouble(detail)) {
+        SourceCheckTimer.SetEnabled(true); // resumes as soon as the source is back
+    }
 }
 
-void TransferController::FinishPaused() {
-    Enter(TransferPhase::Paused);
-    Display.ShowStatus(QStringLiteral("пауза"));
+void TransferController::FinishReadError(TransferPhase to, const TTransferDetail& detail) {
+    Enter(to);
+    if (Values.PlayErrorSound) {
+        Prompter.PlayAlert();
+    }
+    Tell(ReadErrorMessage(detail), MessageIcon::Error, Concerning(detail), [this, detail] {
+        Display.ShowStatus(
+            WithReason(QStringLiteral("ошибка чтения, нажмите \"Продолжить\""), detail));
+        EndUnattendedRun(1);
+    });
 }
 
 // While a read error waits for its automatic resume: is the source back?
@@ -249,7 +321,7 @@ void TransferController::CheckSource() {
     Watch.Start(QFile::encodeName(Source).toStdString(), QFile::encodeName(Target).toStdString(),
                 [this] {
                     if (CurrentPhase == TransferPhase::ResumePending && !JobLive()) {
-                        Guarded(Prompter, [this] { Resume(); });
+                        GuardedOpen(Prompter, [this] { Resume(); });
                     }
                 });
 }

@@ -108,7 +108,8 @@ void TMainWndForm::KeepLateHandovers(std::vector<Handover> late) {
         for (const QByteArray& file : files) {
             names << PathText(file);
         }
-        Prompter.ShowError(NoSaveFolder + QStringLiteral(": ") + names.join(QStringLiteral(", ")));
+        // The end goes on: the box does not wait (the line stays on stderr).
+        Prompter.OpenError(NoSaveFolder + QStringLiteral(": ") + names.join(QStringLiteral(", ")));
         return;
     }
     for (const QByteArray& file : files) {

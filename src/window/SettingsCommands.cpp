@@ -35,12 +35,12 @@ void TMainWndForm::RunSetup(QObject*) {
     const SetupPrompts prompts{
         [this](QDialog& dialog) { return Prompter.ExecDialog(dialog); },
         [this](const QString& text, const QString& caption) {
-            Prompter.ShowMessage(text, caption, MessageIcon::None);
+            Prompter.OpenMessage(text, caption, MessageIcon::None, {});
         },
         [this](const QString& message) { Prompter.ShowError(message); },
     };
     const SetupOutcome outcome = RunSetupDialog(*Modals.Setup, Settings, prompts);
-    if (outcome == SetupOutcome::Cancelled) {
+    if (outcome == SetupOutcome::Cancelled || ShutDown) {
         return;
     }
     ShowSpeedLimit();

@@ -55,6 +55,9 @@ void TMainWndForm::ShutDownOnce() {
 
 void TMainWndForm::OnDestroy(QObject*) {
     Control.StopLiveJob(); // its outcome, Paused, is handled while it winds down
+    // A command whose dialog the end dismisses goes on once the dialog has returned: it must
+    // start nothing behind the saved queue.
+    Control.End();
     // The queue then holds the interrupted transfer at its head. A failed settings save shows
     // its error and leaves the stored queue as it was; so does a run that never loaded the queue
     // nor saved one of its own.

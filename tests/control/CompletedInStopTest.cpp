@@ -4,28 +4,6 @@
 
 #include <memory>
 
-namespace {
-
-// Starts the queue's first entry, an empty file, and leaves its job waiting to hand over
-// Completed: the copy is done, and a stop from now on comes too late for it. Holding the
-// worker while its start is served keeps it from running on into its outcome in the same pass.
-bool HoldCompletedJob(TransferController& control, SteppedWaker& waker) {
-    control.NextFile();
-    if (!waker.AwaitWake()) {
-        return false;
-    }
-    const std::shared_ptr<TDownloadThread> job = control.Job();
-    {
-        const auto held = job->HoldWorker();
-        if (!waker.ServeUntil([&] { return control.Downloading(); })) {
-            return false;
-        }
-    }
-    return waker.AwaitWake() && control.JobLive() && !job->Finished();
-}
-
-} // namespace
-
 // A stop can come while the job's last block completes the copy: the job then ends Completed.
 // The operation that stopped it decides what follows, once: no row is lost and no second job
 // starts.
@@ -80,6 +58,26 @@ private slots:
         QVERIFY(f.Copied("a.bin"));
         QVERIFY_PHASE(f, TransferPhase::AllDone);
         QCOMPARE(f.Prompts.Messages.size(), std::size_t(1));
+    }
+
+    // The end of the program while the choice's dialog is open dismisses it: with the queue
+    // saved, the cancelled choice does not go on after the finished file.
+    void TheEndDuringTheChoice() {
+        ControllerFixture f;
+        f.Source("a.bin", 0);
+        f.Source("b.bin", 1000);
+        for (const char* name : {"a.bin", "b.bin"}) {
+            f.Enqueue(name);
+        }
+        QVERIFY(HoldCompletedJob(f.Control, f.Waker));
+        f.Control.ChooseAndDownload([&] {
+            f.Control.End();
+            return false;
+        });
+        QVERIFY(f.Copied("a.bin"));
+        QVERIFY(!f.Control.JobLive());
+        QCOMPARE(f.Rows(), 1);
+        QVERIFY(f.Prompts.Messages.empty());
     }
 
     // A controller destroyed meanwhile starts nothing more and says nothing.

@@ -30,6 +30,7 @@ struct RecordingDisplay final : TransferDisplay {
     QueueModel* Queue = nullptr;
 
     TransferPhase Phase = TransferPhase::Idle;
+    std::vector<TransferPhase> PhasesShown; // every phase shown, in order
     QString Status;
     QString Source; // the paths shown, empty once cleared
     QString Target;
@@ -43,7 +44,10 @@ struct RecordingDisplay final : TransferDisplay {
     std::optional<int> EndedWith; // the exit status of an unattended run's end
     QStringList Notified;         // what the desktop was told, in order
 
-    void ShowPhase(TransferPhase phase) override { Phase = phase; }
+    void ShowPhase(TransferPhase phase) override {
+        Phase = phase;
+        PhasesShown.push_back(phase);
+    }
     void ShowPaths(const QString& source, const QString& target) override {
         Source = source;
         Target = target;
@@ -193,6 +197,7 @@ inline QString PhaseMismatch(const ControllerFixture& f, TransferPhase phase) {
         break;
     case TransferPhase::Idle:
     case TransferPhase::Opening:
+    case TransferPhase::Ended:
         break;
     }
     QStringList wrong;

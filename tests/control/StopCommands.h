@@ -2,6 +2,7 @@
 
 #include "ControllerFixture.h"
 
+#include <memory>
 #include <string>
 
 // The user's commands that stop the current copy.
@@ -27,4 +28,22 @@ inline void GiveStop(ControllerFixture& f, Stopper stopper, const std::string& c
         f.Control.ChooseAndDownload([] { return false; });
         break;
     }
+}
+
+// Starts the queue's first entry, an empty file, and leaves its job waiting to hand over
+// Completed: the copy is done, and a stop from now on comes too late for it. Holding the
+// worker while its start is served keeps it from running on into its outcome in the same pass.
+inline bool HoldCompletedJob(TransferController& control, SteppedWaker& waker) {
+    control.NextFile();
+    if (!waker.AwaitWake()) {
+        return false;
+    }
+    const std::shared_ptr<TDownloadThread> job = control.Job();
+    {
+        const auto held = job->HoldWorker();
+        if (!waker.ServeUntil([&] { return control.Downloading(); })) {
+            return false;
+        }
+    }
+    return waker.AwaitWake() && control.JobLive() && !job->Finished();
 }

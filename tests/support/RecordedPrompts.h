@@ -24,6 +24,28 @@ public:
         }
     }
     void ShowError(const QString& message) override { Errors.push_back(message); }
+    // Recorded as ShowMessage and ShowError are. The box is answered at once, as by a user who
+    // presses OK straight away, unless the test keeps it open (KeepBoxesOpen) to close it later.
+    void OpenMessage(const QString& text, const QString& caption, MessageIcon icon,
+                     std::function<void()> closed) override {
+        ShowMessage(text, caption, icon);
+        if (KeepBoxesOpen) {
+            OpenBoxes.push_back(std::move(closed));
+        } else if (closed) {
+            closed();
+        }
+    }
+    void OpenError(const QString& message) override { ShowError(message); }
+    // Answers the boxes kept open, the oldest first, as their OK does.
+    void CloseBoxes() {
+        while (!OpenBoxes.empty()) {
+            std::function<void()> closed = std::move(OpenBoxes.front());
+            OpenBoxes.erase(OpenBoxes.begin());
+            if (closed) {
+                closed();
+            }
+        }
+    }
     int ExecDialog(QDialog&) override { return 0; } // QDialog::Rejected
     std::optional<QStringList> ExecFileDialog(FileChooser&) override { return std::nullopt; }
     void PlayAlert() override { ++Alerts; }
@@ -32,6 +54,8 @@ public:
     void Log(const QString& line) override { LogLines << line; }
 
     std::function<void()> WhileMessageShows;
+    bool KeepBoxesOpen = false;
+    std::vector<std::function<void()>> OpenBoxes; // what follows each box kept open
     std::vector<Message> Messages;
     QStringList Errors;
     int Alerts = 0;

@@ -10,10 +10,34 @@ namespace {
 
 constexpr std::int64_t Block = 65536;
 
-// What of the controller's table for its present phase the window does not show; empty when it
-// shows all of it.
+// The controls as each phase is designed to show them: the stopped phases wait for "Продолжить",
+// the idle ones for a new choice, a copy for "Пауза"; a job that opens its files changes nothing
+// yet.
+std::optional<PhaseControls> DesignedControls(TransferPhase phase) {
+    const QString pause = "Пауза";
+    const QString resume = "Продолжить";
+    switch (phase) {
+    case TransferPhase::Idle:
+    case TransferPhase::AllDone:
+        return PhaseControls{true, false, pause, false, false};
+    case TransferPhase::Copying:
+        return PhaseControls{false, true, pause, true, false};
+    case TransferPhase::Paused:
+    case TransferPhase::ResumePending:
+    case TransferPhase::ReadError:
+    case TransferPhase::WriteError:
+        return PhaseControls{true, true, resume, false, true};
+    case TransferPhase::Opening:
+    case TransferPhase::Ended:
+        break;
+    }
+    return std::nullopt;
+}
+
+// What of the designed controls of the present phase the window does not show; empty when it
+// shows all of them.
 QString TableMismatch(const TMainWndForm& w) {
-    const std::optional<PhaseControls> c = ControlsOf(w.Control.Phase());
+    const std::optional<PhaseControls> c = DesignedControls(w.Control.Phase());
     if (!c) {
         return {};
     }

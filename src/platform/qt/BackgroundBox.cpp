@@ -52,7 +52,8 @@ public:
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override {
-        if (Waiting.back() != &Box || QApplication::activeModalWidget() != nullptr) {
+        if (!Box.isVisible() || Waiting.back() != &Box ||
+            QApplication::activeModalWidget() != nullptr) {
             return false;
         }
         return IsInput(event->type()) && !OfTheBox(receiver);
@@ -77,14 +78,14 @@ private:
 
 } // namespace
 
-int ExecInBackground(QDialog& box, QWidget* owner) {
+void OpenInBackground(QDialog& box, QWidget* owner) {
     box.setWindowModality(Qt::NonModal);
     box.setAttribute(Qt::WA_ShowWithoutActivating);
-    const InputOnlyTo block(box);
-    QEventLoop loop;
-    QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
+    auto* block = new InputOnlyTo(box);
+    block->setParent(&box);
+    QObject::connect(&box, &QDialog::finished, block, &QObject::deleteLater);
     // The user is back: the box is what waits for them, as a modal one would be.
-    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &loop,
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, block,
                      [&box](Qt::ApplicationState state) {
                          if (state == Qt::ApplicationActive && box.isVisible()) {
                              box.raise();
@@ -95,6 +96,12 @@ int ExecInBackground(QDialog& box, QWidget* owner) {
     if (owner != nullptr) {
         QApplication::alert(owner);
     }
+}
+
+int ExecInBackground(QDialog& box, QWidget* owner) {
+    QEventLoop loop;
+    QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
+    OpenInBackground(box, owner);
     if (box.isVisible()) {
         loop.exec(QEventLoop::DialogExec);
     }

@@ -12,3 +12,7 @@ class QWidget;
 // says, so the box is shown modeless; meanwhile the program's other windows take no input, as
 // under a modal box. Returns the box's result.
 int ExecInBackground(QDialog& box, QWidget* owner);
+
+// The same without waiting: returns once the box shows; the input is the box's until it is
+// closed (its `finished`).
+void OpenInBackground(QDialog& box, QWidget* owner);

@@ -94,6 +94,36 @@ void QtPrompts::ShowError(const QString& message) {
     }
 }
 
+void QtPrompts::OpenMessage(const QString& text, const QString& caption, MessageIcon icon,
+                            std::function<void()> closed) {
+    if (Headless()) {
+        WriteLine(caption, text);
+        if (closed) {
+            closed();
+        }
+        return;
+    }
+    auto* box = new QMessageBox(BoxIcon(icon), caption, text, QMessageBox::Ok, BoxOwner());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    if (closed) {
+        QObject::connect(box, &QDialog::finished, box, [closed = std::move(closed)] { closed(); });
+    }
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive) {
+        // As exec() would have it: without a parent, a window-modal box would block nothing.
+        box->setWindowModality(Qt::ApplicationModal);
+        box->show();
+    } else {
+        OpenInBackground(*box, box->parentWidget());
+    }
+}
+
+void QtPrompts::OpenError(const QString& message) {
+    WriteLine(ProgramCaption, message);
+    if (!Headless()) {
+        OpenMessage(message, ProgramCaption, MessageIcon::Error, {});
+    }
+}
+
 int QtPrompts::ExecDialog(QDialog& dialog) {
     if (Headless()) {
         WriteCancelled(dialog.windowTitle());

@@ -12,7 +12,9 @@ enum class PromptsOutput {
 // The real dialogs, sound and process start of the desktop. With PromptsOutput::Stderr (the
 // offscreen platform: cron, a systemd unit) nothing waits for a click: each message box and
 // error box becomes one line on stderr, and a dialog, which needs a person, is cancelled with a
-// line saying so; on a terminal a status line below the lines shows the copy's progress.
+// line saying so; on a terminal a status line below the lines shows the copy's progress. A box
+// that is opened, not waited for, is modal all the same (the program's windows take no input
+// while it shows) and deletes itself once dismissed.
 class QtPrompts final : public Prompts {
 public:
     explicit QtPrompts(PromptsOutput output = PromptsOutput::Screen);
@@ -22,6 +24,9 @@ public:
 
     void ShowMessage(const QString& text, const QString& caption, MessageIcon icon) override;
     void ShowError(const QString& message) override;
+    void OpenMessage(const QString& text, const QString& caption, MessageIcon icon,
+                     std::function<void()> closed) override;
+    void OpenError(const QString& message) override;
     int ExecDialog(QDialog& dialog) override;
     std::optional<QStringList> ExecFileDialog(FileChooser& dialog) override;
     void PlayAlert() override;
