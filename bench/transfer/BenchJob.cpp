@@ -6,7 +6,7 @@
 
 namespace {
 
-class TBenchForm final : public TTransferForm {
+class BenchForm final : public TransferForm {
 public:
     std::int64_t StartPosition = 0;
     std::int64_t LastPosition = 0;
@@ -22,18 +22,18 @@ public:
 
 } // namespace
 
-TJobRun RunJob(const TJobSpec& spec) {
-    TBenchLoop loop;
-    TBenchForm form;
-    TJobRun run;
+JobRun RunJob(const JobSpec& spec) {
+    BenchLoop loop;
+    BenchForm form;
+    JobRun run;
     run.BlockSize = spec.BlockSize;
     run.Compensation = spec.Compensation;
     const auto start = std::chrono::steady_clock::now();
     auto job = TDownloadThread::Create(
         spec.Source, spec.Target, spec.BlockSize, spec.SpeedLimit, spec.Compensation, form,
-        SystemClock(), TJobOptions{.Verify = spec.Verify, .WaitForProgress = spec.WaitForProgress});
+        SystemClock(), JobOptions{.Verify = spec.Verify, .WaitForProgress = spec.WaitForProgress});
     const auto tick = [&] {
-        const TTransferSample now = job->Exchange(spec.SpeedLimit);
+        const TransferSample now = job->Exchange(spec.SpeedLimit);
         run.BlockSize = now.BlockSize;
         run.Compensation = now.Compensation;
         const double seconds = SecondsSince(start);
@@ -46,6 +46,6 @@ TJobRun RunJob(const TJobSpec& spec) {
     run.Outcome = static_cast<TransferOutcome>(job->WaitFor());
     run.Seconds = SecondsSince(start);
     run.Bytes = form.LastPosition - form.StartPosition;
-    run.CopyWay = static_cast<int>(job->CopyWay());
+    run.CopyWay = static_cast<int>(job->Way());
     return run;
 }

@@ -8,7 +8,7 @@
 
 // One transfer job run the way the window runs it: the calling thread plays the UI thread, serves
 // every notification, and once a second runs the tick's Exchange.
-struct TJobSpec {
+struct JobSpec {
     std::string Source;
     std::string Target;
     std::int32_t BlockSize = 131072;
@@ -19,19 +19,19 @@ struct TJobSpec {
     bool WaitForProgress = false; // hold the worker in every progress notification
 };
 
-struct TTickSample {
+struct TickSample {
     double Seconds;        // since the job was created
     std::int64_t Position; // bytes in place
 };
 
-struct TJobRun {
+struct JobRun {
     TransferOutcome Outcome = TransferOutcome::ReadError;
     double Seconds = 0;
     std::int64_t Bytes = 0;     // bytes the job copied (the last position it reported)
     std::int32_t BlockSize = 0; // what the window would save for the next job
     std::int32_t Compensation = 0;
-    int CopyWay = 0; // TCopyWay
-    std::vector<TTickSample> Ticks;
+    int CopyWay = 0; // CopyWay
+    std::vector<TickSample> Ticks;
 };
 
-TJobRun RunJob(const TJobSpec& spec);
+JobRun RunJob(const JobSpec& spec);

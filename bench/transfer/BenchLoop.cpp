@@ -2,7 +2,7 @@
 
 #include "platform/UiWaker.h"
 
-TBenchLoop::TBenchLoop() {
+BenchLoop::BenchLoop() {
     SetUiWaker([this](std::function<void()> serve) {
         {
             std::lock_guard lock(Lock);
@@ -12,14 +12,14 @@ TBenchLoop::TBenchLoop() {
     });
 }
 
-TBenchLoop::~TBenchLoop() {
+BenchLoop::~BenchLoop() {
     SetUiWaker({});
 }
 
-void TBenchLoop::Run(const std::function<bool()>& done, const std::function<void()>& tick,
-                     std::chrono::milliseconds interval) {
-    using TClock = std::chrono::steady_clock;
-    auto nextTick = TClock::now() + interval;
+void BenchLoop::Run(const std::function<bool()>& done, const std::function<void()>& tick,
+                    std::chrono::milliseconds interval) {
+    using TimeSource = std::chrono::steady_clock;
+    auto nextTick = TimeSource::now() + interval;
     while (!done()) {
         std::function<void()> wake;
         {
@@ -33,7 +33,7 @@ void TBenchLoop::Run(const std::function<bool()>& done, const std::function<void
         if (wake) {
             wake();
         }
-        if (TClock::now() >= nextTick) {
+        if (TimeSource::now() >= nextTick) {
             tick();
             nextTick += interval;
         }

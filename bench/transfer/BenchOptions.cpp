@@ -19,11 +19,11 @@ void PrintUsage(const char* program) {
 
 } // namespace
 
-bool TBenchOptions::Wants(const std::string& part) const {
+bool BenchOptions::Wants(const std::string& part) const {
     return ("," + Parts + ",").find("," + part + ",") != std::string::npos;
 }
 
-bool ParseBenchOptions(int argc, char** argv, TBenchOptions& options) {
+bool ParseBenchOptions(int argc, char** argv, BenchOptions& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
         if (i + 1 >= argc || name == "--help") {

@@ -3,7 +3,7 @@
 #include <string>
 
 // The benchmark's settings; the defaults are the figures the project asks for.
-struct TBenchOptions {
+struct BenchOptions {
     long long SizeMiB = 4096;      // the page-cached file copied at full speed
     long long TmpfsSizeMiB = 2048; // the source on tmpfs, standing in for another file system
     int LimitSeconds = 60;         // each speed-limit run
@@ -18,4 +18,4 @@ struct TBenchOptions {
 };
 
 // Parses the command line; prints the usage and answers false on a bad argument or --help.
-bool ParseBenchOptions(int argc, char** argv, TBenchOptions& options);
+bool ParseBenchOptions(int argc, char** argv, BenchOptions& options);

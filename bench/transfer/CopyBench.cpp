@@ -10,7 +10,7 @@
 
 namespace {
 
-struct TBest {
+struct BestRound {
     double JobRate = 0;
     double PlainRate = 0;
     double CatRate = 0;
@@ -24,14 +24,15 @@ struct TBest {
 
 // Job, plain loop and cat, one after another, `repeats` times; the best rate of each counts, so
 // that a moment of load from elsewhere on the machine does not decide the ratios.
-TBest CopyRound(const TBenchOptions& options, const std::string& source, std::int32_t blockSize) {
+BestRound CopyRound(const BenchOptions& options, const std::string& source,
+                    std::int32_t blockSize) {
     const std::string target = options.TargetDir + "/netcarry-bench-target";
     const std::int64_t size = FileSize(source);
-    TBest best;
+    BestRound best;
     for (int repeat = 0; repeat < options.Repeats; ++repeat) {
         std::filesystem::remove(target);
         ResetPeakResident();
-        const TJobRun job = RunJob({source, target, blockSize, 0, 5, 0});
+        const JobRun job = RunJob({source, target, blockSize, 0, 5, 0});
         best.PeakKiB = std::max(best.PeakKiB, PeakResidentKiB());
         best.Whole =
             best.Whole && job.Outcome == TransferOutcome::Completed && FileSize(target) == size;
@@ -41,7 +42,7 @@ TBest CopyRound(const TBenchOptions& options, const std::string& source, std::in
         }
         std::filesystem::remove(target);
         best.JobRate = std::max(best.JobRate, MiBPerSecond(size, job.Seconds));
-        const TJobRun waiting = RunJob({source, target, blockSize, 0, 5, 0, false, true});
+        const JobRun waiting = RunJob({source, target, blockSize, 0, 5, 0, false, true});
         best.WaitingRate = std::max(best.WaitingRate, MiBPerSecond(size, waiting.Seconds));
         std::filesystem::remove(target);
         best.PlainRate =
@@ -55,9 +56,9 @@ TBest CopyRound(const TBenchOptions& options, const std::string& source, std::in
     return best;
 }
 
-std::int32_t Report(const TBenchOptions& options, const std::string& source, std::int32_t blockSize,
+std::int32_t Report(const BenchOptions& options, const std::string& source, std::int32_t blockSize,
                     int round) {
-    const TBest best = CopyRound(options, source, blockSize);
+    const BestRound best = CopyRound(options, source, blockSize);
     std::printf("run %d, starting block %d bytes, best of %d%s\n", round, blockSize,
                 options.Repeats, best.Whole ? "" : " (THE JOB DID NOT COPY THE WHOLE FILE)");
     static const char* const ways[] = {"undecided", "copy_file_range", "sendfile", "read/write"};
@@ -77,7 +78,7 @@ std::int32_t Report(const TBenchOptions& options, const std::string& source, std
 
 } // namespace
 
-void RunCopyBench(const TBenchOptions& options, const std::string& source) {
+void RunCopyBench(const BenchOptions& options, const std::string& source) {
     std::printf("\n== copy of %lld MiB, page-cached, from %s to %s ==\n",
                 static_cast<long long>(FileSize(source) >> 20), source.c_str(),
                 options.TargetDir.c_str());
@@ -85,7 +86,7 @@ void RunCopyBench(const TBenchOptions& options, const std::string& source) {
     Report(options, source, settled, 2);
 }
 
-void RunVerifyBench(const TBenchOptions& options, const std::string& source) {
+void RunVerifyBench(const BenchOptions& options, const std::string& source) {
     std::printf("\n== verify: copy of %lld MiB to %s with and without reading it back ==\n",
                 static_cast<long long>(FileSize(source) >> 20), options.TargetDir.c_str());
     const std::string target = options.TargetDir + "/netcarry-bench-target";
@@ -95,9 +96,9 @@ void RunVerifyBench(const TBenchOptions& options, const std::string& source) {
     bool whole = true;
     for (int repeat = 0; repeat < options.Repeats; ++repeat) {
         std::filesystem::remove(target);
-        const TJobRun copy = RunJob({source, target, DefaultBlockSize, 0, 5, 0, false});
+        const JobRun copy = RunJob({source, target, DefaultBlockSize, 0, 5, 0, false});
         std::filesystem::remove(target);
-        const TJobRun checked = RunJob({source, target, DefaultBlockSize, 0, 5, 0, true});
+        const JobRun checked = RunJob({source, target, DefaultBlockSize, 0, 5, 0, true});
         std::filesystem::remove(target);
         whole = whole && copy.Outcome == TransferOutcome::Completed &&
                 checked.Outcome == TransferOutcome::Completed;

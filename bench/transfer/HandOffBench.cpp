@@ -1,4 +1,4 @@
-// handoff_bench: whether the worker's wait in the hand-off (TSyncMailbox) pays for its polling.
+// handoff_bench: whether the worker's wait in the hand-off (SyncMailbox) pays for its polling.
 //
 // Side by side in one run: one call from the worker to the UI thread and back through the mailbox
 // and through two reference hand-offs (the mailbox's former poll-and-yield wait and a plain
@@ -38,7 +38,7 @@ public:
 
     // Runs `body` on a worker while the calling thread serves it as the UI thread.
     static void Run(Body body) {
-        TBenchLoop loop;
+        BenchLoop loop;
         bool done = false;
         std::shared_ptr<BenchWorker> worker(new BenchWorker(std::move(body), done));
         Start(worker);
@@ -170,9 +170,9 @@ void RunJobs(const std::string& dir, int smallFiles) {
                 static_cast<long long>(size >> 20), smallBlock, smallFiles);
     for (const bool waitForProgress : {false, true}) {
         std::filesystem::remove(target);
-        TJobSpec spec{source, target, smallBlock};
+        JobSpec spec{source, target, smallBlock};
         spec.WaitForProgress = waitForProgress;
-        const TJobRun run = RunJob(spec);
+        const JobRun run = RunJob(spec);
         std::printf("  progress %-10s %7.0f MiB/s   %5.2f us/block%s\n",
                     waitForProgress ? "waited" : "posted", MiBPerSecond(size, run.Seconds),
                     run.Seconds * 1e6 / static_cast<double>(size / smallBlock),

@@ -12,7 +12,7 @@
 
 namespace {
 
-struct TRate {
+struct BenchRate {
     double BytesPerSecond;
     double FirstSeconds; // the rate of the first three seconds, bytes a second
 };
@@ -20,11 +20,11 @@ struct TRate {
 constexpr double FirstSpan = 3;
 
 // The mean rate between the first tick at or after `settle` seconds and the last tick.
-TRate JobRate(const TBenchOptions& options, const std::string& source, const std::string& target,
-              std::int32_t limit) {
-    const TJobRun run = RunJob({source, target, 131072, limit, 5, double(options.LimitSeconds)});
-    const TTickSample* first = nullptr;
-    const TTickSample* opening = nullptr;
+BenchRate JobRate(const BenchOptions& options, const std::string& source, const std::string& target,
+                  std::int32_t limit) {
+    const JobRun run = RunJob({source, target, 131072, limit, 5, double(options.LimitSeconds)});
+    const TickSample* first = nullptr;
+    const TickSample* opening = nullptr;
     for (const auto& tick : run.Ticks) {
         if (first == nullptr && tick.Seconds >= options.SettleSeconds) {
             first = &tick;
@@ -33,7 +33,7 @@ TRate JobRate(const TBenchOptions& options, const std::string& source, const std
             opening = &tick;
         }
     }
-    const TTickSample& last = run.Ticks.back();
+    const TickSample& last = run.Ticks.back();
     if (first == nullptr || opening == nullptr || &last == first) {
         return {0, 0};
     }
@@ -41,8 +41,8 @@ TRate JobRate(const TBenchOptions& options, const std::string& source, const std
             static_cast<double>(opening->Position) / opening->Seconds};
 }
 
-TRate PvRate(const TBenchOptions& options, const std::string& source, const std::string& target,
-             std::int32_t limit) {
+BenchRate PvRate(const BenchOptions& options, const std::string& source, const std::string& target,
+                 std::int32_t limit) {
     const auto start = std::chrono::steady_clock::now();
     const pid_t pv = Spawn({"pv", "-q", "-L", std::to_string(limit), source}, target);
     std::this_thread::sleep_until(start + std::chrono::seconds(3));
@@ -58,20 +58,20 @@ TRate PvRate(const TBenchOptions& options, const std::string& source, const std:
     return {static_cast<double>(lastBytes - firstBytes) / (lastSeconds - firstSeconds), opening};
 }
 
-double OffBy(TRate rate, std::int32_t limit) {
+double OffBy(BenchRate rate, std::int32_t limit) {
     return (rate.BytesPerSecond / limit - 1) * 100;
 }
 
 } // namespace
 
-void RunLimitBench(const TBenchOptions& options, const std::string& source) {
+void RunLimitBench(const BenchOptions& options, const std::string& source) {
     std::printf("\n== speed limits, %d s each, mean over the last %d s ==\n", options.LimitSeconds,
                 options.LimitSeconds - options.SettleSeconds);
     const std::string target = options.TargetDir + "/netcarry-bench-limit";
     for (const std::int32_t limit : {100 * 1024, 1000 * 1024, 10000 * 1024}) {
-        const TRate job = JobRate(options, source, target, limit);
+        const BenchRate job = JobRate(options, source, target, limit);
         std::filesystem::remove(target);
-        const TRate pv = PvRate(options, source, target, limit);
+        const BenchRate pv = PvRate(options, source, target, limit);
         std::filesystem::remove(target);
         std::printf("  limit %8d B/s   job %10.0f B/s (%+.2f%%)   pv -L %10.0f B/s (%+.2f%%)\n",
                     limit, job.BytesPerSecond, OffBy(job, limit), pv.BytesPerSecond,

@@ -5,4 +5,4 @@
 #include <string>
 
 // The rate a speed limit really gives, over the run less its first seconds, beside pv -L.
-void RunLimitBench(const TBenchOptions& options, const std::string& source);
+void RunLimitBench(const BenchOptions& options, const std::string& source);

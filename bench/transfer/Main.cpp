@@ -17,7 +17,7 @@
 
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // figures show as they come, also into a file
-    TBenchOptions options;
+    BenchOptions options;
     if (!ParseBenchOptions(argc, argv, options)) {
         return 2;
     }

@@ -7,7 +7,7 @@
 #include <functional>
 #include <mutex>
 
-// Two hand-offs that differ from the worker's side of TSyncMailbox only in how the worker waits
+// Two hand-offs that differ from the worker's side of SyncMailbox only in how the worker waits
 // for its answer, for the hand-off benchmark to hold beside it. The UI thread is woken the same
 // way (the UI waker in force, once per call) and answers the same way.
 //

@@ -16,14 +16,14 @@ namespace {
 
 // A worker that times `count` calls to the UI thread, each after a pause in which the UI thread
 // goes back to sleep, and then makes one more call, `last`, to say it is done.
-class TPingThread final : public TThread {
+class PingThread final : public TThread {
 public:
-    using TPing = std::function<void(TPingThread&)>;
+    using PingCall = std::function<void(PingThread&)>;
 
-    static std::shared_ptr<TPingThread> Run(int count, std::chrono::microseconds pause, TPing ping,
-                                            std::function<void()> last) {
-        std::shared_ptr<TPingThread> thread(
-            new TPingThread(count, pause, std::move(ping), std::move(last)));
+    static std::shared_ptr<PingThread> Run(int count, std::chrono::microseconds pause,
+                                           PingCall ping, std::function<void()> last) {
+        std::shared_ptr<PingThread> thread(
+            new PingThread(count, pause, std::move(ping), std::move(last)));
         Start(thread);
         return thread;
     }
@@ -33,7 +33,8 @@ public:
     std::vector<double> Micros;
 
 private:
-    TPingThread(int count, std::chrono::microseconds pause, TPing ping, std::function<void()> last)
+    PingThread(int count, std::chrono::microseconds pause, PingCall ping,
+               std::function<void()> last)
         : Count(count), Pause(pause), Ping(std::move(ping)), Last(std::move(last)) {}
 
     void Execute() override {
@@ -51,7 +52,7 @@ private:
 
     const int Count;
     const std::chrono::microseconds Pause;
-    const TPing Ping;
+    const PingCall Ping;
     const std::function<void()> Last;
 };
 
@@ -62,10 +63,10 @@ void Report(const char* name, const std::vector<double>& micros) {
 
 // Our hand-off with the benchmark's plain loop as the UI thread.
 std::vector<double> ThroughPlainLoop(int count, std::chrono::microseconds pause) {
-    TBenchLoop loop;
+    BenchLoop loop;
     bool done = false;
-    auto thread = TPingThread::Run(
-        count, pause, [](TPingThread& self) { self.Sync([] {}); }, [&] { done = true; });
+    auto thread = PingThread::Run(
+        count, pause, [](PingThread& self) { self.Sync([] {}); }, [&] { done = true; });
     loop.Run([&] { return done; }, [] {}, std::chrono::milliseconds(1000));
     thread->WaitFor();
     return thread->Micros;
@@ -81,12 +82,12 @@ void InstallQtWaker() {
 
 std::vector<double> ThroughQt(int count, std::chrono::microseconds pause, bool blockingQueued) {
     InstallQtWaker();
-    auto ping = blockingQueued ? TPingThread::TPing([](TPingThread&) {
+    auto ping = blockingQueued ? PingThread::PingCall([](PingThread&) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [] {}, Qt::BlockingQueuedConnection);
     })
-                               : TPingThread::TPing([](TPingThread& self) { self.Sync([] {}); });
-    auto thread = TPingThread::Run(count, pause, ping, [] { QCoreApplication::quit(); });
+                               : PingThread::PingCall([](PingThread& self) { self.Sync([] {}); });
+    auto thread = PingThread::Run(count, pause, ping, [] { QCoreApplication::quit(); });
     QCoreApplication::exec();
     thread->WaitFor();
     SetUiWaker({});
@@ -96,7 +97,7 @@ std::vector<double> ThroughQt(int count, std::chrono::microseconds pause, bool b
 
 } // namespace
 
-void RunRoundTripBench(const TBenchOptions& options) {
+void RunRoundTripBench(const BenchOptions& options) {
     const auto idle = std::chrono::microseconds(500);
     std::printf("\n== round trip of one synchronize, %d calls each ==\n", options.RoundTrips);
     Report("UI thread asleep, our hand-off, plain loop",

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QStringList>
 
-QString StatusReason(const TTransferDetail& detail) {
+QString StatusReason(const TransferDetail& detail) {
     switch (detail.Reason) {
     case TransferReason::TargetLocked:
         return QStringLiteral("файл копирует другой Netcarry");
@@ -33,7 +33,7 @@ QString StatusReason(const TTransferDetail& detail) {
     return {};
 }
 
-QString WithReason(const QString& state, const TTransferDetail& detail) {
+QString WithReason(const QString& state, const TransferDetail& detail) {
     const QString reason = StatusReason(detail);
     return reason.isEmpty() ? state : state + QStringLiteral(": ") + reason;
 }
@@ -46,7 +46,7 @@ QString PathText(const std::string& path) {
 
 } // namespace
 
-QString ReasonWords(const TTransferDetail& detail, const QString& said) {
+QString ReasonWords(const TransferDetail& detail, const QString& said) {
     QStringList words;
     const QString reason = StatusReason(detail);
     if (!reason.isEmpty() && !said.contains(reason, Qt::CaseInsensitive)) {
@@ -58,7 +58,7 @@ QString ReasonWords(const TTransferDetail& detail, const QString& said) {
     return words.join(QStringLiteral(": "));
 }
 
-QString LogLine(const QString& text, const TTransferDetail& detail) {
+QString LogLine(const QString& text, const TransferDetail& detail) {
     QString line = text;
     if (!detail.Path.empty()) {
         line += QStringLiteral(": ") + PathText(detail.Path);
@@ -69,7 +69,7 @@ QString LogLine(const QString& text, const TTransferDetail& detail) {
     return line;
 }
 
-QString BoxText(const QString& text, const TTransferDetail& detail) {
+QString BoxText(const QString& text, const TransferDetail& detail) {
     QStringList lines;
     if (!detail.Path.empty()) {
         lines << QStringLiteral("Файл: ") + PathText(detail.Path);
@@ -80,7 +80,7 @@ QString BoxText(const QString& text, const TTransferDetail& detail) {
     return lines.isEmpty() ? text : text + QStringLiteral("\n\n") + lines.join(u'\n');
 }
 
-QString NoticeText(const QString& text, const TTransferDetail& detail) {
+QString NoticeText(const QString& text, const TransferDetail& detail) {
     QStringList about;
     if (!detail.Path.empty()) {
         const std::size_t slash = detail.Path.find_last_of('/');

@@ -9,26 +9,26 @@
 // What the status adds to the state text for a reason the user must know to go on, else empty:
 // another copy of the program holds the target, the target is the source itself, the copy
 // differs from its source, the disk lacks room (with the sizes).
-QString StatusReason(const TTransferDetail& detail);
+QString StatusReason(const TransferDetail& detail);
 
 // The state text with the reason after it, as the status bar shows it.
-QString WithReason(const QString& state, const TTransferDetail& detail);
+QString WithReason(const QString& state, const TransferDetail& detail);
 
 // Why the job ended, in words: the reason's words unless `said` already holds them, then the
 // system's text for the error, those that there are, joined by ": "; empty when there are none.
-QString ReasonWords(const TTransferDetail& detail, const QString& said = {});
+QString ReasonWords(const TransferDetail& detail, const QString& said = {});
 
 // A log line of an unattended run: `text` (a message box's or the status's), then the file
 // concerned, the reason's words and the system's text for the error, those that there are.
-QString LogLine(const QString& text, const TTransferDetail& detail);
+QString LogLine(const QString& text, const TransferDetail& detail);
 
 // A message box's text: `text`, then, on lines of their own below it, the file concerned with its
 // full path and why, those that there are.
-QString BoxText(const QString& text, const TTransferDetail& detail);
+QString BoxText(const QString& text, const TransferDetail& detail);
 
 // What the desktop's notification says: `text`, then on a line below it the file's name and why,
 // those that there are.
-QString NoticeText(const QString& text, const TTransferDetail& detail);
+QString NoticeText(const QString& text, const TransferDetail& detail);
 
 // The text of the restart of a target that was not a partial copy of its source.
 QString RestartedText();

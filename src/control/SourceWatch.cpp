@@ -31,8 +31,8 @@ bool SourceAnswers(const std::string& source, const std::string& target) {
     return back;
 }
 
-void TSourceWatch::Start(const std::string& source, const std::string& target,
-                         std::function<void()> answered) {
+void SourceWatch::Start(const std::string& source, const std::string& target,
+                        std::function<void()> answered) {
     if (Asked) {
         return;
     }

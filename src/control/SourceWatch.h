@@ -16,13 +16,13 @@ bool SourceAnswers(const std::string& source, const std::string& target);
 // platform/volumes), and hands the answer to the UI thread through its event loop. A check that
 // does not answer in time counts as "not back"; while it hangs, its volume counts as hung and
 // the next checks answer "not back" at once, so a hung share costs one thread, not one a second.
-class TSourceWatch final {
+class SourceWatch final {
 public:
     using Check = std::function<bool(const std::string& source, const std::string& target)>;
 
-    TSourceWatch() = default;
-    TSourceWatch(const TSourceWatch&) = delete;
-    TSourceWatch& operator=(const TSourceWatch&) = delete;
+    SourceWatch() = default;
+    SourceWatch(const SourceWatch&) = delete;
+    SourceWatch& operator=(const SourceWatch&) = delete;
 
     // For tests: the check this watch asks from now on, and its time limit.
     void UseCheck(Check check) { Asking = std::move(check); }

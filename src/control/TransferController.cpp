@@ -133,7 +133,7 @@ void TransferController::Resume() {
         return;
     }
     // The job continues a partial target by itself.
-    TJobOptions options = JobOptions;
+    JobOptions options = NewJobOptions;
     options.Verify = Values.VerifyCopy;
     options.ResumeMargin = std::max(options.ResumeMargin, ResumeMargin);
     options.FromStart = CopyDiffered;

@@ -20,7 +20,7 @@
 #include <vector>
 
 class QueueModel;
-class TClock;
+class TimeSource;
 class TDownloadThread;
 class TransferDisplay;
 struct Settings;
@@ -30,7 +30,7 @@ struct Settings;
 struct TransferEventContext {
     TDownloadThread* Started = nullptr;
     std::shared_ptr<TDownloadThread> Finished;
-    TTransferDetail Detail;
+    TransferDetail Detail;
 };
 
 // The control of transfers: owns the live job, the current entry, the elapsed time, the resume
@@ -60,7 +60,7 @@ struct TransferEventContext {
 // the last job that reported (the end waits for its worker), the jobs it let go, the current
 // transfer's own data (its paths, its resume margin, whether its last copy differed) and what
 // the tick last said of the job.
-class TransferController final : public TTransferForm {
+class TransferController final : public TransferForm {
 public:
     TransferController(Settings& settings, QueueModel& queue, Prompts& prompts,
                        TransferDisplay& display);
@@ -93,19 +93,19 @@ public:
     // check off the UI thread asks whether the source is back, and when it is, the transfer
     // resumes at once.
     TTimer SourceCheckTimer;
-    const TSourceWatch& SourceWatch() const { return Watch; }
+    const SourceWatch& Watcher() const { return Watch; }
     // For tests: how the source is checked, and how long a check may take.
-    void UseSourceCheck(TSourceWatch::Check check, AskLimit limit = DefaultAskLimit) {
+    void UseSourceCheck(SourceWatch::Check check, AskLimit limit = DefaultAskLimit) {
         Watch.UseCheck(std::move(check));
         Watch.Limit = limit;
     }
     // How long a stop waits for a worker before it lets the job go.
     std::chrono::milliseconds StopLimit{3000};
     // For tests: the clock of the jobs made from now on.
-    void UseClock(TClock& clock) { JobClock = &clock; }
+    void UseClock(TimeSource& clock) { JobClock = &clock; }
     // How every job is created (its Verify comes from the settings); a test that steps through
     // the blocks makes each wait for its progress notification.
-    TJobOptions JobOptions;
+    JobOptions NewJobOptions;
 
     // The commands.
     void Pause();  // a live job stopped; without one, the current transfer resumed
@@ -136,7 +136,7 @@ public:
     // The once-a-second tick, while Downloading(): a changed speed limit posted to the job, its
     // speed measured (the sample's AverageSpeed), the tuned block size and compensation taken back
     // into the settings.
-    TTransferSample Tick();
+    TransferSample Tick();
     // The job's size while it copies; nothing when no job has reported its start.
     std::optional<std::int64_t> RunningTotalSize() const;
 
@@ -169,13 +169,13 @@ private:
     // under its text, and so does the notification. The box does not wait for the user:
     // `afterwards` runs once it is closed, if the phase has not changed meanwhile. An unattended
     // run logs it instead, with the file and the system's reason, and goes on at once.
-    void Tell(const QString& text, MessageIcon icon, const TTransferDetail& detail,
+    void Tell(const QString& text, MessageIcon icon, const TransferDetail& detail,
               std::function<void()> afterwards);
-    TTransferDetail Concerning(const TTransferDetail& detail) const;
+    TransferDetail Concerning(const TransferDetail& detail) const;
     void EndUnattendedRun(int exitStatus);
-    void FinishWriteError(TransferPhase to, const TTransferDetail& detail);
-    void ArmResume(TransferPhase to, const TTransferDetail& detail);
-    void FinishReadError(TransferPhase to, const TTransferDetail& detail);
+    void FinishWriteError(TransferPhase to, const TransferDetail& detail);
+    void ArmResume(TransferPhase to, const TransferDetail& detail);
+    void FinishReadError(TransferPhase to, const TransferDetail& detail);
     void CheckSource();
 
     Settings& Values;
@@ -196,8 +196,8 @@ private:
     bool ShowingStartCheck = false;  // the status says that the earlier part is checked again
     std::uint64_t PhasesEntered = 0; // tells a box's continuation whether the phase is the same
     std::shared_ptr<bool> Alive = std::make_shared<bool>(true); // for what outlives the controller
-    TClock* JobClock;
-    TSourceWatch Watch;
+    TimeSource* JobClock;
+    SourceWatch Watch;
 
     // Jobs let go while they hung, with the target each still holds.
     struct LetGoJob {

@@ -23,12 +23,12 @@ QString PathText(const std::string& path) {
 // A read error that coming back later cannot mend: the target is the source itself, or the copy
 // on the disk differs from its source (resuming keeps what is on the disk). Retrying it by
 // itself would go round for ever.
-bool RetryCannotHelp(const TTransferDetail& detail) {
+bool RetryCannotHelp(const TransferDetail& detail) {
     return detail.Reason == TransferReason::TargetIsSource ||
            detail.Reason == TransferReason::CopyDiffers;
 }
 
-QString ReadErrorMessage(const TTransferDetail& detail) {
+QString ReadErrorMessage(const TransferDetail& detail) {
     switch (detail.Reason) {
     case TransferReason::TargetIsSource:
         return QStringLiteral("Файл нельзя скопировать в самого себя");
@@ -40,7 +40,7 @@ QString ReadErrorMessage(const TTransferDetail& detail) {
 }
 
 // The source was the trouble: a check of it can tell when it is back.
-bool SourceWasTheTrouble(const TTransferDetail& detail) {
+bool SourceWasTheTrouble(const TransferDetail& detail) {
     switch (detail.Reason) {
     case TransferReason::SourceOpen:
     case TransferReason::SourceNotFile:
@@ -61,14 +61,14 @@ void TransferController::TransferStarted(TDownloadThread& job) {
 }
 
 void TransferController::ShowStarted(TransferPhase to, TDownloadThread& job) {
-    const TTransferSample counters = job.Sample();
+    const TransferSample counters = job.Sample();
     Display.ShowStarted(PathText(job.SourceName), PathText(job.TargetName), counters.TotalSize,
                         counters.Position);
     Enter(to);
     if (job.Options.FromStart) {
         CopyDiffered = false; // copied from 0 now: a later stop leaves a partial copy to go on
     }
-    const TTransferDetail& detail = job.Detail();
+    const TransferDetail& detail = job.Detail();
     if (detail.Restarted || detail.ChangedDuringCopy) {
         const QString what = detail.Restarted ? RestartedText() : ChangedDuringCopyText();
         Display.ShowStatus(QStringLiteral("закачка: ") + what);
@@ -88,8 +88,8 @@ void TransferController::TransferFinished(TransferOutcome outcome) {
     ReportedJob = CurrentJob;
     std::shared_ptr<TDownloadThread> job = std::move(CurrentJob);
     const bool stopping = job != nullptr && job->StopRequested();
-    TransferEventContext context{nullptr, job, job != nullptr ? job->Detail() : TTransferDetail{}};
-    const TTransferDetail& detail = context.Detail;
+    TransferEventContext context{nullptr, job, job != nullptr ? job->Detail() : TransferDetail{}};
+    const TransferDetail& detail = context.Detail;
     if (outcome == TransferOutcome::ReadError && detail.Reason == TransferReason::CopyDiffers) {
         CopyDiffered = true; // resuming would keep what differs: the next start copies from 0
     }
@@ -232,7 +232,7 @@ void TransferController::GoOnAfterCompletion() {
     }
 }
 
-void TransferController::Tell(const QString& text, MessageIcon icon, const TTransferDetail& detail,
+void TransferController::Tell(const QString& text, MessageIcon icon, const TransferDetail& detail,
                               std::function<void()> afterwards) {
     Display.NotifyDesktop(NoticeText(text, detail));
     if (Prompter.Unattended()) {
@@ -252,8 +252,8 @@ void TransferController::Tell(const QString& text, MessageIcon icon, const TTran
 }
 
 // A failure that names no file of its own (one inside the job) concerns the current source.
-TTransferDetail TransferController::Concerning(const TTransferDetail& detail) const {
-    TTransferDetail named = detail;
+TransferDetail TransferController::Concerning(const TransferDetail& detail) const {
+    TransferDetail named = detail;
     if (named.Path.empty()) {
         named.Path = Source.toStdString();
     }
@@ -268,7 +268,7 @@ void TransferController::EndUnattendedRun(int exitStatus) {
 }
 
 // Never resumed automatically and never with the sound, whatever the settings say.
-void TransferController::FinishWriteError(TransferPhase to, const TTransferDetail& detail) {
+void TransferController::FinishWriteError(TransferPhase to, const TransferDetail& detail) {
     Enter(to);
     Display.ShowStatus(WithReason(QStringLiteral("ошибка записи, нажмите \"Продолжить\""), detail));
     Tell(QStringLiteral("Ошибка записи файла"), MessageIcon::None, Concerning(detail),
@@ -276,7 +276,7 @@ void TransferController::FinishWriteError(TransferPhase to, const TTransferDetai
 }
 
 // A source or target that did not open comes here too, with its automatic resumption.
-void TransferController::ArmResume(TransferPhase to, const TTransferDetail& detail) {
+void TransferController::ArmResume(TransferPhase to, const TransferDetail& detail) {
     Enter(to);
     // Fires once: Resume stops it. An interval of 0 never fires at all.
     const std::int64_t milliseconds = std::clamp<std::int64_t>(
@@ -300,7 +300,7 @@ void TransferController::ArmResume(TransferPhase to, const TTransferDetail& deta
     }
 }
 
-void TransferController::FinishReadError(TransferPhase to, const TTransferDetail& detail) {
+void TransferController::FinishReadError(TransferPhase to, const TransferDetail& detail) {
     Enter(to);
     if (Values.PlayErrorSound) {
         Prompter.PlayAlert();

@@ -7,12 +7,12 @@
 
 #include <utility>
 
-TTransferSample TransferController::Tick() {
+TransferSample TransferController::Tick() {
     ++Elapsed;
     if (CurrentJob == nullptr) {
         return {};
     }
-    const TTransferSample now = CurrentJob->Exchange(Values.SpeedLimit);
+    const TransferSample now = CurrentJob->Exchange(Values.SpeedLimit);
     Values.BlockSize = now.BlockSize; // the next job starts with the tuned values
     Values.SpeedCompensation = now.Compensation;
     if (now.CheckingStart) {

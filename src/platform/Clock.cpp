@@ -16,7 +16,7 @@ void SleepMs(std::int64_t milliseconds) {
 
 namespace {
 
-class TSystemClock final : public TClock {
+class SystemTimeSource final : public TimeSource {
 public:
     std::int64_t NowMs() override { return MonotonicMs(); }
     void SleepMs(std::int64_t milliseconds) override { ::SleepMs(milliseconds); }
@@ -24,7 +24,7 @@ public:
 
 } // namespace
 
-TClock& SystemClock() {
-    static TSystemClock clock;
+TimeSource& SystemClock() {
+    static SystemTimeSource clock;
     return clock;
 }

@@ -9,12 +9,12 @@ void SleepMs(std::int64_t milliseconds);
 
 // The clock and the sleep as one object, so that the transfer engine's tests can drive its pacing
 // without waiting for wall-clock time.
-class TClock {
+class TimeSource {
 public:
-    virtual ~TClock() = default;
+    virtual ~TimeSource() = default;
     virtual std::int64_t NowMs() = 0;
     virtual void SleepMs(std::int64_t milliseconds) = 0;
 };
 
 // The real clock; one object for the whole program, safe to use from any thread.
-TClock& SystemClock();
+TimeSource& SystemClock();

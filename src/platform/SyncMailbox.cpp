@@ -5,17 +5,17 @@
 
 namespace {
 
-using TSteadyClock = std::chrono::steady_clock;
+using SteadyTime = std::chrono::steady_clock;
 
 } // namespace
 
-TSyncMailbox::TSyncMailbox(TUiWaker waker) : Waker(std::move(waker)) {}
+SyncMailbox::SyncMailbox(UiWaker waker) : Waker(std::move(waker)) {}
 
-void TSyncMailbox::SetPosted(TCall call) {
+void SyncMailbox::SetPosted(TCall call) {
     PostedCall = std::move(call);
 }
 
-void TSyncMailbox::Send(const TCall& call) {
+void SyncMailbox::Send(const TCall& call) {
     if (Abandoned.load()) {
         return;
     }
@@ -36,7 +36,7 @@ void TSyncMailbox::Send(const TCall& call) {
     }
 }
 
-void TSyncMailbox::Post() {
+void SyncMailbox::Post() {
     if (Abandoned.load() || Posted.exchange(true)) {
         return; // an earlier post has not been served yet: it will show the newest state
     }
@@ -45,27 +45,27 @@ void TSyncMailbox::Post() {
 
 // Sequentially consistent with WaitForEnd's raising of Listeners and with ServePending's clearing
 // of WakeQueued before it looks: the UI either finds the work or gets a wake.
-void TSyncMailbox::RequestService() {
+void SyncMailbox::RequestService() {
     NotifyListener();
     if (Listeners.load() == 0) {
         WakeOnce();
     }
 }
 
-void TSyncMailbox::WakeOnce() {
+void SyncMailbox::WakeOnce() {
     if (!WakeQueued.exchange(true)) {
         Wake();
     }
 }
 
-void TSyncMailbox::NotifyListener() {
+void SyncMailbox::NotifyListener() {
     if (Listeners.load() != 0) {
         std::lock_guard lock(ListenLock);
         ListenWake.notify_all();
     }
 }
 
-void TSyncMailbox::Wake() {
+void SyncMailbox::Wake() {
     if (!Waker) {
         WakeQueued.store(false);
         return;
@@ -78,24 +78,24 @@ void TSyncMailbox::Wake() {
     }
 }
 
-void TSyncMailbox::AwaitAnswer() {
+void SyncMailbox::AwaitAnswer() {
     for (auto seen = Served.load(std::memory_order_acquire); seen != Sent;
          seen = Served.load(std::memory_order_acquire)) {
         Served.wait(seen, std::memory_order_acquire);
     }
 }
 
-void TSyncMailbox::MarkEnded() {
+void SyncMailbox::MarkEnded() {
     WorkerEnded.store(true, std::memory_order_release);
     std::lock_guard lock(ListenLock);
     ListenWake.notify_all();
 }
 
-bool TSyncMailbox::Ended() const {
+bool SyncMailbox::Ended() const {
     return WorkerEnded.load(std::memory_order_acquire);
 }
 
-void TSyncMailbox::ServePosted() {
+void SyncMailbox::ServePosted() {
     if (!Posted.exchange(false)) {
         return;
     }
@@ -108,7 +108,7 @@ void TSyncMailbox::ServePosted() {
     Serving.store(false, std::memory_order_relaxed);
 }
 
-bool TSyncMailbox::ServeOne() {
+bool SyncMailbox::ServeOne() {
     const TCall* call = Pending.exchange(nullptr);
     // Whatever the worker posted before it sent this call runs first.
     ServePosted();
@@ -127,7 +127,7 @@ bool TSyncMailbox::ServeOne() {
     return true;
 }
 
-void TSyncMailbox::ServePending() {
+void SyncMailbox::ServePending() {
     WakeQueued.store(false);
     if (Abandoned.load()) {
         return;
@@ -136,11 +136,11 @@ void TSyncMailbox::ServePending() {
     }
 }
 
-bool TSyncMailbox::WaitForEnd() {
-    return WaitForEnd(TSteadyClock::time_point::max());
+bool SyncMailbox::WaitForEnd() {
+    return WaitForEnd(SteadyTime::time_point::max());
 }
 
-bool TSyncMailbox::WaitForEnd(TSteadyClock::time_point deadline) {
+bool SyncMailbox::WaitForEnd(SteadyTime::time_point deadline) {
     if (Serving.load(std::memory_order_relaxed)) {
         throw std::logic_error("a worker cannot be waited for from inside one of its own calls");
     }
@@ -157,7 +157,7 @@ bool TSyncMailbox::WaitForEnd(TSteadyClock::time_point deadline) {
             break;
         }
         std::unique_lock lock(ListenLock);
-        if (deadline == TSteadyClock::time_point::max()) {
+        if (deadline == SteadyTime::time_point::max()) {
             ListenWake.wait(lock, work);
         } else if (!ListenWake.wait_until(lock, deadline, work)) {
             break;
@@ -174,7 +174,7 @@ bool TSyncMailbox::WaitForEnd(TSteadyClock::time_point deadline) {
     return Ended();
 }
 
-void TSyncMailbox::Abandon() {
+void SyncMailbox::Abandon() {
     Abandoned.store(true);
     Posted.store(false);
     if (Pending.exchange(nullptr) != nullptr) {

@@ -35,13 +35,13 @@
 //
 // The UI thread may abandon the mailbox: from then on nothing of this worker runs on the UI
 // thread, and the worker's sends return at once.
-class TSyncMailbox final : public std::enable_shared_from_this<TSyncMailbox> {
+class SyncMailbox final : public std::enable_shared_from_this<SyncMailbox> {
 public:
     using TCall = std::function<void()>;
 
-    explicit TSyncMailbox(TUiWaker waker);
-    TSyncMailbox(const TSyncMailbox&) = delete;
-    TSyncMailbox& operator=(const TSyncMailbox&) = delete;
+    explicit SyncMailbox(UiWaker waker);
+    SyncMailbox(const SyncMailbox&) = delete;
+    SyncMailbox& operator=(const SyncMailbox&) = delete;
 
     // Set before the worker starts: the call that Post() asks for.
     void SetPosted(TCall call);
@@ -81,7 +81,7 @@ private:
     void AwaitAnswer();
     void NotifyListener();
 
-    const TUiWaker Waker;
+    const UiWaker Waker;
     std::atomic<const TCall*> Pending{nullptr};
     std::exception_ptr Failure;           // written by the UI before Served moves on
     std::atomic<std::uint32_t> Served{0}; // calls run so far; the worker waits on it

@@ -4,7 +4,7 @@
 
 TThread::TThread()
     : UiThread(std::this_thread::get_id()),
-      Mailbox(std::make_shared<TSyncMailbox>(CurrentUiWaker())) {}
+      Mailbox(std::make_shared<SyncMailbox>(CurrentUiWaker())) {}
 
 TThread::~TThread() {
     if (!Worker.joinable()) {

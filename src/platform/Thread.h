@@ -24,7 +24,7 @@
 // it is never joined, and the process may end while it still runs.
 //
 // Events: the UI thread learns of queued calls through the UI waker (platform/UiWaker.h) that was
-// installed when the thread object was created; TSyncMailbox explains the hand-off.
+// installed when the thread object was created; SyncMailbox explains the hand-off.
 class TThread : public std::enable_shared_from_this<TThread> {
 public:
     TThread(const TThread&) = delete;
@@ -90,7 +90,7 @@ protected:
 
 private:
     const std::thread::id UiThread;
-    const std::shared_ptr<TSyncMailbox> Mailbox;
+    const std::shared_ptr<SyncMailbox> Mailbox;
     std::function<void()> PostedCall; // kept for a Post on the UI thread itself
     std::atomic<bool> Stop{false};
     std::atomic<std::int32_t> OutcomeCode{0};

@@ -5,16 +5,16 @@
 namespace {
 
 std::mutex WakerLock;
-TUiWaker Waker;
+UiWaker Waker;
 
 } // namespace
 
-void SetUiWaker(TUiWaker waker) {
+void SetUiWaker(UiWaker waker) {
     std::lock_guard lock(WakerLock);
     Waker = std::move(waker);
 }
 
-TUiWaker CurrentUiWaker() {
+UiWaker CurrentUiWaker() {
     std::lock_guard lock(WakerLock);
     return Waker;
 }

@@ -18,11 +18,11 @@
 //     });
 //
 // Tests and benchmarks install their own loop's waker, or none: without a waker, calls are run
-// only by TThread::WaitFor and by a direct TSyncMailbox::ServePending.
-using TUiWaker = std::function<void(std::function<void()> serve)>;
+// only by TThread::WaitFor and by a direct SyncMailbox::ServePending.
+using UiWaker = std::function<void(std::function<void()> serve)>;
 
 // Installs the waker that threads created from now on use. Call it on the UI thread.
-void SetUiWaker(TUiWaker waker);
+void SetUiWaker(UiWaker waker);
 
 // The waker in force (empty when none is installed).
-TUiWaker CurrentUiWaker();
+UiWaker CurrentUiWaker();

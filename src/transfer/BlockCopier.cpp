@@ -13,12 +13,12 @@ bool TargetError(int error) {
     return error == ENOSPC || error == EDQUOT || error == EFBIG || error == EROFS;
 }
 
-class TSystemCopyCalls final : public TCopyCalls {};
+class KernelCopyCalls final : public CopyCalls {};
 
-using TSteady = std::chrono::steady_clock;
+using SteadyTime = std::chrono::steady_clock;
 
-std::int64_t NanosecondsSince(TSteady::time_point start) {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(TSteady::now() - start).count();
+std::int64_t NanosecondsSince(SteadyTime::time_point start) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyTime::now() - start).count();
 }
 
 // sendfile moves at most 0x7ffff000 bytes per call; so does copy_file_range in practice.
@@ -26,50 +26,49 @@ constexpr std::int64_t LargestCall = 0x7ffff000;
 
 } // namespace
 
-ssize_t TCopyCalls::CopyFileRange(int source, int target, std::size_t count) {
+ssize_t CopyCalls::CopyFileRange(int source, int target, std::size_t count) {
     return ::copy_file_range(source, nullptr, target, nullptr, count, 0);
 }
 
-ssize_t TCopyCalls::SendFile(int source, int target, std::size_t count) {
+ssize_t CopyCalls::SendFile(int source, int target, std::size_t count) {
     return ::sendfile(target, source, nullptr, count);
 }
 
-ssize_t TCopyCalls::Read(int source, void* buffer, std::size_t count) {
+ssize_t CopyCalls::Read(int source, void* buffer, std::size_t count) {
     return ::read(source, buffer, count);
 }
 
-ssize_t TCopyCalls::Write(int target, const void* buffer, std::size_t count) {
+ssize_t CopyCalls::Write(int target, const void* buffer, std::size_t count) {
     return ::write(target, buffer, count);
 }
 
-ssize_t TCopyCalls::ReadAt(int fd, void* buffer, std::size_t count, std::int64_t offset) {
+ssize_t CopyCalls::ReadAt(int fd, void* buffer, std::size_t count, std::int64_t offset) {
     return ::pread(fd, buffer, count, offset);
 }
 
-int TCopyCalls::SyncData(int fd) {
+int CopyCalls::SyncData(int fd) {
     return ::fdatasync(fd);
 }
 
-TCopyCalls& SystemCopyCalls() {
-    static TSystemCopyCalls calls;
+CopyCalls& SystemCopyCalls() {
+    static KernelCopyCalls calls;
     return calls;
 }
 
-TBlockCopier::TBlockCopier(TByteObserver* observer, TCopyCalls& calls)
+BlockCopier::BlockCopier(ByteObserver* observer, CopyCalls& calls)
     : Observer(observer), Calls(calls) {
     if (Observer != nullptr) {
-        Chosen = TCopyWay::ReadWrite;
+        Chosen = CopyWay::ReadWrite;
     }
 }
 
 // One call of a kernel way, repeated while a signal interrupts it.
-ssize_t TBlockCopier::KernelCall(TCopyWay way, int source, int target, std::int64_t size) {
+ssize_t BlockCopier::KernelCall(CopyWay way, int source, int target, std::int64_t size) {
     const auto count = static_cast<std::size_t>(std::min(size, PieceLimit));
     for (;;) {
-        const TSteady::time_point start = TSteady::now();
-        const ssize_t n = way == TCopyWay::CopyFileRange
-                              ? Calls.CopyFileRange(source, target, count)
-                              : Calls.SendFile(source, target, count);
+        const SteadyTime::time_point start = SteadyTime::now();
+        const ssize_t n = way == CopyWay::CopyFileRange ? Calls.CopyFileRange(source, target, count)
+                                                        : Calls.SendFile(source, target, count);
         if (n > 0) {
             Measured(n, NanosecondsSince(start));
         }
@@ -79,7 +78,7 @@ ssize_t TBlockCopier::KernelCall(TCopyWay way, int source, int target, std::int6
     }
 }
 
-void TBlockCopier::Measured(std::int64_t bytes, std::int64_t nanoseconds) {
+void BlockCopier::Measured(std::int64_t bytes, std::int64_t nanoseconds) {
     // A piece too quick to time tells only that the source is fast: the next one may be larger.
     const std::int64_t quarter =
         nanoseconds < 1000000
@@ -88,9 +87,9 @@ void TBlockCopier::Measured(std::int64_t bytes, std::int64_t nanoseconds) {
     PieceLimit = std::clamp(quarter, FirstPiece, LargestCall);
 }
 
-TBlockMove TBlockCopier::Move(int source, int target, std::int64_t size, bool moreExpected) {
-    for (TCopyWay way : {TCopyWay::CopyFileRange, TCopyWay::SendFile}) {
-        if (Chosen != TCopyWay::Undecided) {
+BlockMove BlockCopier::Move(int source, int target, std::int64_t size, bool moreExpected) {
+    for (CopyWay way : {CopyWay::CopyFileRange, CopyWay::SendFile}) {
+        if (Chosen != CopyWay::Undecided) {
             break;
         }
         // Nothing has moved yet: any failure, or nothing where bytes should be, is this way
@@ -98,20 +97,20 @@ TBlockMove TBlockCopier::Move(int source, int target, std::int64_t size, bool mo
         const ssize_t n = KernelCall(way, source, target, size);
         if (n > 0 || (n == 0 && !moreExpected)) {
             Chosen = way;
-            TBlockMove rest = n < size ? MoveInKernel(source, target, size - n) : TBlockMove{};
+            BlockMove rest = n < size ? MoveInKernel(source, target, size - n) : BlockMove{};
             rest.Bytes += n;
             return rest;
         }
     }
-    if (Chosen == TCopyWay::Undecided) {
-        Chosen = TCopyWay::ReadWrite;
+    if (Chosen == CopyWay::Undecided) {
+        Chosen = CopyWay::ReadWrite;
     }
-    return Chosen == TCopyWay::ReadWrite ? MoveThroughBuffer(source, target, size)
-                                         : MoveInKernel(source, target, size);
+    return Chosen == CopyWay::ReadWrite ? MoveThroughBuffer(source, target, size)
+                                        : MoveInKernel(source, target, size);
 }
 
-TBlockMove TBlockCopier::MoveInKernel(int source, int target, std::int64_t size) {
-    TBlockMove move;
+BlockMove BlockCopier::MoveInKernel(int source, int target, std::int64_t size) {
+    BlockMove move;
     while (move.Bytes < size) {
         if (move.Bytes > 0 && StopNow()) {
             break; // the window waits: the rest of the block comes with the next start
@@ -129,18 +128,18 @@ TBlockMove TBlockCopier::MoveInKernel(int source, int target, std::int64_t size)
     return move;
 }
 
-TBlockMove TBlockCopier::MoveThroughBuffer(int source, int target, std::int64_t size) {
+BlockMove BlockCopier::MoveThroughBuffer(int source, int target, std::int64_t size) {
     if (!Piece) {
         Piece = std::make_unique_for_overwrite<char[]>(PieceSize);
     }
-    TBlockMove move;
+    BlockMove move;
     while (move.Bytes < size) {
         if (move.Bytes > 0 && StopNow()) {
             break;
         }
         const auto want = static_cast<std::size_t>(
             std::min({size - move.Bytes, static_cast<std::int64_t>(PieceSize), PieceLimit}));
-        const TSteady::time_point start = TSteady::now();
+        const SteadyTime::time_point start = SteadyTime::now();
         const ssize_t got = Calls.Read(source, Piece.get(), want);
         if (got > 0) {
             Measured(got, NanosecondsSince(start));

@@ -7,7 +7,7 @@
 #include <sys/types.h>
 
 // How a job moves its blocks, decided once per job at its first block.
-enum class TCopyWay {
+enum class CopyWay {
     Undecided,
     CopyFileRange, // inside the kernel, file to file (same file system, or one that allows it)
     SendFile,      // inside the kernel, from a file's pages to the target
@@ -15,24 +15,24 @@ enum class TCopyWay {
 };
 
 // What one block's move came to.
-struct TBlockMove {
+struct BlockMove {
     std::int64_t Bytes = 0;   // bytes now in the target, from the source's position on
     int Error = 0;            // the system's error number when the move stopped on one, else 0
     bool WriteFailed = false; // the error (or a write that took nothing) was the target's
 };
 
 // Sees every byte that passes on the read/write way, in order.
-class TByteObserver {
+class ByteObserver {
 public:
     virtual void Observe(const char* bytes, std::size_t size) = 0;
 
 protected:
-    ~TByteObserver() = default;
+    ~ByteObserver() = default;
 };
 
 // The system calls a copier makes, each at the descriptors' own positions and answering as the
 // system call does (-1 with errno set on a failure). Tests put in calls that fail.
-class TCopyCalls {
+class CopyCalls {
 public:
     virtual ssize_t CopyFileRange(int source, int target, std::size_t count);
     virtual ssize_t SendFile(int source, int target, std::size_t count);
@@ -44,11 +44,11 @@ public:
     virtual int SyncData(int fd);
 
 protected:
-    ~TCopyCalls() = default;
+    ~CopyCalls() = default;
 };
 
 // The system's own calls; one object for the whole program.
-TCopyCalls& SystemCopyCalls();
+CopyCalls& SystemCopyCalls();
 
 // Moves blocks from a source descriptor's position to a target descriptor's position, both of
 // which it advances. It tries copy_file_range, then sendfile, then read/write at the first
@@ -56,16 +56,16 @@ TCopyCalls& SystemCopyCalls();
 // before it has moved anything, whatever its error (a sandbox answers EPERM, a network file system
 // EACCES or ENOTTY), leaves the copy to the next way; one that fails after bytes have moved fails
 // the copy. With an observer it always reads and writes, so that the observer sees the bytes.
-class TBlockCopier final {
+class BlockCopier final {
 public:
     static constexpr std::size_t PieceSize = 256 * 1024;
 
-    explicit TBlockCopier(TByteObserver* observer = nullptr, TCopyCalls& calls = SystemCopyCalls());
+    explicit BlockCopier(ByteObserver* observer = nullptr, CopyCalls& calls = SystemCopyCalls());
 
     // Moves up to `size` bytes; fewer at the source's end or on an error. `moreExpected` says that
     // the source should hold more bytes: a kernel way that answers nothing at the first block is
     // then taken as refused, not as the end of the file.
-    TBlockMove Move(int source, int target, std::int64_t size, bool moreExpected);
+    BlockMove Move(int source, int target, std::int64_t size, bool moreExpected);
 
     // A block moves in pieces of what the source delivers in about a quarter of a second at the
     // rate the pieces before it took; between two pieces `stopped` is asked, and a block stops
@@ -74,20 +74,20 @@ public:
     void StopWhen(std::function<bool()> stopped) { Stopped = std::move(stopped); }
     static constexpr std::int64_t FirstPiece = 64 * 1024;
 
-    TCopyWay Way() const { return Chosen; }
-    TCopyCalls& SystemCalls() const { return Calls; }
+    CopyWay Way() const { return Chosen; }
+    CopyCalls& SystemCalls() const { return Calls; }
 
 private:
-    ssize_t KernelCall(TCopyWay way, int source, int target, std::int64_t size);
+    ssize_t KernelCall(CopyWay way, int source, int target, std::int64_t size);
     // Learns the source's rate from a piece of `bytes` that took `nanoseconds`.
     void Measured(std::int64_t bytes, std::int64_t nanoseconds);
     bool StopNow() const { return Stopped && Stopped(); }
-    TBlockMove MoveInKernel(int source, int target, std::int64_t size);
-    TBlockMove MoveThroughBuffer(int source, int target, std::int64_t size);
+    BlockMove MoveInKernel(int source, int target, std::int64_t size);
+    BlockMove MoveThroughBuffer(int source, int target, std::int64_t size);
 
-    TByteObserver* const Observer;
-    TCopyCalls& Calls;
-    TCopyWay Chosen = TCopyWay::Undecided;
+    ByteObserver* const Observer;
+    CopyCalls& Calls;
+    CopyWay Chosen = CopyWay::Undecided;
     std::function<bool()> Stopped;
     std::int64_t PieceLimit = FirstPiece;
     std::unique_ptr<char[]> Piece;

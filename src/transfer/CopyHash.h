@@ -8,23 +8,23 @@
 struct XXH3_state_s;
 
 // A running XXH3-128 hash of a file's bytes in order, fed by the copy as the bytes pass.
-class TCopyHash final : public TByteObserver {
+class CopyHash final : public ByteObserver {
 public:
-    struct TDigest {
+    struct Checksum {
         std::uint64_t Low = 0;
         std::uint64_t High = 0;
-        bool operator==(const TDigest&) const = default;
+        bool operator==(const Checksum&) const = default;
     };
 
-    TCopyHash();
-    ~TCopyHash();
-    TCopyHash(const TCopyHash&) = delete;
-    TCopyHash& operator=(const TCopyHash&) = delete;
+    CopyHash();
+    ~CopyHash();
+    CopyHash(const CopyHash&) = delete;
+    CopyHash& operator=(const CopyHash&) = delete;
 
     void Observe(const char* bytes, std::size_t size) override;
     // Starts again, as a hash of no bytes.
     void Reset();
-    TDigest Digest() const;
+    Checksum Digest() const;
 
 private:
     XXH3_state_s* State;
@@ -35,14 +35,14 @@ private:
 // of a read that failed, ENODATA for a file that ended early, or ECANCELED when told to stop.
 // The reads go through `calls`.
 template <typename TProgress>
-int HashRange(TCopyCalls& calls, int fd, std::int64_t offset, std::int64_t size, TCopyHash& hash,
+int HashRange(CopyCalls& calls, int fd, std::int64_t offset, std::int64_t size, CopyHash& hash,
               TProgress progress);
 
-int HashRangeWith(TCopyCalls& calls, int fd, std::int64_t offset, std::int64_t size,
-                  TCopyHash& hash, bool (*progress)(void*, std::int64_t), void* context);
+int HashRangeWith(CopyCalls& calls, int fd, std::int64_t offset, std::int64_t size, CopyHash& hash,
+                  bool (*progress)(void*, std::int64_t), void* context);
 
 template <typename TProgress>
-int HashRange(TCopyCalls& calls, int fd, std::int64_t offset, std::int64_t size, TCopyHash& hash,
+int HashRange(CopyCalls& calls, int fd, std::int64_t offset, std::int64_t size, CopyHash& hash,
               TProgress progress) {
     return HashRangeWith(
         calls, fd, offset, size, hash,

@@ -6,8 +6,8 @@
 
 std::shared_ptr<TDownloadThread>
 TDownloadThread::Create(std::string sourceName, std::string targetName, std::int32_t blockSize,
-                        std::int32_t speedLimit, std::int32_t compensation, TTransferForm& form,
-                        TClock& clock, TJobOptions options) {
+                        std::int32_t speedLimit, std::int32_t compensation, TransferForm& form,
+                        TimeSource& clock, JobOptions options) {
     std::shared_ptr<TDownloadThread> job(
         new TDownloadThread(std::move(sourceName), std::move(targetName), blockSize, speedLimit,
                             compensation, form, clock, options));
@@ -17,12 +17,11 @@ TDownloadThread::Create(std::string sourceName, std::string targetName, std::int
 
 TDownloadThread::TDownloadThread(std::string sourceName, std::string targetName,
                                  std::int32_t blockSize, std::int32_t speedLimit,
-                                 std::int32_t compensation, TTransferForm& form, TClock& clock,
-                                 TJobOptions options)
-    : TTransferState(InitialBlockSize(blockSize, speedLimit), speedLimit, compensation),
+                                 std::int32_t compensation, TransferForm& form, TimeSource& clock,
+                                 JobOptions options)
+    : TransferState(InitialBlockSize(blockSize, speedLimit), speedLimit, compensation),
       SourceName(std::move(sourceName)), TargetName(std::move(targetName)), Options(options),
-      Form(form), Clock(clock),
-      SourceHash(options.Verify ? std::make_unique<TCopyHash>() : nullptr),
+      Form(form), Clock(clock), SourceHash(options.Verify ? std::make_unique<CopyHash>() : nullptr),
       Copier(SourceHash.get(), options.Calls != nullptr ? *options.Calls : SystemCopyCalls()) {
     SetPosted([this] { Form.TransferProgress(*this); });
     Copier.StopWhen([this] { return StopRequested(); });

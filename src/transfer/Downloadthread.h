@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/BufferedFile.h"
 #include "platform/Clock.h"
+#include "platform/FileStream.h"
 #include "platform/Thread.h"
 #include "transfer/BlockCopier.h"
 #include "transfer/CopyHash.h"
@@ -24,7 +24,7 @@
 // Start and finish hold the worker until the UI thread has run them. Progress is posted: the
 // worker goes on copying, posts made before the UI thread runs TransferProgress are one, and
 // TransferProgress then reads the newest position from Sample(); it always runs before the
-// finish (TJobOptions::WaitForProgress makes it wait as the others do).
+// finish (JobOptions::WaitForProgress makes it wait as the others do).
 //
 // The window creates the job and keeps the std::shared_ptr; the worker holds its own reference
 // until it has ended, so the window may drop the job whenever it likes, also inside
@@ -32,9 +32,9 @@
 // job's notifications meanwhile and answers the outcome; or WaitFor(timeLimit) and, when that
 // answers false (the worker hangs in a read), LetGo().
 //
-// The counters shared with the window's tick are TTransferState's; see there for the tick. The
+// The counters shared with the window's tick are TransferState's; see there for the tick. The
 // outcome is Outcome() (a TransferOutcome) and its detail Detail() once the job has reported.
-class TDownloadThread final : public TThread, public TTransferState {
+class TDownloadThread final : public TThread, public TransferState {
 public:
     // Sets the job up (initial block size) and only then starts its worker. blockSize,
     // speedLimit and compensation are the window's BlockSize, SpeedLimit and SpeedCompensation;
@@ -42,13 +42,13 @@ public:
     // TransferFinished.
     static std::shared_ptr<TDownloadThread> Create(std::string sourceName, std::string targetName,
                                                    std::int32_t blockSize, std::int32_t speedLimit,
-                                                   std::int32_t compensation, TTransferForm& form,
-                                                   TClock& clock = SystemClock(),
-                                                   TJobOptions options = {});
+                                                   std::int32_t compensation, TransferForm& form,
+                                                   TimeSource& clock = SystemClock(),
+                                                   JobOptions options = {});
     ~TDownloadThread() override;
 
     // The bytes that would be copied again from a target that is already there (more with
-    // TJobOptions::ResumeMargin).
+    // JobOptions::ResumeMargin).
     static constexpr std::int64_t ResumeMargin = 65536;
     // The bytes before the resume offset that must match the source's for a target to be taken
     // as a partial copy of it (fewer when fewer lie before it).
@@ -56,18 +56,18 @@ public:
 
     const std::string SourceName;
     const std::string TargetName;
-    const TJobOptions Options;
+    const JobOptions Options;
 
     // Why the job ended as it did. Read it in TransferFinished or after WaitFor has answered the
     // worker's end; its Restarted already in TransferStarted.
-    const TTransferDetail& Detail() const { return JobDetail; }
+    const TransferDetail& Detail() const { return JobDetail; }
     // The way the blocks moved (decided at the first block). Read it where Detail() may be read.
-    TCopyWay CopyWay() const { return Copier.Way(); }
+    CopyWay Way() const { return Copier.Way(); }
 
 private:
     TDownloadThread(std::string sourceName, std::string targetName, std::int32_t blockSize,
-                    std::int32_t speedLimit, std::int32_t compensation, TTransferForm& form,
-                    TClock& clock, TJobOptions options);
+                    std::int32_t speedLimit, std::int32_t compensation, TransferForm& form,
+                    TimeSource& clock, JobOptions options);
 
     void Execute() override;
     void RunTransfer();
@@ -96,16 +96,16 @@ private:
     void NotifyProgress();
     void NotifyFinished();
 
-    TTransferForm& Form;
-    TClock& Clock;
-    TBufferedFile SourceFile;
-    TBufferedFile TargetFile;
+    TransferForm& Form;
+    TimeSource& Clock;
+    FileStream SourceFile;
+    FileStream TargetFile;
     struct stat SourceStatus {};
-    bool CreatedTarget = false;            // the target did not exist before this job opened it
-    bool SparseSource = false;             // the source has holes, which the copy keeps
-    std::int64_t TargetHeld = 0;           // the target's size when the copy began
-    std::unique_ptr<TCopyHash> SourceHash; // with Verify: the source's bytes, in order
-    TBlockCopier Copier;
-    TPacer Pacer;
-    TTransferDetail JobDetail;
+    bool CreatedTarget = false;           // the target did not exist before this job opened it
+    bool SparseSource = false;            // the source has holes, which the copy keeps
+    std::int64_t TargetHeld = 0;          // the target's size when the copy began
+    std::unique_ptr<CopyHash> SourceHash; // with Verify: the source's bytes, in order
+    BlockCopier Copier;
+    RatePacer Pacer;
+    TransferDetail JobDetail;
 };

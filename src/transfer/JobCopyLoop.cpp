@@ -24,7 +24,7 @@ TransferOutcome TDownloadThread::CopyBlocks() {
 // One pass from the position the opening found to the end of the data; nothing when the source
 // changed while it was copied and the copy starts over.
 std::optional<TransferOutcome> TDownloadThread::CopyPass() {
-    TTransferSample counters = Sample();
+    TransferSample counters = Sample();
     std::int64_t position = counters.Position;
     if (SourceHash && !HashEarlierPart(position)) {
         return CloseFiles(StopRequested() ? TransferOutcome::Paused : TransferOutcome::ReadError);
@@ -48,8 +48,8 @@ std::optional<TransferOutcome> TDownloadThread::CopyPass() {
                 blockSize = std::min(blockSize, dataEnd - position);
             }
         }
-        const TBlockMove move = Copier.Move(SourceFile.Descriptor(), TargetFile.Descriptor(),
-                                            blockSize, position < counters.TotalSize);
+        const BlockMove move = Copier.Move(SourceFile.Descriptor(), TargetFile.Descriptor(),
+                                           blockSize, position < counters.TotalSize);
         if (move.Bytes == 0 && !move.WriteFailed) {
             if (move.Error != 0) {
                 return EndOfData(move.Error);
@@ -80,13 +80,13 @@ std::optional<TransferOutcome> TDownloadThread::CopyPass() {
 // begins here, and then `dataEnd` is where that data ends).
 std::int64_t TDownloadThread::SkipHole(std::int64_t position, std::int64_t totalSize,
                                        std::int64_t& dataEnd) {
-    const TDataRegion region = DataFrom(SourceFile.Descriptor(), position, totalSize);
+    const DataRegion region = DataFrom(SourceFile.Descriptor(), position, totalSize);
     dataEnd = region.End;
     const std::int64_t hole = region.Start - position;
-    if (hole <= 0 || !SourceFile.Seek(region.Start, TSeekOrigin::Begin) ||
-        !TargetFile.Seek(region.Start, TSeekOrigin::Begin)) {
-        SourceFile.Seek(position, TSeekOrigin::Begin);
-        TargetFile.Seek(position, TSeekOrigin::Begin);
+    if (hole <= 0 || !SourceFile.Seek(region.Start, SeekOrigin::Begin) ||
+        !TargetFile.Seek(region.Start, SeekOrigin::Begin)) {
+        SourceFile.Seek(position, SeekOrigin::Begin);
+        TargetFile.Seek(position, SeekOrigin::Begin);
         return 0;
     }
     if (SourceHash) {
@@ -244,7 +244,7 @@ TransferOutcome TDownloadThread::VerifyTarget(std::int64_t totalSize) {
         return TransferOutcome::WriteError;
     }
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-    TCopyHash target;
+    CopyHash target;
     const int error =
         HashRange(Copier.SystemCalls(), fd, 0, totalSize, target, [this](std::int64_t done) {
             CountVerified(done);

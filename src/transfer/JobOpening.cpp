@@ -50,10 +50,10 @@ bool TDownloadThread::PlaceCopy(std::int64_t totalSize, std::int64_t targetSize)
         return Fail(TransferReason::NoRoom, ENOSPC, TargetName);
     }
     // A target that stood elsewhere would be written at the wrong offset.
-    if (!SourceFile.Seek(position, TSeekOrigin::Begin)) {
+    if (!SourceFile.Seek(position, SeekOrigin::Begin)) {
         return Fail(TransferReason::SourceOpen, SourceFile.LastError(), SourceName);
     }
-    if (!TargetFile.Seek(position, TSeekOrigin::Begin)) {
+    if (!TargetFile.Seek(position, SeekOrigin::Begin)) {
         return Fail(TransferReason::TargetOpen, TargetFile.LastError(), TargetName);
     }
     StartCounting(totalSize, position);
@@ -72,7 +72,7 @@ bool TDownloadThread::OpenSource(std::int64_t& totalSize) {
         return Fail(TransferReason::SourceNotFile, 0, SourceName);
     }
     struct stat opened {};
-    if (!SourceFile.Open(SourceName, TFileMode::Read) || !SourceFile.Status(opened)) {
+    if (!SourceFile.Open(SourceName, FileMode::Read) || !SourceFile.Status(opened)) {
         return Fail(TransferReason::SourceOpen, SourceFile.LastError(), SourceName);
     }
     if (!S_ISREG(opened.st_mode)) {
@@ -96,7 +96,7 @@ bool TDownloadThread::OpenTarget(std::int64_t& targetSize) {
         return Fail(TransferReason::TargetIsSource, 0, TargetName);
     }
     CreatedTarget = !exists && errno == ENOENT;
-    if (!TargetFile.Open(TargetName, TFileMode::Keep)) {
+    if (!TargetFile.Open(TargetName, FileMode::Keep)) {
         return Fail(TransferReason::TargetOpen, TargetFile.LastError(), TargetName);
     }
     struct stat opened {};

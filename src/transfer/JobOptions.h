@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-class TCopyCalls;
+class CopyCalls;
 
 // What the creator of a transfer job chooses beyond the files and the pacing.
-struct TJobOptions {
+struct JobOptions {
     // After a completed copy, read the target back from the disk and compare it with the source.
     bool Verify = false;
     // Hold the worker in every progress notification until the UI thread has run it, instead of
@@ -18,5 +18,5 @@ struct TJobOptions {
     // its source, so nothing of the target can be trusted.
     bool FromStart = false;
     // The system calls that move the blocks; none: the system's own. Must outlive the job.
-    TCopyCalls* Calls = nullptr;
+    CopyCalls* Calls = nullptr;
 };

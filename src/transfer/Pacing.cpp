@@ -11,8 +11,8 @@ std::int64_t PacingDelay(std::int32_t blockSize, std::int32_t activeLimit,
     return BlockTargetMs(blockSize, activeLimit) - compensation - elapsedMs;
 }
 
-std::int64_t TPacer::BlockDone(std::int64_t startMs, std::int64_t endMs, std::int32_t blockSize,
-                               std::int32_t activeLimit, std::int32_t compensation) {
+std::int64_t RatePacer::BlockDone(std::int64_t startMs, std::int64_t endMs, std::int32_t blockSize,
+                                  std::int32_t activeLimit, std::int32_t compensation) {
     const std::int64_t targetMs = BlockTargetMs(blockSize, activeLimit);
     const std::int64_t dueMs = BaseMs + PacedBytes * 1000 / activeLimit;
     if (!Running || startMs - (dueMs - compensation) > targetMs) {

@@ -22,7 +22,7 @@ std::int64_t BlockTargetMs(std::int32_t blockSize, std::int32_t activeLimit);
 //
 // No sleep is longer than the block's target time at the limit (rounded up to a whole
 // millisecond), whatever the compensation.
-class TPacer final {
+class RatePacer final {
 public:
     // A new limit is in force: the account starts again at the next block.
     void Restart() { Running = false; }

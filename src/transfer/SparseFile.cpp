@@ -30,8 +30,8 @@ bool IsSparse(const struct stat& status) {
     return static_cast<std::int64_t>(status.st_blocks) * 512 < status.st_size;
 }
 
-TDataRegion DataFrom(int fd, std::int64_t offset, std::int64_t size) {
-    TDataRegion region{offset, size};
+DataRegion DataFrom(int fd, std::int64_t offset, std::int64_t size) {
+    DataRegion region{offset, size};
     const off_t start = ::lseek(fd, offset, SEEK_DATA);
     if (start < 0) {
         region.Start = errno == ENXIO ? size : offset;

@@ -13,11 +13,11 @@ bool IsSparse(const struct stat& status);
 // Where the data that `fd` holds at or after `offset` begins (the file's `size` when only a hole
 // is left), and where that data ends (the next hole). Both `offset` where the file system cannot
 // tell holes. The file's position is left at `offset`.
-struct TDataRegion {
+struct DataRegion {
     std::int64_t Start = 0;
     std::int64_t End = 0;
 };
-TDataRegion DataFrom(int fd, std::int64_t offset, std::int64_t size);
+DataRegion DataFrom(int fd, std::int64_t offset, std::int64_t size);
 
 // Room on the disk that the file holds from `offset` on, a reservation beyond its end included:
 // what is left of its allocated blocks once the data before `offset` is counted off.

@@ -13,7 +13,7 @@ class TDownloadThread;
 // keeps waiting), may create the next job, and may drop its reference to this job; it must not wait
 // for this job (WaitFor would throw). After TransferFinished has returned, the job never touches
 // its receiver again.
-class TTransferForm {
+class TransferForm {
 public:
     // Both files are open and positioned: SourceName, TargetName and the sample's TotalSize and
     // Position are set.
@@ -24,8 +24,8 @@ public:
     virtual void TransferFinished(TransferOutcome outcome) = 0;
 
 protected:
-    TTransferForm() = default;
-    TTransferForm(const TTransferForm&) = default;
-    TTransferForm& operator=(const TTransferForm&) = default;
-    ~TTransferForm() = default;
+    TransferForm() = default;
+    TransferForm(const TransferForm&) = default;
+    TransferForm& operator=(const TransferForm&) = default;
+    ~TransferForm() = default;
 };

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-std::string TTransferDetail::ErrorText() const {
+std::string TransferDetail::ErrorText() const {
     if (Error == 0) {
         return {};
     }

@@ -30,7 +30,7 @@ enum class TransferReason : std::int32_t {
 };
 
 // The outcome's detail, set before the job's finish notification.
-struct TTransferDetail {
+struct TransferDetail {
     TransferReason Reason = TransferReason::None;
     int Error = 0;           // the system's error number behind the reason, 0 when none
     std::string Path;        // the file the reason concerns (source or target), as bytes

@@ -8,11 +8,11 @@
 
 namespace {
 
-using TLimits = std::numeric_limits<std::int32_t>;
+using Int32Limits = std::numeric_limits<std::int32_t>;
 
 std::int32_t Saturated(std::int64_t value) {
     return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(value, TLimits::min(), TLimits::max()));
+        std::clamp<std::int64_t>(value, Int32Limits::min(), Int32Limits::max()));
 }
 
 std::int32_t Nudged(std::int32_t compensation, int step) {
@@ -21,13 +21,13 @@ std::int32_t Nudged(std::int32_t compensation, int step) {
 
 } // namespace
 
-TTransferState::TTransferState(std::int32_t blockSize, std::int32_t speedLimit,
-                               std::int32_t compensation)
+TransferState::TransferState(std::int32_t blockSize, std::int32_t speedLimit,
+                             std::int32_t compensation)
     : RequestedLimit(speedLimit), ActiveLimit(speedLimit), BlockSize(blockSize),
       Compensation(compensation) {}
 
 template <typename StateT, typename SampleT, typename Each>
-void TTransferState::PairCounters(StateT& state, SampleT& sample, Each each) {
+void TransferState::PairCounters(StateT& state, SampleT& sample, Each each) {
     each(state.Position, sample.Position);
     each(state.TotalSize, sample.TotalSize);
     each(state.TickBytes, sample.TickBytes);
@@ -44,33 +44,33 @@ void TTransferState::PairCounters(StateT& state, SampleT& sample, Each each) {
     each(state.CheckedBytes, sample.CheckedBytes);
 }
 
-TTransferSample TTransferState::Sample() const {
+TransferSample TransferState::Sample() const {
     std::lock_guard lock(StateLock);
     return SampleLocked();
 }
 
-TTransferSample TTransferState::SampleLocked() const {
-    TTransferSample sample;
+TransferSample TransferState::SampleLocked() const {
+    TransferSample sample;
     PairCounters(*this, sample, [](const auto& field, auto& shown) { shown = field; });
     return sample;
 }
 
-void TTransferState::Preset(const TTransferSample& values) {
+void TransferState::Preset(const TransferSample& values) {
     std::lock_guard lock(StateLock);
     PairCounters(*this, values, [](auto& field, const auto& value) { field = value; });
     History.fill(values.AverageSpeed);
 }
 
-std::unique_lock<std::mutex> TTransferState::HoldWorker() {
+std::unique_lock<std::mutex> TransferState::HoldWorker() {
     return std::unique_lock(WorkerGate);
 }
 
-void TTransferState::PreparePendingBlockLocked(std::int64_t size) {
+void TransferState::PreparePendingBlockLocked(std::int64_t size) {
     const std::int32_t pendingSize = ClampBlockSize(size);
     PendingSize = pendingSize == BlockSize ? 0 : pendingSize;
 }
 
-TTransferSample TTransferState::Exchange(std::int32_t speedLimit) {
+TransferSample TransferState::Exchange(std::int32_t speedLimit) {
     std::lock_guard lock(StateLock);
     if (speedLimit != ActiveLimit) {
         RequestedLimit = speedLimit;
@@ -102,7 +102,7 @@ TTransferSample TTransferState::Exchange(std::int32_t speedLimit) {
     return SampleLocked();
 }
 
-void TTransferState::StartCounting(std::int64_t totalSize, std::int64_t position) {
+void TransferState::StartCounting(std::int64_t totalSize, std::int64_t position) {
     std::lock_guard lock(StateLock);
     TotalSize = totalSize;
     Position = position;
@@ -110,12 +110,12 @@ void TTransferState::StartCounting(std::int64_t totalSize, std::int64_t position
     AverageSpeed = 0;
 }
 
-void TTransferState::BoundCompensationLocked() {
+void TransferState::BoundCompensationLocked() {
     const std::int64_t targetMs = BlockTargetMs(BlockSize, ActiveLimit);
     Compensation = Saturated(std::clamp<std::int64_t>(Compensation, -targetMs, targetMs));
 }
 
-bool TTransferState::TakeOverLimit(TPacer& pacer) {
+bool TransferState::TakeOverLimit(RatePacer& pacer) {
     { const std::lock_guard gate(WorkerGate); }
     std::lock_guard lock(StateLock);
     if (RequestedLimit != ActiveLimit) {
@@ -129,7 +129,7 @@ bool TTransferState::TakeOverLimit(TPacer& pacer) {
     return ActiveLimit > 0;
 }
 
-std::int32_t TTransferState::SwapPendingBlock() {
+std::int32_t TransferState::SwapPendingBlock() {
     std::lock_guard lock(StateLock);
     if (PendingSize != 0) {
         BlockSize = PendingSize;
@@ -138,13 +138,13 @@ std::int32_t TTransferState::SwapPendingBlock() {
     return BlockSize;
 }
 
-void TTransferState::CountCopied(std::int64_t bytes) {
+void TransferState::CountCopied(std::int64_t bytes) {
     std::lock_guard lock(StateLock);
     Position += bytes;
     TickBytes += bytes;
 }
 
-std::int64_t TTransferState::NextDelay(TPacer& pacer, std::int64_t startMs, std::int64_t endMs) {
+std::int64_t TransferState::NextDelay(RatePacer& pacer, std::int64_t startMs, std::int64_t endMs) {
     std::lock_guard lock(StateLock);
     BoundCompensationLocked();
     const std::int64_t delay =
@@ -153,7 +153,7 @@ std::int64_t TTransferState::NextDelay(TPacer& pacer, std::int64_t startMs, std:
     return delay;
 }
 
-bool TTransferState::FinishCounting() {
+bool TransferState::FinishCounting() {
     std::lock_guard lock(StateLock);
     if (Position != TotalSize) {
         return false;
@@ -167,13 +167,13 @@ bool TTransferState::FinishCounting() {
     return true;
 }
 
-void TTransferState::CountVerified(std::int64_t bytes) {
+void TransferState::CountVerified(std::int64_t bytes) {
     std::lock_guard lock(StateLock);
     Verifying = true;
     VerifiedBytes = bytes;
 }
 
-void TTransferState::CountChecked(std::int64_t bytes, std::int64_t done) {
+void TransferState::CountChecked(std::int64_t bytes, std::int64_t done) {
     std::lock_guard lock(StateLock);
     TickBytes += bytes;
     CheckingStart = done >= 0;

@@ -10,7 +10,7 @@
 // The shared counters of a transfer job, as one consistent copy.
 //
 // Counts of bytes are 64-bit: a local copy moves more than 2 GiB in one tick.
-struct TTransferSample {
+struct TransferSample {
     std::int64_t Position = 0;     // next byte to copy, in both files
     std::int64_t TotalSize = 0;    // the source's size, taken when it is opened
     std::int64_t TickBytes = 0;    // bytes copied since the last tick
@@ -34,23 +34,23 @@ struct TTransferSample {
 //
 // The tick, on the UI thread, while a copy runs:
 //
-//     const TTransferSample now = job.Exchange(SpeedLimit);
+//     const TransferSample now = job.Exchange(SpeedLimit);
 //     BlockSize = now.BlockSize;                  // keep the tuned values for the next job
 //     SpeedCompensation = now.Compensation;
 //     ... show now.Position, now.TotalSize, now.AverageSpeed ...
 //
 // Anything else that only shows the counters (a notification, the queue's save) takes Sample().
-class TTransferState {
+class TransferState {
 public:
     static constexpr int HistorySlots = 20;
 
-    TTransferState() = default;
-    TTransferState(std::int32_t blockSize, std::int32_t speedLimit, std::int32_t compensation);
-    TTransferState(const TTransferState&) = delete;
-    TTransferState& operator=(const TTransferState&) = delete;
+    TransferState() = default;
+    TransferState(std::int32_t blockSize, std::int32_t speedLimit, std::int32_t compensation);
+    TransferState(const TransferState&) = delete;
+    TransferState& operator=(const TransferState&) = delete;
 
     // The counters as they stand, without measuring.
-    TTransferSample Sample() const;
+    TransferSample Sample() const;
 
     // The tick's exchange: posts `speedLimit` when it is not the limit in force (the worker takes
     // it over before its next block), then measures: moves the tick's bytes into the history,
@@ -62,11 +62,11 @@ public:
     // few bytes short and one of seven runs over by nearly a block, and counting either as a miss
     // would pull the rate to six and a half blocks a second. Under a limit it is kept within plus
     // or minus the block's target time, beyond which it could only stretch or cancel every sleep.
-    TTransferSample Exchange(std::int32_t speedLimit);
+    TransferSample Exchange(std::int32_t speedLimit);
 
     // For tests: sets every counter as a running copy would have left it between two ticks. An
     // AverageSpeed other than 0 fills the history with it.
-    void Preset(const TTransferSample& values);
+    void Preset(const TransferSample& values);
 
     // For tests: while the lock answered is held, the worker stops at its next take-over of the
     // limit, before its next block. Sample() and Exchange() go on meanwhile.
@@ -77,13 +77,13 @@ protected:
     void StartCounting(std::int64_t totalSize, std::int64_t position);
     // Takes over a limit that the tick has posted (and restarts the pacer's account for it);
     // answers whether a limit is in force.
-    bool TakeOverLimit(TPacer& pacer);
+    bool TakeOverLimit(RatePacer& pacer);
     // Puts a waiting block size in force; answers the block size in force.
     std::int32_t SwapPendingBlock();
     void CountCopied(std::int64_t bytes);
     // The sleep after a paced block that ran from `startMs` to `endMs`, recorded as LastDelay. The
     // compensation is first brought within plus or minus the block's target time.
-    std::int64_t NextDelay(TPacer& pacer, std::int64_t startMs, std::int64_t endMs);
+    std::int64_t NextDelay(RatePacer& pacer, std::int64_t startMs, std::int64_t endMs);
     // At the end of the data: true when the position reached the size, and then the counters go
     // back to 0 for the last sampling.
     bool FinishCounting();
@@ -97,7 +97,7 @@ private:
     // prepares none when that is the block in force. The worker takes it before its next read.
     void PreparePendingBlockLocked(std::int64_t size);
     void BoundCompensationLocked();
-    TTransferSample SampleLocked() const;
+    TransferSample SampleLocked() const;
     // Calls `each(field, shown)` for every counter the state keeps and the sample shows, so that
     // taking a sample and presetting one go over the same counters.
     template <typename StateT, typename SampleT, typename Each>

@@ -308,9 +308,9 @@ private:
     void ShowStatus(const QString& text) override;
     void CloseWindow() override;
     void NotifyDesktop(const QString& text) override;
-    void ShowLauncherProgress(const TTransferSample& sample);
+    void ShowLauncherProgress(const TransferSample& sample);
     // An unattended run on a terminal: the tick's figures as its status line.
-    void ShowTerminalProgress(const TTransferSample& sample);
+    void ShowTerminalProgress(const TransferSample& sample);
 
     // Speed-limit control (SpeedLimitControl.cpp)
     void BindSpeedLimitControl();

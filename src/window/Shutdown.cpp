@@ -1,6 +1,6 @@
 // The end of the run. However the program ends (the window closed by the user, "Выход", the
 // automatic close, a signal, a requested end), OnDestroy runs once for the window OnCreate made.
-#include "platform/BufferedFile.h"
+#include "platform/FileStream.h"
 #include "platform/registry/Registry.h"
 #include "window/Mainwnd.h"
 

@@ -43,7 +43,7 @@ void TMainWndForm::UpdateValues(QObject*) {
     }
     ServerIcon->setPixmap(IconList[IconFrame]);
 
-    const TTransferSample sample = Control.Tick();
+    const TransferSample sample = Control.Tick();
     ShowLauncherProgress(sample);
     ShowTerminalProgress(sample);
     const std::int64_t speed = sample.AverageSpeed; // bytes per tick, that is per second
@@ -64,7 +64,7 @@ void TMainWndForm::UpdateValues(QObject*) {
 }
 
 // The last tick of a completed file comes after its copy: nothing is copied then.
-void TMainWndForm::ShowLauncherProgress(const TTransferSample& sample) {
+void TMainWndForm::ShowLauncherProgress(const TransferSample& sample) {
     if (Control.Phase() != TransferPhase::Copying) {
         Launcher.Hide();
         return;
@@ -74,7 +74,7 @@ void TMainWndForm::ShowLauncherProgress(const TTransferSample& sample) {
                       : 0.0);
 }
 
-void TMainWndForm::ShowTerminalProgress(const TTransferSample& sample) {
+void TMainWndForm::ShowTerminalProgress(const TransferSample& sample) {
     const std::int32_t width = Prompter.StatusWidth();
     if (width <= 0 || Control.Phase() != TransferPhase::Copying) {
         return;

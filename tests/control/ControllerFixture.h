@@ -37,7 +37,7 @@ struct RecordingDisplay final : TransferDisplay {
     std::int64_t Total = 100; // the bar's range and position
     std::int64_t Position = 0;
     bool Ticking = false;
-    std::optional<TTransferSample> LastTick; // the last tick shown outside the timer
+    std::optional<TransferSample> LastTick; // the last tick shown outside the timer
     int QueueEmptyShown = 0;
     std::optional<bool> NextFileAvailable;
     int Closed = 0;
@@ -168,7 +168,7 @@ struct ControllerFixture : CopyFolder {
     TransferController Control{Values, Queue, Prompts, Display};
     // Each block's progress reaches the controller before the next block, so a test can stop the
     // copy at a position it has seen.
-    const bool StepsThroughBlocks = (Control.JobOptions.WaitForProgress = true);
+    const bool StepsThroughBlocks = (Control.NewJobOptions.WaitForProgress = true);
 };
 
 // What disagrees with the phase, one line per item; empty when everything agrees. The phase's

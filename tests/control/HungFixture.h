@@ -7,7 +7,7 @@
 #include <thread>
 
 struct HeldWorkers {
-    THeldClock Clock; // outlives the controller and so every job
+    HeldClock Clock; // outlives the controller and so every job
 };
 
 // A controller whose jobs hang after their first block, as in a read from a share that stopped

@@ -15,8 +15,8 @@ namespace {
 const QString ReadErrorBox =
     QStringLiteral("Ошибка при чтении файла, попробуйте нажать кнопку \"Продолжить\"");
 
-TTransferDetail Detail(TransferReason reason, int error = 0, std::string path = {}) {
-    TTransferDetail detail;
+TransferDetail Detail(TransferReason reason, int error = 0, std::string path = {}) {
+    TransferDetail detail;
     detail.Reason = reason;
     detail.Error = error;
     detail.Path = std::move(path);
@@ -66,7 +66,7 @@ private slots:
         QFETCH(int, error);
         QFETCH(QString, status);
         QFETCH(QString, log);
-        const TTransferDetail detail =
+        const TransferDetail detail =
             Detail(static_cast<TransferReason>(reason), error, "/mnt/share/a.bin");
         QCOMPARE(WithReason(QStringLiteral("ошибка чтения"), detail), status);
         QCOMPARE(LogLine(QStringLiteral("Ошибка"), detail), log);
@@ -74,7 +74,7 @@ private slots:
 
     // The room that is missing, in the size text of the window.
     void NoRoomTellsTheSizes() {
-        TTransferDetail detail = Detail(TransferReason::NoRoom, 0, "/home/u/film.avi");
+        TransferDetail detail = Detail(TransferReason::NoRoom, 0, "/home/u/film.avi");
         detail.Needed = 10240LL * 1024 * 1024;
         detail.Free = 3072LL * 1024 * 1024;
         QCOMPARE(StatusReason(detail), QString("не хватает места: нужно 10240Мб, свободно 3072Мб"));
@@ -145,16 +145,16 @@ private slots:
         f.Source("b.bin", 1000);
         f.Enqueue("a.bin");
         f.Enqueue("b.bin");
-        TFailingCalls calls;
+        FailingCalls calls;
         calls.Kind = TCall::Read;
         calls.FailAt = 2;
         calls.Error = EIO;
         calls.KernelRefused = true;
-        f.Control.JobOptions.Calls = &calls;
+        f.Control.NewJobOptions.Calls = &calls;
         f.StartQueue();
         QVERIFY(f.ServeUntilNoJob());
         QCOMPARE(f.Control.Phase(), TransferPhase::ReadError);
-        f.Control.JobOptions.Calls = nullptr;
+        f.Control.NewJobOptions.Calls = nullptr;
         f.Control.Resume();
         const std::shared_ptr<TDownloadThread> resumed = f.Control.Job();
         QCOMPARE(resumed->Options.ResumeMargin, std::int64_t{65536});
@@ -239,7 +239,7 @@ private slots:
         f.Values.AutoSave = true;
         f.Source("a.bin", 300000);
         f.Enqueue("a.bin");
-        TFailingCalls calls;
+        FailingCalls calls;
         bool damaged = false; // on the worker until the job has ended
         const std::string target = f.Target("a.bin").toStdString();
         calls.BeforeReadAt = [&] { // the first read-back finds a byte the disk changed
@@ -249,7 +249,7 @@ private slots:
                 ::close(fd);
             }
         };
-        f.Control.JobOptions.Calls = &calls;
+        f.Control.NewJobOptions.Calls = &calls;
         f.StartQueue();
         QVERIFY(f.ServeUntilNoJob());
         QVERIFY(damaged);
@@ -264,7 +264,7 @@ private slots:
             QVERIFY(loaded.At(0).CopyDiffers); // what a later start takes up
         }
 
-        f.Control.JobOptions.Calls = nullptr;
+        f.Control.NewJobOptions.Calls = nullptr;
         f.Control.Resume();
         QVERIFY(f.Control.Job()->Options.FromStart);
         QVERIFY(f.ServeUntilNoJob());
@@ -285,7 +285,7 @@ private slots:
         QVERIFY(f.Copied("a.bin"));
 
         // A job halfway through its read-back, as the tick finds it.
-        TTransferSample verifying;
+        TransferSample verifying;
         verifying.TotalSize = 2048 * 1024;
         verifying.Position = verifying.TotalSize;
         verifying.Verifying = true;

@@ -19,7 +19,7 @@ struct HangingCheck {
     bool Released = false;
     std::atomic<int> Calls{0};
 
-    TSourceWatch::Check Check() {
+    SourceWatch::Check Check() {
         return [this](const std::string&, const std::string&) {
             ++Calls;
             std::unique_lock lock(Lock);
@@ -86,7 +86,7 @@ private slots:
         QCOMPARE(f.Control.SourceCheckTimer.Interval(), 1000);
 
         emit f.Control.SourceCheckTimer.Fired();
-        QTRY_COMPARE(f.Control.SourceWatch().Answers(), 1);
+        QTRY_COMPARE(f.Control.Watcher().Answers(), 1);
         QCOMPARE(f.Control.Phase(), TransferPhase::ResumePending);
         QVERIFY(!f.Control.JobLive());
 
@@ -111,11 +111,11 @@ private slots:
         f.StartWithTheSourceMissing(10);
         QVERIFY(f.ServeUntilNoJob());
         emit f.Control.SourceCheckTimer.Fired();
-        QVERIFY(f.Control.SourceWatch().Busy());
-        QTRY_COMPARE(f.Control.SourceWatch().Answers(), 1); // out of time
+        QVERIFY(f.Control.Watcher().Busy());
+        QTRY_COMPARE(f.Control.Watcher().Answers(), 1); // out of time
         emit f.Control.SourceCheckTimer.Fired();
         emit f.Control.SourceCheckTimer.Fired();
-        QTRY_COMPARE(f.Control.SourceWatch().Answers(), 3);
+        QTRY_COMPARE(f.Control.Watcher().Answers(), 3);
         QCOMPARE(hanging.Calls.load(), 1);
         QCOMPARE(f.Control.Phase(), TransferPhase::ResumePending);
 
@@ -130,7 +130,7 @@ private slots:
         hanging.Release();
         QTRY_VERIFY(!IsVolumeHung(volume));
         QCoreApplication::processEvents();
-        QCOMPARE(f.Control.SourceWatch().Answers(), 3);
+        QCOMPARE(f.Control.Watcher().Answers(), 3);
         QVERIFY_PHASE(f, TransferPhase::AllDone);
         QVERIFY(!f.Control.JobLive());
     }

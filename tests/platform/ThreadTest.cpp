@@ -17,13 +17,13 @@
 namespace {
 
 // A worker whose body the test writes.
-class TScriptedThread final : public TThread {
+class ScriptedThread final : public TThread {
 public:
-    using TBody = std::function<void(TScriptedThread&)>;
+    using ThreadBody = std::function<void(ScriptedThread&)>;
 
-    static std::shared_ptr<TScriptedThread> Run(TBody body,
-                                                std::function<void()> posted = nullptr) {
-        std::shared_ptr<TScriptedThread> thread(new TScriptedThread(std::move(body)));
+    static std::shared_ptr<ScriptedThread> Run(ThreadBody body,
+                                               std::function<void()> posted = nullptr) {
+        std::shared_ptr<ScriptedThread> thread(new ScriptedThread(std::move(body)));
         if (posted) {
             thread->Posted(std::move(posted));
         }
@@ -36,25 +36,25 @@ public:
     void Finish(std::int32_t outcome) { SetOutcome(outcome); }
 
 private:
-    explicit TScriptedThread(TBody body) : Body(std::move(body)) {}
+    explicit ScriptedThread(ThreadBody body) : Body(std::move(body)) {}
     void Execute() override { Body(*this); }
 
-    TBody Body;
+    ThreadBody Body;
 };
 
 // A stand-in for the event loop: keeps the wakes it is given until the test runs them.
-class TWakeQueue final {
+class WakeQueue final {
 public:
-    TWakeQueue() {
+    WakeQueue() {
         SetUiWaker([this](std::function<void()> serve) {
             std::lock_guard lock(Lock);
             Wakes.push_back(std::move(serve));
             Arrived.notify_all();
         });
     }
-    ~TWakeQueue() { SetUiWaker({}); }
-    TWakeQueue(const TWakeQueue&) = delete;
-    TWakeQueue& operator=(const TWakeQueue&) = delete;
+    ~WakeQueue() { SetUiWaker({}); }
+    WakeQueue(const WakeQueue&) = delete;
+    WakeQueue& operator=(const WakeQueue&) = delete;
 
     void WaitForWakes(std::size_t count) {
         std::unique_lock lock(Lock);
@@ -87,7 +87,7 @@ TEST(ThreadTest, SynchronizeRunsOnTheUiThreadAndReturnsAfterItRan) {
     const auto uiThread = std::this_thread::get_id();
     std::vector<std::thread::id> ranOn;
     std::vector<std::size_t> seenByWorker;
-    auto thread = TScriptedThread::Run([&](TScriptedThread& self) {
+    auto thread = ScriptedThread::Run([&](ScriptedThread& self) {
         for (int i = 0; i < 3; ++i) {
             self.Call([&] { ranOn.push_back(std::this_thread::get_id()); });
             seenByWorker.push_back(ranOn.size());
@@ -102,7 +102,7 @@ TEST(ThreadTest, SynchronizeRunsOnTheUiThreadAndReturnsAfterItRan) {
 }
 
 TEST(ThreadTest, SynchronizeOnTheUiThreadRunsDirectly) {
-    auto thread = TScriptedThread::Run([](TScriptedThread&) {});
+    auto thread = ScriptedThread::Run([](ScriptedThread&) {});
     bool ran = false;
     thread->Call([&] { ran = true; });
     EXPECT_TRUE(ran);
@@ -110,13 +110,13 @@ TEST(ThreadTest, SynchronizeOnTheUiThreadRunsDirectly) {
 }
 
 TEST(ThreadTest, WaitForRunsOnlyTheCallsOfItsOwnWorker) {
-    TWakeQueue loop;
+    WakeQueue loop;
     bool otherRan = false;
     auto other =
-        TScriptedThread::Run([&](TScriptedThread& self) { self.Call([&] { otherRan = true; }); });
+        ScriptedThread::Run([&](ScriptedThread& self) { self.Call([&] { otherRan = true; }); });
     loop.WaitForWakes(1); // the other worker's call waits for the event loop
     bool ownRan = false;
-    auto own = TScriptedThread::Run([&](TScriptedThread& self) {
+    auto own = ScriptedThread::Run([&](ScriptedThread& self) {
         self.Call([&] { ownRan = true; });
         self.Finish(3);
     });
@@ -129,9 +129,9 @@ TEST(ThreadTest, WaitForRunsOnlyTheCallsOfItsOwnWorker) {
 }
 
 TEST(ThreadTest, TheWakeRunsTheQueuedCall) {
-    TWakeQueue loop;
+    WakeQueue loop;
     int runs = 0;
-    auto thread = TScriptedThread::Run([&](TScriptedThread& self) {
+    auto thread = ScriptedThread::Run([&](ScriptedThread& self) {
         self.Call([&] { ++runs; });
         self.Call([&] { ++runs; });
     });
@@ -146,8 +146,8 @@ TEST(ThreadTest, TheWakeRunsTheQueuedCall) {
 }
 
 TEST(ThreadTest, AWakeThatArrivesAfterTheThreadIsGoneDoesNothing) {
-    TWakeQueue loop;
-    auto thread = TScriptedThread::Run([](TScriptedThread& self) { self.Call([] {}); });
+    WakeQueue loop;
+    auto thread = ScriptedThread::Run([](ScriptedThread& self) { self.Call([] {}); });
     loop.WaitForWakes(1);
     thread->WaitFor(); // serves the call itself; the wake stays in the loop
     thread.reset();
@@ -156,7 +156,7 @@ TEST(ThreadTest, AWakeThatArrivesAfterTheThreadIsGoneDoesNothing) {
 
 TEST(ThreadTest, AnExceptionInACallIsRethrownInTheWorker) {
     std::string caught;
-    auto thread = TScriptedThread::Run([&](TScriptedThread& self) {
+    auto thread = ScriptedThread::Run([&](ScriptedThread& self) {
         try {
             self.Call([] { throw std::runtime_error("from the window"); });
         } catch (const std::runtime_error& e) {
@@ -169,8 +169,8 @@ TEST(ThreadTest, AnExceptionInACallIsRethrownInTheWorker) {
 
 TEST(ThreadTest, WaitingFromInsideTheWorkersOwnCallIsRefused) {
     bool refused = false;
-    TScriptedThread* raw = nullptr;
-    auto thread = TScriptedThread::Run([&](TScriptedThread& self) {
+    ScriptedThread* raw = nullptr;
+    auto thread = ScriptedThread::Run([&](ScriptedThread& self) {
         try {
             self.Call([&] { raw->WaitFor(); });
         } catch (const std::logic_error&) {
@@ -183,15 +183,15 @@ TEST(ThreadTest, WaitingFromInsideTheWorkersOwnCallIsRefused) {
 }
 
 TEST(ThreadTest, DroppingTheLastReferenceInsideACallReleasesTheThreadOnTheWorker) {
-    TWakeQueue loop;
+    WakeQueue loop;
     std::promise<std::thread::id> releasedOn;
     auto released = releasedOn.get_future();
     // Destroyed with the thread object, which owns the body.
     std::shared_ptr<void> token(nullptr,
                                 [&](void*) { releasedOn.set_value(std::this_thread::get_id()); });
-    std::shared_ptr<TScriptedThread> thread;
+    std::shared_ptr<ScriptedThread> thread;
     std::thread::id workerId;
-    thread = TScriptedThread::Run([&, token](TScriptedThread& self) {
+    thread = ScriptedThread::Run([&, token](ScriptedThread& self) {
         workerId = std::this_thread::get_id();
         self.Call([&] { thread.reset(); });
     });
@@ -203,18 +203,18 @@ TEST(ThreadTest, DroppingTheLastReferenceInsideACallReleasesTheThreadOnTheWorker
 }
 
 TEST(ThreadTest, DroppingTheReferenceWhileWaitingKeepsTheThreadUntilTheWaitReturns) {
-    std::shared_ptr<TScriptedThread> thread;
-    thread = TScriptedThread::Run([&](TScriptedThread& self) {
+    std::shared_ptr<ScriptedThread> thread;
+    thread = ScriptedThread::Run([&](ScriptedThread& self) {
         self.Call([&] { thread.reset(); });
         self.Finish(5);
     });
-    TScriptedThread& waited = *thread;
+    ScriptedThread& waited = *thread;
     EXPECT_EQ(waited.WaitFor(), 5);
     EXPECT_EQ(thread, nullptr);
 }
 
 TEST(ThreadTest, TheStopRequestReachesTheWorker) {
-    auto thread = TScriptedThread::Run([](TScriptedThread& self) {
+    auto thread = ScriptedThread::Run([](ScriptedThread& self) {
         while (!self.StopRequested()) {
             self.Call([] {});
         }
@@ -227,15 +227,15 @@ TEST(ThreadTest, TheStopRequestReachesTheWorker) {
 
 // A pipe that the test writes to stands for a share that stops answering: the worker sits in a
 // real read until the test lets it out.
-class TBlockedRead final {
+class BlockedRead final {
 public:
-    TBlockedRead() { EXPECT_EQ(::pipe2(Ends, O_CLOEXEC), 0); }
-    ~TBlockedRead() {
+    BlockedRead() { EXPECT_EQ(::pipe2(Ends, O_CLOEXEC), 0); }
+    ~BlockedRead() {
         Release();
         ::close(Ends[0]);
     }
-    TBlockedRead(const TBlockedRead&) = delete;
-    TBlockedRead& operator=(const TBlockedRead&) = delete;
+    BlockedRead(const BlockedRead&) = delete;
+    BlockedRead& operator=(const BlockedRead&) = delete;
 
     void Read() {
         char byte = 0;
@@ -254,9 +254,9 @@ private:
 };
 
 TEST(ThreadTest, ABoundedWaitServesCallsAndAnswersWhetherTheWorkerEnded) {
-    TBlockedRead share;
+    BlockedRead share;
     std::vector<int> ran;
-    auto thread = TScriptedThread::Run([&](TScriptedThread& self) {
+    auto thread = ScriptedThread::Run([&](ScriptedThread& self) {
         self.Call([&] { ran.push_back(1); });
         share.Read();
         self.Call([&] { ran.push_back(2); });
@@ -277,11 +277,11 @@ TEST(ThreadTest, ABoundedWaitServesCallsAndAnswersWhetherTheWorkerEnded) {
 // wake at its end a few in a thousand strand.
 TEST(ThreadTest, ACallThatRacesTheEndOfABoundedWaitStillReachesTheEventLoop) {
     using std::chrono::steady_clock;
-    TWakeQueue loop;
+    WakeQueue loop;
     constexpr int rounds = 3000;
     std::atomic<int> started{0};
     std::atomic<int> ran{0};
-    auto thread = TScriptedThread::Run([&](TScriptedThread& self) {
+    auto thread = ScriptedThread::Run([&](ScriptedThread& self) {
         for (int round = 1; round <= rounds; ++round) {
             while (started.load() < round) {
                 std::this_thread::yield();
@@ -313,12 +313,12 @@ TEST(ThreadTest, ACallThatRacesTheEndOfABoundedWaitStillReachesTheEventLoop) {
 // A worker let go while it hangs is never heard of again: its later calls and posts are dropped,
 // nobody joins it, and its thread object may go at once.
 TEST(ThreadTest, AWorkerLetGoIsNeverHeardOfAgain) {
-    TWakeQueue loop;
-    TBlockedRead share;
+    WakeQueue loop;
+    BlockedRead share;
     std::atomic<int> ran{0};
     std::promise<void> returned;
-    auto thread = TScriptedThread::Run(
-        [&](TScriptedThread& self) {
+    auto thread = ScriptedThread::Run(
+        [&](ScriptedThread& self) {
             share.Read();
             self.Notify();
             self.Call([&] { ++ran; });
@@ -328,7 +328,7 @@ TEST(ThreadTest, AWorkerLetGoIsNeverHeardOfAgain) {
         [&] { ++ran; });
     EXPECT_FALSE(thread->WaitFor(std::chrono::milliseconds(20)));
     thread->LetGo();
-    std::weak_ptr<TScriptedThread> watched = thread;
+    std::weak_ptr<ScriptedThread> watched = thread;
     thread.reset();
     EXPECT_FALSE(watched.expired()) << "the worker keeps its thread object while it runs";
     share.Release();
@@ -340,11 +340,11 @@ TEST(ThreadTest, AWorkerLetGoIsNeverHeardOfAgain) {
 // Posts coalesce until the UI thread looks, and what was posted runs before the next call the
 // worker waits for.
 TEST(ThreadTest, PostsCoalesceAndComeBeforeTheNextCall) {
-    TWakeQueue loop;
+    WakeQueue loop;
     std::vector<std::string> ran;
     std::promise<void> posted;
-    auto thread = TScriptedThread::Run(
-        [&](TScriptedThread& self) {
+    auto thread = ScriptedThread::Run(
+        [&](ScriptedThread& self) {
             self.Notify();
             self.Notify();
             self.Notify();

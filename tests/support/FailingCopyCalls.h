@@ -12,7 +12,7 @@ enum class TCall { CopyFileRange, SendFile, Read, Write };
 // The system's copy calls, of which the nth call of one kind fails with an error (with an error
 // of 0 it answers 0, as at the end of a file); both kernel ways may also be refused throughout, as
 // a sandbox refuses them.
-class TFailingCalls final : public TCopyCalls {
+class FailingCalls final : public CopyCalls {
 public:
     TCall Kind = TCall::Read;
     int FailAt = -1; // the call of that kind, counted from 0, that fails; -1: none
@@ -25,26 +25,26 @@ public:
 
     ssize_t CopyFileRange(int source, int target, std::size_t count) override {
         const auto injected = Injected(TCall::CopyFileRange, true);
-        return injected ? *injected : TCopyCalls::CopyFileRange(source, target, count);
+        return injected ? *injected : CopyCalls::CopyFileRange(source, target, count);
     }
     ssize_t SendFile(int source, int target, std::size_t count) override {
         const auto injected = Injected(TCall::SendFile, true);
-        return injected ? *injected : TCopyCalls::SendFile(source, target, count);
+        return injected ? *injected : CopyCalls::SendFile(source, target, count);
     }
     ssize_t Read(int source, void* buffer, std::size_t count) override {
         const auto injected = Injected(TCall::Read, false);
-        return injected ? *injected : TCopyCalls::Read(source, buffer, count);
+        return injected ? *injected : CopyCalls::Read(source, buffer, count);
     }
     ssize_t Write(int target, const void* buffer, std::size_t count) override {
         const auto injected = Injected(TCall::Write, false);
-        return injected ? *injected : TCopyCalls::Write(target, buffer, count);
+        return injected ? *injected : CopyCalls::Write(target, buffer, count);
     }
 
     ssize_t ReadAt(int fd, void* buffer, std::size_t count, std::int64_t offset) override {
         if (BeforeReadAt) {
             BeforeReadAt();
         }
-        return TCopyCalls::ReadAt(fd, buffer, count, offset);
+        return CopyCalls::ReadAt(fd, buffer, count, offset);
     }
 
     int SyncData(int fd) override {
@@ -53,7 +53,7 @@ public:
             errno = SyncError;
             return -1;
         }
-        return TCopyCalls::SyncData(fd);
+        return CopyCalls::SyncData(fd);
     }
 
 private:

@@ -10,7 +10,7 @@
 // A clock whose sleep holds the worker until the test lets it out: a worker that hangs, as in a
 // read from a share that stopped answering. Its time stands still, so a paced job sleeps after
 // its first block and stays there.
-class THeldClock final : public TClock {
+class HeldClock final : public TimeSource {
 public:
     std::int64_t NowMs() override { return 0; }
     void SleepMs(std::int64_t) override {

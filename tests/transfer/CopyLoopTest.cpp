@@ -15,25 +15,25 @@ TEST_F(TransferTest, ACompletedJobZeroesItsCountersBeforeTheWindowHears) {
     EXPECT_EQ(Finish(job), TransferOutcome::Completed);
     EXPECT_EQ(Form.BlockSizes(), (std::vector<std::int64_t>{131072, 131072, 37856}));
     EXPECT_EQ(positionSeen, 0);
-    const TTransferSample counters = job->Sample();
+    const TransferSample counters = job->Sample();
     EXPECT_EQ(counters.TotalSize, 0);
     EXPECT_EQ(counters.TickBytes, 0);
     EXPECT_EQ(counters.AverageSpeed, 0);
     EXPECT_TRUE(ReadFile(Target()) == Pattern(300000, 0));
 }
 
-struct TOpenFailure {
+struct OpenFailure {
     const char* Name;
     bool SourceExists;
     const char* Target; // relative to the test's folder
 };
 
 // The case's name in place of a dump of its bytes, in the test's output and in CTest's list.
-void PrintTo(const TOpenFailure& c, std::ostream* out) {
+void PrintTo(const OpenFailure& c, std::ostream* out) {
     *out << c.Name;
 }
 
-class OpenFailureTest : public TransferTest, public testing::WithParamInterface<TOpenFailure> {};
+class OpenFailureTest : public TransferTest, public testing::WithParamInterface<OpenFailure> {};
 
 TEST_P(OpenFailureTest, EndsWithReadErrorWithoutStarting) {
     const auto& c = GetParam();
@@ -54,22 +54,22 @@ TEST_P(OpenFailureTest, EndsWithReadErrorWithoutStarting) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, OpenFailureTest,
-                         testing::Values(TOpenFailure{"SourceMissing", false, "target.bin"},
-                                         TOpenFailure{"TargetFolderMissing", true,
-                                                      "missing/target.bin"},
-                                         TOpenFailure{"TargetIsAFolder", true, "folder"}),
+                         testing::Values(OpenFailure{"SourceMissing", false, "target.bin"},
+                                         OpenFailure{"TargetFolderMissing", true,
+                                                     "missing/target.bin"},
+                                         OpenFailure{"TargetIsAFolder", true, "folder"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-struct TFullDiskCase {
+struct FullDiskCase {
     const char* Name;
     std::int64_t SourceSize;
 };
 
-void PrintTo(const TFullDiskCase& c, std::ostream* out) {
+void PrintTo(const FullDiskCase& c, std::ostream* out) {
     *out << c.Name;
 }
 
-class FullDiskTest : public TransferTest, public testing::WithParamInterface<TFullDiskCase> {};
+class FullDiskTest : public TransferTest, public testing::WithParamInterface<FullDiskCase> {};
 
 // /dev/full takes every write into the stream's buffer and fails when the buffer goes out: a
 // large block fails at once, a small file only when its tail is flushed at the end.
@@ -85,8 +85,8 @@ TEST_P(FullDiskTest, EndsWithWriteError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, FullDiskTest,
-                         testing::Values(TFullDiskCase{"LargeBlock", 1 << 20},
-                                         TFullDiskCase{"BufferedTail", 100}),
+                         testing::Values(FullDiskCase{"LargeBlock", 1 << 20},
+                                         FullDiskCase{"BufferedTail", 100}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(TransferTest, AStopWhileOpeningStillStartsAndThenPausesWithoutABlock) {
@@ -123,21 +123,21 @@ namespace {
 
 // A source that delivers `Rate` bytes a second, whatever the way of the copy: each call takes the
 // time its bytes would take on such a share.
-class TSlowCalls final : public TCopyCalls {
+class SlowCalls final : public CopyCalls {
 public:
     std::int64_t Rate = 1 << 20;
 
     ssize_t CopyFileRange(int source, int target, std::size_t count) override {
         Take(count);
-        return TCopyCalls::CopyFileRange(source, target, count);
+        return CopyCalls::CopyFileRange(source, target, count);
     }
     ssize_t SendFile(int source, int target, std::size_t count) override {
         Take(count);
-        return TCopyCalls::SendFile(source, target, count);
+        return CopyCalls::SendFile(source, target, count);
     }
     ssize_t Read(int source, void* buffer, std::size_t count) override {
         Take(count);
-        return TCopyCalls::Read(source, buffer, count);
+        return CopyCalls::Read(source, buffer, count);
     }
 
 private:
@@ -153,11 +153,11 @@ private:
 TEST_F(TransferTest, AStopIsServedWithinASecondWhateverTheBlock) {
     using std::chrono::steady_clock;
     for (const bool verify : {false, true}) {
-        TRecordingForm form;
+        RecordingForm form;
         WriteFile(Source(), Pattern(8 << 20, 0));
         std::filesystem::remove(Target());
-        TSlowCalls slow;
-        TJobOptions options{.Verify = verify, .WaitForProgress = true, .Calls = &slow};
+        SlowCalls slow;
+        JobOptions options{.Verify = verify, .WaitForProgress = true, .Calls = &slow};
         auto job = TDownloadThread::Create(Source(), Target(), 16 << 20, 0, 5, form, SystemClock(),
                                            options);
         EXPECT_FALSE(job->WaitFor(std::chrono::milliseconds(700))) << "still in its first block";

@@ -6,7 +6,7 @@
 
 namespace {
 
-class TCountingObserver final : public TByteObserver {
+class CountingObserver final : public ByteObserver {
 public:
     std::int64_t Seen = 0;
     void Observe(const char*, std::size_t size) override {
@@ -14,18 +14,18 @@ public:
     }
 };
 
-struct TWayCase {
+struct WayCase {
     const char* Name;
     const char* SourceDir; // where the source lies; empty: the test's own folder
     bool Observed;
-    std::vector<TCopyWay> Expected; // what this machine may pick for the pair
+    std::vector<CopyWay> Expected; // what this machine may pick for the pair
 };
 
-void PrintTo(const TWayCase& c, std::ostream* out) {
+void PrintTo(const WayCase& c, std::ostream* out) {
     *out << c.Name;
 }
 
-class CopyWayTest : public TransferTest, public testing::WithParamInterface<TWayCase> {};
+class CopyWayTest : public TransferTest, public testing::WithParamInterface<WayCase> {};
 
 // Each way moves the blocks whole and in order, in blocks of the size asked (a block larger than
 // the read/write piece too), and leaves both positions after the block.
@@ -38,11 +38,11 @@ TEST_P(CopyWayTest, MovesEveryBlockWhole) {
         }
         source = std::string(c.SourceDir) + "/netcarry-copy-way-" + std::to_string(::getpid());
     }
-    const std::int64_t block = 3 * TBlockCopier::PieceSize / 2;
+    const std::int64_t block = 3 * BlockCopier::PieceSize / 2;
     const auto bytes = Pattern(2 * block + 1000, 0);
     WriteFile(source, bytes);
-    TCountingObserver observer;
-    TBlockCopier copier(c.Observed ? &observer : nullptr);
+    CountingObserver observer;
+    BlockCopier copier(c.Observed ? &observer : nullptr);
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     const int out = ::open(Target().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     ASSERT_GE(in, 0);
@@ -67,13 +67,14 @@ TEST_P(CopyWayTest, MovesEveryBlockWhole) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pairs, CopyWayTest,
-    testing::Values(
-        TWayCase{"SameFolder", "", false, {TCopyWay::CopyFileRange}},
-        TWayCase{"FromTmpfs", "/dev/shm", false, {TCopyWay::CopyFileRange, TCopyWay::SendFile}},
-        TWayCase{"Observed", "", true, {TCopyWay::ReadWrite}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Pairs, CopyWayTest,
+                         testing::Values(WayCase{"SameFolder", "", false, {CopyWay::CopyFileRange}},
+                                         WayCase{"FromTmpfs",
+                                                 "/dev/shm",
+                                                 false,
+                                                 {CopyWay::CopyFileRange, CopyWay::SendFile}},
+                                         WayCase{"Observed", "", true, {CopyWay::ReadWrite}}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // A target that no kernel way takes (a pipe refuses copy_file_range; sendfile to it works) still
 // gets every byte.
@@ -84,9 +85,9 @@ TEST_F(TransferTest, APipeTargetGetsTheBytesThroughAnotherWay) {
     ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
     ::fcntl(pipe[1], F_SETPIPE_SZ, 1 << 20);
     const int in = ::open(Source().c_str(), O_RDONLY | O_CLOEXEC);
-    TBlockCopier copier;
+    BlockCopier copier;
     EXPECT_EQ(copier.Move(in, pipe[1], 65536, true).Bytes, 50000);
-    EXPECT_NE(copier.Way(), TCopyWay::CopyFileRange);
+    EXPECT_NE(copier.Way(), CopyWay::CopyFileRange);
     std::vector<char> got(50000);
     EXPECT_EQ(::read(pipe[0], got.data(), got.size()), 50000);
     EXPECT_TRUE(got == bytes);

@@ -13,10 +13,10 @@ constexpr std::int32_t KB = 1024;
 // A copy under a limit, block by block, on a clock of its own: each block takes WorkMs, each
 // sleep lasts OversleepMs longer than asked, and the tick runs the meter once a second between
 // two blocks, as the window's timer does. Nothing waits for real time.
-class TSimulatedCopy final : public TTransferState {
+class SimulatedCopy final : public TransferState {
 public:
-    TSimulatedCopy(std::int32_t limit, std::int32_t compensation)
-        : TTransferState(InitialBlockSize(DefaultBlockSize, limit), limit, compensation),
+    SimulatedCopy(std::int32_t limit, std::int32_t compensation)
+        : TransferState(InitialBlockSize(DefaultBlockSize, limit), limit, compensation),
           Limit(limit) {
         StartCounting(std::int64_t{1} << 50, 0);
     }
@@ -43,28 +43,28 @@ public:
 
 private:
     const std::int32_t Limit;
-    TPacer Pacer;
+    RatePacer Pacer;
 };
 
-struct TLimitCase {
+struct LimitCase {
     std::int32_t Limit;
     std::int32_t Compensation;
     std::int64_t WorkMs;
     std::int64_t OversleepMs;
 };
 
-std::ostream& operator<<(std::ostream& out, const TLimitCase& c) {
+std::ostream& operator<<(std::ostream& out, const LimitCase& c) {
     return out << c.Limit / KB << " KB/s, compensation " << c.Compensation << ", block " << c.WorkMs
                << " ms, oversleep " << c.OversleepMs << " ms";
 }
 
-class LimitAccuracyTest : public testing::TestWithParam<TLimitCase> {};
+class LimitAccuracyTest : public testing::TestWithParam<LimitCase> {};
 
 // Over a minute the mean rate from the 10th second on is within 0.5% of the limit, and the first
 // three seconds carry no more than 110% of it.
 TEST_P(LimitAccuracyTest, HoldsTheLimitOverAMinute) {
     const auto& c = GetParam();
-    TSimulatedCopy copy(c.Limit, c.Compensation);
+    SimulatedCopy copy(c.Limit, c.Compensation);
     const std::vector<std::int64_t> at = copy.Run(60, c.WorkMs, c.OversleepMs);
     ASSERT_GE(at.size(), 61u);
     const double settled = static_cast<double>(at[60] - at[10]) / 50;
@@ -74,15 +74,15 @@ TEST_P(LimitAccuracyTest, HoldsTheLimitOverAMinute) {
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, LimitAccuracyTest,
-    testing::Values(TLimitCase{100 * KB, 5, 0, 0}, TLimitCase{100 * KB, 5, 3, 1},
-                    TLimitCase{1000 * KB, 5, 0, 0}, TLimitCase{1000 * KB, 5, 2, 1},
-                    TLimitCase{10000 * KB, 5, 0, 0}, TLimitCase{10000 * KB, 5, 4, 1},
-                    TLimitCase{10000 * KB, -40, 1, 0}, TLimitCase{100 * KB, 12, 1, 1}));
+    testing::Values(LimitCase{100 * KB, 5, 0, 0}, LimitCase{100 * KB, 5, 3, 1},
+                    LimitCase{1000 * KB, 5, 0, 0}, LimitCase{1000 * KB, 5, 2, 1},
+                    LimitCase{10000 * KB, 5, 0, 0}, LimitCase{10000 * KB, 5, 4, 1},
+                    LimitCase{10000 * KB, -40, 1, 0}, LimitCase{100 * KB, 12, 1, 1}));
 
 // A copy that falls behind (the share stalled for seconds) goes on at the limit instead of
 // making up for the lost time in a burst.
 TEST(PacerTest, AStallIsNotMadeUpForInABurst) {
-    TPacer pacer;
+    RatePacer pacer;
     const std::int32_t block = 17066;
     const std::int32_t limit = 100 * KB;
     EXPECT_EQ(pacer.BlockDone(0, 20, block, limit, 0), 146);
@@ -93,7 +93,7 @@ TEST(PacerTest, AStallIsNotMadeUpForInABurst) {
 // On schedule, the truncated milliseconds of each block's target time do not add up: six blocks
 // of 166.66 ms are due after exactly 999 ms (1000 less the truncation of the whole), not 996.
 TEST(PacerTest, TheTruncationOfTargetTimesDoesNotAddUp) {
-    TPacer pacer;
+    RatePacer pacer;
     std::int64_t now = 0;
     for (int block = 0; block < 6; ++block) {
         now += pacer.BlockDone(now, now, 17066, 100 * KB, 0);

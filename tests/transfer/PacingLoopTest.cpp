@@ -6,7 +6,7 @@ constexpr std::int32_t KB = 1024;
 
 TEST_F(TransferTest, EveryBlockUnderALimitSleepsItsTargetTimeLessCompensationAndElapsed) {
     WriteFile(Source(), Pattern(17066 * 5 / 2, 0)); // two blocks and a half
-    TScriptedClock clock;
+    ScriptedClock clock;
     clock.ElapsedMs = 20;
     EXPECT_EQ(Run(131072, 100 * KB, 5, clock), TransferOutcome::Completed);
     EXPECT_EQ(Form.BlockSizes(), (std::vector<std::int64_t>{17066, 17066, 8533}));
@@ -17,7 +17,7 @@ TEST_F(TransferTest, EveryBlockUnderALimitSleepsItsTargetTimeLessCompensationAnd
 
 TEST_F(TransferTest, ABlockThatTookItsTimeDoesNotSleepAndKeepsItsDelay) {
     WriteFile(Source(), Pattern(1000, 0));
-    TScriptedClock clock;
+    ScriptedClock clock;
     clock.ElapsedMs = 200;
     auto job =
         TDownloadThread::Create(Source(), Target(), 131072, 100 * KB, 5, Form, clock, Options);
@@ -28,7 +28,7 @@ TEST_F(TransferTest, ABlockThatTookItsTimeDoesNotSleepAndKeepsItsDelay) {
 
 TEST_F(TransferTest, WithoutALimitTheClockIsNeverRead) {
     WriteFile(Source(), Pattern(300000, 0));
-    TScriptedClock clock;
+    ScriptedClock clock;
     EXPECT_EQ(Run(131072, 0, 5, clock), TransferOutcome::Completed);
     EXPECT_EQ(clock.Readings, 0);
     EXPECT_TRUE(clock.Sleeps.empty());
@@ -36,7 +36,7 @@ TEST_F(TransferTest, WithoutALimitTheClockIsNeverRead) {
 
 TEST_F(TransferTest, AStopDuringASleepEndsAfterTheSleep) {
     WriteFile(Source(), Pattern(17066 * 5, 0));
-    TScriptedClock clock;
+    ScriptedClock clock;
     std::shared_ptr<TDownloadThread> job;
     clock.OnSleep = [&] { job->RequestStop(); };
     job = TDownloadThread::Create(Source(), Target(), 131072, 100 * KB, 5, Form, clock, Options);
@@ -48,35 +48,35 @@ TEST_F(TransferTest, AStopDuringASleepEndsAfterTheSleep) {
 
 TEST_F(TransferTest, ALimitBelowSixBytesASecondStillCopiesInBlocksOfTheFloor) {
     WriteFile(Source(), Pattern(40, 0));
-    TScriptedClock clock;
+    ScriptedClock clock;
     EXPECT_EQ(Run(131072, 5, 0, clock), TransferOutcome::Completed);
     EXPECT_EQ(Form.BlockSizes(), (std::vector<std::int64_t>{16, 16, 8}));
     EXPECT_EQ(clock.Sleeps, (std::vector<std::int64_t>{3200, 3200, 3200}));
 }
 
-struct TPickUpCase {
+struct PickUpCase {
     const char* Name;
     std::int32_t Limit;
     std::int64_t NextBlock;
 };
 
-void PrintTo(const TPickUpCase& c, std::ostream* out) {
+void PrintTo(const PickUpCase& c, std::ostream* out) {
     *out << c.Name;
 }
 
-class LimitPickUpTest : public TransferTest, public testing::WithParamInterface<TPickUpCase> {};
+class LimitPickUpTest : public TransferTest, public testing::WithParamInterface<PickUpCase> {};
 
 // A limit posted between two blocks (as the tick does) is in force for the very next read, and
 // so is the smaller block it brings.
 TEST_P(LimitPickUpTest, TakesEffectAtTheNextBlock) {
     const auto& c = GetParam();
     WriteFile(Source(), Pattern(131072 * 3, 0));
-    TScriptedClock clock;
+    ScriptedClock clock;
     int block = 0;
     std::int64_t averageAfter = -1;
     Form.OnProgress = [&](TDownloadThread& job) {
         if (++block == 1) {
-            TTransferSample values = job.Sample();
+            TransferSample values = job.Sample();
             values.AverageSpeed = 999;
             values.RequestedLimit = c.Limit;
             job.Preset(values);
@@ -93,16 +93,16 @@ TEST_P(LimitPickUpTest, TakesEffectAtTheNextBlock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, LimitPickUpTest,
-                         testing::Values(TPickUpCase{"OneBelowTwiceTheBlock", 262143, 262143 / 6},
-                                         TPickUpCase{"TwiceTheBlock", 262144, 131072}),
+                         testing::Values(PickUpCase{"OneBelowTwiceTheBlock", 262143, 262143 / 6},
+                                         PickUpCase{"TwiceTheBlock", 262144, 131072}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(TransferTest, SwitchingTheLimitOffStopsPacingAndKeepsTheBlock) {
     WriteFile(Source(), Pattern(17066 * 4, 0));
-    TScriptedClock clock;
+    ScriptedClock clock;
     Form.OnProgress = [&](TDownloadThread& job) {
         if (Form.Progress.size() == 1) {
-            TTransferSample values = job.Sample();
+            TransferSample values = job.Sample();
             values.RequestedLimit = -100 * KB;
             job.Preset(values);
         }

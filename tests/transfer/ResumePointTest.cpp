@@ -7,18 +7,18 @@ namespace {
 constexpr std::int64_t KB = 1024;
 constexpr std::int64_t MB = 1024 * KB;
 
-struct TCandidatesCase {
+struct CandidatesCase {
     const char* Name;
     std::int64_t TargetSize;
     std::int64_t Margin;
     std::vector<std::int64_t> Expected;
 };
 
-void PrintTo(const TCandidatesCase& c, std::ostream* out) {
+void PrintTo(const CandidatesCase& c, std::ostream* out) {
     *out << c.Name;
 }
 
-class ResumeCandidatesTest : public testing::TestWithParam<TCandidatesCase> {};
+class ResumeCandidatesTest : public testing::TestWithParam<CandidatesCase> {};
 
 TEST_P(ResumeCandidatesTest, NearestTheEndFirstThenFurtherBackThenTheStart) {
     const auto& c = GetParam();
@@ -28,16 +28,16 @@ TEST_P(ResumeCandidatesTest, NearestTheEndFirstThenFurtherBackThenTheStart) {
 INSTANTIATE_TEST_SUITE_P(
     Targets, ResumeCandidatesTest,
     testing::Values(
-        TCandidatesCase{"Empty", 0, 64 * KB, {}},
-        TCandidatesCase{"OfTheMargin", 64 * KB, 64 * KB, {}},
-        TCandidatesCase{"OneByteLonger", 64 * KB + 1, 64 * KB, {1}},
-        TCandidatesCase{"TwoWindows", 128 * KB, 64 * KB, {64 * KB}},
-        TCandidatesCase{"UnderAMegabyte", 200 * KB, 64 * KB, {136 * KB, 64 * KB}},
-        TCandidatesCase{
+        CandidatesCase{"Empty", 0, 64 * KB, {}},
+        CandidatesCase{"OfTheMargin", 64 * KB, 64 * KB, {}},
+        CandidatesCase{"OneByteLonger", 64 * KB + 1, 64 * KB, {1}},
+        CandidatesCase{"TwoWindows", 128 * KB, 64 * KB, {64 * KB}},
+        CandidatesCase{"UnderAMegabyte", 200 * KB, 64 * KB, {136 * KB, 64 * KB}},
+        CandidatesCase{
             "TenMegabytes", 10 * MB, 64 * KB, {10 * MB - 64 * KB, 9 * MB, 6 * MB, 64 * KB}},
         // a margin of a block larger than the target: only its start is left
-        TCandidatesCase{"WideMargin", 10 * MB, 16 * MB, {64 * KB}},
-        TCandidatesCase{"WideMarginPastTheSteps", 100 * MB, 16 * MB, {84 * MB, 36 * MB, 64 * KB}}),
+        CandidatesCase{"WideMargin", 10 * MB, 16 * MB, {64 * KB}},
+        CandidatesCase{"WideMarginPastTheSteps", 100 * MB, 16 * MB, {84 * MB, 36 * MB, 64 * KB}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

@@ -7,7 +7,7 @@ namespace {
 constexpr std::int64_t KB = 1024;
 constexpr std::int64_t MB = 1024 * KB;
 
-struct TResumeCase {
+struct ResumeCase {
     const char* Name;
     std::int64_t SourceSize;
     std::optional<std::int64_t> TargetSize; // none: no target
@@ -16,11 +16,11 @@ struct TResumeCase {
 };
 
 // The case's name in place of a dump of its bytes, in the test's output and in CTest's list.
-void PrintTo(const TResumeCase& c, std::ostream* out) {
+void PrintTo(const ResumeCase& c, std::ostream* out) {
     *out << c.Name;
 }
 
-class ResumeTest : public TransferTest, public testing::WithParamInterface<TResumeCase> {};
+class ResumeTest : public TransferTest, public testing::WithParamInterface<ResumeCase> {};
 
 // The target is the source's first bytes with a damaged margin (its last 65536 bytes differ), and
 // beyond the source's end bytes of its own, which the completed copy no longer holds.
@@ -57,19 +57,19 @@ TEST_P(ResumeTest, StartsWhereTheTargetEndsLessTheMargin) {
 INSTANTIATE_TEST_SUITE_P(
     Targets, ResumeTest,
     testing::Values(
-        TResumeCase{"NoTarget", 100000, std::nullopt, 0, false},
-        TResumeCase{"TargetOfTheMargin", 100000, 65536, 0, false},
-        TResumeCase{"TargetOneByteLonger", 100000, 65537, 1, false}, // too short to compare
-        TResumeCase{"ShorterThanMarginAndWindow", 200000, 131071, 131071 - 65536, false},
-        TResumeCase{"HalfCopied", 20 * MB, 10 * MB, 10 * MB - 65536, false},
-        TResumeCase{"LongerByLessThanTheMargin", 100 * KB, 150 * KB, 150 * KB - 65536, false},
+        ResumeCase{"NoTarget", 100000, std::nullopt, 0, false},
+        ResumeCase{"TargetOfTheMargin", 100000, 65536, 0, false},
+        ResumeCase{"TargetOneByteLonger", 100000, 65537, 1, false}, // too short to compare
+        ResumeCase{"ShorterThanMarginAndWindow", 200000, 131071, 131071 - 65536, false},
+        ResumeCase{"HalfCopied", 20 * MB, 10 * MB, 10 * MB - 65536, false},
+        ResumeCase{"LongerByLessThanTheMargin", 100 * KB, 150 * KB, 150 * KB - 65536, false},
         // What lies before the resume offset is beyond the source's end; the target's start is
         // the source's, so the copy goes on after it.
-        TResumeCase{"LongerByMoreThanTheMargin", 100 * KB, 200 * KB, 65536, false},
-        TResumeCase{"EmptySource", 0, std::nullopt, 0, false}),
+        ResumeCase{"LongerByMoreThanTheMargin", 100 * KB, 200 * KB, 65536, false},
+        ResumeCase{"EmptySource", 0, std::nullopt, 0, false}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-struct TForeignCase {
+struct ForeignCase {
     const char* Name;
     std::int64_t TargetSize;
     int TargetSeed;      // the bytes of the target: another file
@@ -77,11 +77,11 @@ struct TForeignCase {
     std::int64_t Start;  // 0: copied again from the start
 };
 
-void PrintTo(const TForeignCase& c, std::ostream* out) {
+void PrintTo(const ForeignCase& c, std::ostream* out) {
     *out << c.Name;
 }
 
-class ForeignTargetTest : public TransferTest, public testing::WithParamInterface<TForeignCase> {};
+class ForeignTargetTest : public TransferTest, public testing::WithParamInterface<ForeignCase> {};
 
 // A target whose windows of bytes do not match the source's is copied again from 0 (and
 // shortened), and the job says so at its start; one whose start still matches goes on from there.
@@ -106,13 +106,13 @@ TEST_P(ForeignTargetTest, IsCopiedAgainWhereItDiffers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ForeignTargetTest,
-    testing::Values(TForeignCase{"AnotherFile", 400000, 3, 0, 0},
+    testing::Values(ForeignCase{"AnotherFile", 400000, 3, 0, 0},
                     // shorter than margin and window: all the bytes before the margin compared
-                    TForeignCase{"AnotherFileOfOneWindow", 100000, 3, 0, 0},
-                    TForeignCase{"AnotherFileOfAMarginAndAByte", 65537, 3, 0, 0},
-                    TForeignCase{"AnotherFileOfAMarginAndAWindowLessAByte", 131071, 3, 0, 0},
+                    ForeignCase{"AnotherFileOfOneWindow", 100000, 3, 0, 0},
+                    ForeignCase{"AnotherFileOfAMarginAndAByte", 65537, 3, 0, 0},
+                    ForeignCase{"AnotherFileOfAMarginAndAWindowLessAByte", 131071, 3, 0, 0},
                     // the target was a copy of the source's old version, whose start it still is
-                    TForeignCase{"ReplacedSource", 400000, 0, 4, 65536}),
+                    ForeignCase{"ReplacedSource", 400000, 0, 4, 65536}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // A broken read left 128 KiB of zeros at the end of a partial copy, more than the margin: the copy

@@ -27,7 +27,7 @@ TEST_F(TransferTest, AResumeCountsTheRoomItsTargetAlreadyHolds) {
     EXPECT_EQ(Finish(first), TransferOutcome::Paused);
     ASSERT_EQ(std::filesystem::file_size(target), static_cast<std::uintmax_t>(15 * MB));
 
-    TRecordingForm next;
+    RecordingForm next;
     auto second = TDownloadThread::Create(Source(), target, 1 << 20, 0, 5, next);
     EXPECT_EQ(static_cast<TransferOutcome>(second->WaitFor()), TransferOutcome::Completed)
         << static_cast<int>(second->Detail().Reason) << " needed " << second->Detail().Needed
@@ -48,7 +48,7 @@ TEST_F(TransferTest, ACopyThatCannotFitIsRefusedBeforeWriting) {
     const std::string target = volume.File("target.bin");
     const std::vector<char> partial(source.begin(), source.begin() + 100000);
     for (const bool existing : {false, true}) {
-        TRecordingForm form;
+        RecordingForm form;
         if (existing) {
             WriteFile(target, partial);
         }
@@ -88,8 +88,8 @@ TEST_F(TransferTest, ASparseSourceKeepsItsHoles) {
             }
         }
         const std::string target = volume.File("image.bin");
-        TRecordingForm form;
-        TJobOptions options{.Verify = verify, .WaitForProgress = true};
+        RecordingForm form;
+        JobOptions options{.Verify = verify, .WaitForProgress = true};
         auto job =
             TDownloadThread::Create(Source(), target, 1 << 20, 0, 5, form, SystemClock(), options);
         EXPECT_EQ(static_cast<TransferOutcome>(job->WaitFor()), TransferOutcome::Completed)

@@ -18,7 +18,7 @@ void ChangeSource(const std::string& path, const std::function<void(int fd)>& ch
     ::close(fd);
 }
 
-struct TChangeCase {
+struct ChangeCase {
     const char* Name;
     std::int64_t NewSize;   // the source's size after the change
     std::int64_t ChangedAt; // -1: no byte changed in place
@@ -26,11 +26,11 @@ struct TChangeCase {
     TransferOutcome Outcome;
 };
 
-void PrintTo(const TChangeCase& c, std::ostream* out) {
+void PrintTo(const ChangeCase& c, std::ostream* out) {
     *out << c.Name;
 }
 
-class SourceChangeTest : public TransferTest, public testing::WithParamInterface<TChangeCase> {};
+class SourceChangeTest : public TransferTest, public testing::WithParamInterface<ChangeCase> {};
 
 // A source that changes after the job has opened it (at its first block) is copied again from
 // where a new start would go on, checked against the new version, and the window hears of a new
@@ -85,14 +85,14 @@ TEST_P(SourceChangeTest, IsCopiedAgainFromTheResumeCheck) {
 INSTANTIATE_TEST_SUITE_P(
     Changes, SourceChangeTest,
     testing::Values(
-        TChangeCase{"Shrinks", 150000, -1, false, TransferOutcome::Completed},
-        TChangeCase{"Grows", 301000, -1, false, TransferOutcome::Completed},
-        TChangeCase{"ChangedAhead", 300000, 250000, false, TransferOutcome::Completed},
-        TChangeCase{"ChangedAheadVerified", 300000, 250000, true, TransferOutcome::Completed},
-        TChangeCase{"GrowsVerified", 301000, -1, true, TransferOutcome::Completed},
+        ChangeCase{"Shrinks", 150000, -1, false, TransferOutcome::Completed},
+        ChangeCase{"Grows", 301000, -1, false, TransferOutcome::Completed},
+        ChangeCase{"ChangedAhead", 300000, 250000, false, TransferOutcome::Completed},
+        ChangeCase{"ChangedAheadVerified", 300000, 250000, true, TransferOutcome::Completed},
+        ChangeCase{"GrowsVerified", 301000, -1, true, TransferOutcome::Completed},
         // a change in what was copied before lies outside the resume check: only the
         // verification finds it
-        TChangeCase{"ChangedBehindVerified", 300000, 10, true, TransferOutcome::ReadError}),
+        ChangeCase{"ChangedBehindVerified", 300000, 10, true, TransferOutcome::ReadError}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // A source that changes again while it is copied again (a recording still being written) ends as

@@ -4,16 +4,16 @@
 
 namespace {
 
-struct TSourceKind {
+struct SourceKind {
     const char* Name;
     std::function<std::string(TempDir&)> Make; // answers the source's path
 };
 
-void PrintTo(const TSourceKind& c, std::ostream* out) {
+void PrintTo(const SourceKind& c, std::ostream* out) {
     *out << c.Name;
 }
 
-class SourceKindTest : public TransferTest, public testing::WithParamInterface<TSourceKind> {};
+class SourceKindTest : public TransferTest, public testing::WithParamInterface<SourceKind> {};
 
 // Only a regular file is a source: anything else ends at once as a source that does not open,
 // without a start, without touching an existing target, and without blocking.
@@ -31,17 +31,17 @@ TEST_P(SourceKindTest, EndsWithReadErrorBeforeTheTargetIsOpened) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SourceKindTest,
-    testing::Values(TSourceKind{"Folder",
-                                [](TempDir& dir) {
-                                    std::filesystem::create_directory(dir.File("folder"));
-                                    return dir.File("folder");
-                                }},
-                    TSourceKind{"Fifo",
-                                [](TempDir& dir) {
-                                    ::mkfifo(dir.File("fifo").c_str(), 0600);
-                                    return dir.File("fifo");
-                                }},
-                    TSourceKind{"Device", [](TempDir&) { return std::string("/dev/null"); }}),
+    testing::Values(SourceKind{"Folder",
+                               [](TempDir& dir) {
+                                   std::filesystem::create_directory(dir.File("folder"));
+                                   return dir.File("folder");
+                               }},
+                    SourceKind{"Fifo",
+                               [](TempDir& dir) {
+                                   ::mkfifo(dir.File("fifo").c_str(), 0600);
+                                   return dir.File("fifo");
+                               }},
+                    SourceKind{"Device", [](TempDir&) { return std::string("/dev/null"); }}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(TransferTest, AMissingSourceTellsTheSystemsReasonAndThePath) {

@@ -11,23 +11,22 @@
 
 namespace {
 
-struct TSameFileCase {
+struct SameFileCase {
     const char* Name;
     std::function<std::string(const std::string& source, TempDir&)> Target;
 };
 
-void PrintTo(const TSameFileCase& c, std::ostream* out) {
+void PrintTo(const SameFileCase& c, std::ostream* out) {
     *out << c.Name;
 }
 
-class TargetIsSourceTest : public TransferTest,
-                           public testing::WithParamInterface<TSameFileCase> {};
+class TargetIsSourceTest : public TransferTest, public testing::WithParamInterface<SameFileCase> {};
 
 // The source under another name is refused before anything is written, whatever its size (one
 // of 65536 bytes or less would otherwise be emptied).
 TEST_P(TargetIsSourceTest, IsRefusedAndTheSourceKept) {
     for (const std::int64_t size : {std::int64_t{1000}, std::int64_t{200000}}) {
-        TRecordingForm form;
+        RecordingForm form;
         WriteFile(Source(), Pattern(size, 0));
         const std::string target = GetParam().Target(Source(), Dir);
         auto job = TDownloadThread::Create(Source(), target, 131072, 0, 5, form);
@@ -42,22 +41,22 @@ TEST_P(TargetIsSourceTest, IsRefusedAndTheSourceKept) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, TargetIsSourceTest,
-    testing::Values(TSameFileCase{"SamePath",
-                                  [](const std::string& source, TempDir&) { return source; }},
-                    TSameFileCase{"SymbolicLink",
-                                  [](const std::string& source, TempDir& dir) {
-                                      std::filesystem::create_symlink(source, dir.File("link"));
-                                      return dir.File("link");
-                                  }},
-                    TSameFileCase{"HardLink",
-                                  [](const std::string& source, TempDir& dir) {
-                                      std::filesystem::create_hard_link(source, dir.File("link"));
-                                      return dir.File("link");
-                                  }},
-                    TSameFileCase{"ThroughTheFolder",
-                                  [](const std::string&, TempDir& dir) {
-                                      return dir.File(".") + "/source.bin";
-                                  }}),
+    testing::Values(SameFileCase{"SamePath",
+                                 [](const std::string& source, TempDir&) { return source; }},
+                    SameFileCase{"SymbolicLink",
+                                 [](const std::string& source, TempDir& dir) {
+                                     std::filesystem::create_symlink(source, dir.File("link"));
+                                     return dir.File("link");
+                                 }},
+                    SameFileCase{"HardLink",
+                                 [](const std::string& source, TempDir& dir) {
+                                     std::filesystem::create_hard_link(source, dir.File("link"));
+                                     return dir.File("link");
+                                 }},
+                    SameFileCase{"ThroughTheFolder",
+                                 [](const std::string&, TempDir& dir) {
+                                     return dir.File(".") + "/source.bin";
+                                 }}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Two jobs on one target in one process: the second finds it locked while the first writes, ends
@@ -67,7 +66,7 @@ TEST_F(TransferTest, ASecondJobOnTheSameTargetWritesNothing) {
     WriteFile(Source(), source);
     WriteFile(Target(), std::vector<char>(source.begin(), source.begin() + 200000));
     std::shared_ptr<TDownloadThread> second;
-    TRecordingForm secondForm;
+    RecordingForm secondForm;
     Form.OnStarted = [&](TDownloadThread&) {
         second = TDownloadThread::Create(Source(), Target(), 131072, 0, 5, secondForm);
         EXPECT_EQ(static_cast<TransferOutcome>(second->WaitFor()), TransferOutcome::ReadError);
@@ -123,7 +122,7 @@ TEST_F(TransferTest, AFinishedJobLetsGoOfItsTarget) {
     WriteFile(Source(), Pattern(300000, 0));
     Form.OnProgress = [](TDownloadThread& job) { job.RequestStop(); };
     EXPECT_EQ(Run(), TransferOutcome::Paused);
-    TRecordingForm next;
+    RecordingForm next;
     auto job = TDownloadThread::Create(Source(), Target(), 131072, 0, 5, next);
     EXPECT_EQ(static_cast<TransferOutcome>(job->WaitFor()), TransferOutcome::Completed);
     EXPECT_TRUE(ReadFile(Target()) == Pattern(300000, 0));
@@ -135,10 +134,10 @@ TEST_F(TransferTest, AFinishedJobLetsGoOfItsTarget) {
 TEST_F(TransferTest, ACompensationAtEitherEndIsBoundByTheTargetTime) {
     for (const std::int32_t stored :
          {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()}) {
-        TRecordingForm form;
+        RecordingForm form;
         WriteFile(Source(), Pattern(17066 * 3, 0));
         std::filesystem::remove(Target());
-        TScriptedClock clock;
+        ScriptedClock clock;
         auto job =
             TDownloadThread::Create(Source(), Target(), 131072, 100 * 1024, stored, form, clock);
         EXPECT_EQ(static_cast<TransferOutcome>(job->WaitFor()), TransferOutcome::Completed);
@@ -159,7 +158,7 @@ namespace {
 // was let go reaches its receiver.
 TEST_F(TransferTest, AJobLetGoKeepsItsTargetFromOthersUntilItEnds) {
     WriteFile(Source(), Pattern(300000, 0));
-    THeldClock clock;
+    HeldClock clock;
     auto hung = TDownloadThread::Create(Source(), Target(), 131072, 100 * 1024, 0, Form, clock);
     while (Form.Starts.empty()) {
         EXPECT_FALSE(hung->WaitFor(std::chrono::milliseconds(20))); // serves its start
@@ -171,7 +170,7 @@ TEST_F(TransferTest, AJobLetGoKeepsItsTargetFromOthersUntilItEnds) {
     std::weak_ptr<TDownloadThread> watched = hung;
     hung.reset();
 
-    TRecordingForm second;
+    RecordingForm second;
     auto blocked = TDownloadThread::Create(Source(), Target(), 131072, 0, 5, second);
     EXPECT_EQ(static_cast<TransferOutcome>(blocked->WaitFor()), TransferOutcome::ReadError);
     EXPECT_EQ(blocked->Detail().Reason, TransferReason::TargetLocked);
@@ -181,7 +180,7 @@ TEST_F(TransferTest, AJobLetGoKeepsItsTargetFromOthersUntilItEnds) {
         std::this_thread::yield(); // the worker runs on to its end by itself
     }
     EXPECT_EQ(Form.Progress.size() + Form.Finishes.size(), heard);
-    TRecordingForm third;
+    RecordingForm third;
     auto next = TDownloadThread::Create(Source(), Target(), 131072, 0, 5, third);
     EXPECT_EQ(static_cast<TransferOutcome>(next->WaitFor()), TransferOutcome::Completed);
     EXPECT_TRUE(ReadFile(Target()) == Pattern(300000, 0));

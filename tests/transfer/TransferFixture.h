@@ -15,16 +15,16 @@
 
 // The window's part in a job's life, as the tests see it: what each notification found in the
 // job, and a hook per notification for what the test does at that moment on the UI thread.
-class TRecordingForm final : public TTransferForm {
+class RecordingForm final : public TransferForm {
 public:
-    struct TStart {
+    struct JobStart {
         std::string SourceName;
         std::string TargetName;
         std::int64_t TotalSize;
         std::int64_t Position;
     };
 
-    std::vector<TStart> Starts;
+    std::vector<JobStart> Starts;
     std::vector<std::int64_t> Progress; // Position after each block
     std::vector<TransferOutcome> Finishes;
     std::function<void(TDownloadThread&)> OnStarted;
@@ -32,7 +32,7 @@ public:
     std::function<void()> OnFinished;
 
     void TransferStarted(TDownloadThread& job) override {
-        const TTransferSample counters = job.Sample();
+        const TransferSample counters = job.Sample();
         Starts.push_back({job.SourceName, job.TargetName, counters.TotalSize, counters.Position});
         if (OnStarted) {
             OnStarted(job);
@@ -65,7 +65,7 @@ public:
 
 // A clock for pacing tests: each block's two readings lie ElapsedMs apart, and sleeps are only
 // recorded. It runs on the worker; the test reads it after the job has ended.
-class TScriptedClock final : public TClock {
+class ScriptedClock final : public TimeSource {
 public:
     std::int64_t ElapsedMs = 0;
     std::vector<std::int64_t> Sleeps;
@@ -96,8 +96,8 @@ private:
 class TransferTest : public testing::Test {
 protected:
     TempDir Dir;
-    TRecordingForm Form;
-    TJobOptions Options{.Verify = false, .WaitForProgress = true};
+    RecordingForm Form;
+    JobOptions Options{.Verify = false, .WaitForProgress = true};
 
     std::string Source() const { return Dir.File("source.bin"); }
     std::string Target() const { return Dir.File("target.bin"); }
@@ -121,7 +121,7 @@ protected:
 
     // Creates the job the way the window does, and waits for its end as a stop does.
     TransferOutcome Run(std::int32_t blockSize = DefaultBlockSize, std::int32_t speedLimit = 0,
-                        std::int32_t compensation = 5, TClock& clock = SystemClock()) {
+                        std::int32_t compensation = 5, TimeSource& clock = SystemClock()) {
         auto job = TDownloadThread::Create(Source(), Target(), blockSize, speedLimit, compensation,
                                            Form, clock, Options);
         return Finish(job);

@@ -16,18 +16,18 @@ void WriteAt(const std::string& path, std::int64_t offset, char byte) {
     ::close(fd);
 }
 
-struct TVerifyCase {
+struct VerifyCase {
     const char* Name;
     std::optional<std::int64_t> PartialTarget; // a partial copy there before the job
     std::optional<std::int64_t> DamagedAt;     // a target byte changed behind the job's back
     TransferOutcome Outcome;
 };
 
-void PrintTo(const TVerifyCase& c, std::ostream* out) {
+void PrintTo(const VerifyCase& c, std::ostream* out) {
     *out << c.Name;
 }
 
-class VerifyTest : public TransferTest, public testing::WithParamInterface<TVerifyCase> {};
+class VerifyTest : public TransferTest, public testing::WithParamInterface<VerifyCase> {};
 
 // With verify on, a completed copy is read back from the disk and compared with the source, its
 // earlier part included when it was resumed; a copy that differs ends as a read error that says so.
@@ -47,14 +47,14 @@ TEST_P(VerifyTest, ComparesTheWholeCopyWithItsSource) {
     auto job =
         TDownloadThread::Create(Source(), Target(), 65536, 0, 5, Form, SystemClock(), Options);
     EXPECT_EQ(Finish(job), c.Outcome);
-    EXPECT_EQ(job->CopyWay(), TCopyWay::ReadWrite) << "verify takes the way that sees the bytes";
+    EXPECT_EQ(job->Way(), CopyWay::ReadWrite) << "verify takes the way that sees the bytes";
     if (c.Outcome == TransferOutcome::Completed) {
         EXPECT_EQ(job->Detail().Reason, TransferReason::None);
         EXPECT_TRUE(ReadFile(Target()) == source);
     } else {
         EXPECT_EQ(job->Detail().Reason, TransferReason::CopyDiffers);
         EXPECT_EQ(job->Detail().Path, Target());
-        const TTransferSample counters = job->Sample();
+        const TransferSample counters = job->Sample();
         EXPECT_TRUE(counters.Verifying);
         EXPECT_EQ(counters.VerifiedBytes, 1 << 20) << "the whole target was read back";
         EXPECT_EQ(counters.TotalSize, 1 << 20) << "the counters stay, as after any read error";
@@ -63,26 +63,25 @@ TEST_P(VerifyTest, ComparesTheWholeCopyWithItsSource) {
 
 INSTANTIATE_TEST_SUITE_P(
     Copies, VerifyTest,
-    testing::Values(TVerifyCase{"Good", std::nullopt, std::nullopt, TransferOutcome::Completed},
-                    TVerifyCase{"ChangedBehindItsBack", std::nullopt, 7,
-                                TransferOutcome::ReadError},
-                    TVerifyCase{"Resumed", 600000, std::nullopt, TransferOutcome::Completed},
+    testing::Values(VerifyCase{"Good", std::nullopt, std::nullopt, TransferOutcome::Completed},
+                    VerifyCase{"ChangedBehindItsBack", std::nullopt, 7, TransferOutcome::ReadError},
+                    VerifyCase{"Resumed", 600000, std::nullopt, TransferOutcome::Completed},
                     // the resume window matches, but the earlier part of the target was damaged
-                    TVerifyCase{"ResumedOverADamagedStart", 600000, 3, TransferOutcome::ReadError}),
+                    VerifyCase{"ResumedOverADamagedStart", 600000, 3, TransferOutcome::ReadError}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-enum class TVerifiedPhase { CheckingTheStart, Copying, Verifying };
+enum class VerifiedPhase { CheckingTheStart, Copying, Verifying };
 
-struct TStopCase {
+struct StopCase {
     const char* Name;
-    TVerifiedPhase Phase;
+    VerifiedPhase Phase;
 };
 
-void PrintTo(const TStopCase& c, std::ostream* out) {
+void PrintTo(const StopCase& c, std::ostream* out) {
     *out << c.Name;
 }
 
-class VerifiedStopTest : public TransferTest, public testing::WithParamInterface<TStopCase> {};
+class VerifiedStopTest : public TransferTest, public testing::WithParamInterface<StopCase> {};
 
 // A stop in any phase of a verified copy pauses the job, as any other stop does, and the next
 // start completes it, verified.
@@ -94,31 +93,31 @@ TEST_P(VerifiedStopTest, PausesAndTheNextStartVerifies) {
     WriteFile(Target(), partial);
     Options.Verify = true;
     std::atomic<TDownloadThread*> running = nullptr;
-    TFailingCalls calls;
+    FailingCalls calls;
     calls.BeforeReadAt = [&] {
         TDownloadThread* job = running.load();
         if (job == nullptr) {
             return;
         }
-        const TTransferSample now = job->Sample();
-        if ((phase == TVerifiedPhase::CheckingTheStart && now.CheckingStart &&
+        const TransferSample now = job->Sample();
+        if ((phase == VerifiedPhase::CheckingTheStart && now.CheckingStart &&
              now.CheckedBytes > 0) ||
-            (phase == TVerifiedPhase::Verifying && now.Verifying)) {
+            (phase == VerifiedPhase::Verifying && now.Verifying)) {
             job->RequestStop();
         }
     };
     Options.Calls = &calls;
     Form.OnStarted = [&](TDownloadThread& job) { running = &job; };
     Form.OnProgress = [&](TDownloadThread& job) {
-        if (phase == TVerifiedPhase::Copying) {
+        if (phase == VerifiedPhase::Copying) {
             job.RequestStop();
         }
     };
     EXPECT_EQ(Run(), TransferOutcome::Paused);
     ASSERT_GE(std::filesystem::file_size(Target()), 900000u);
 
-    TRecordingForm next;
-    TJobOptions verified{.Verify = true, .WaitForProgress = true};
+    RecordingForm next;
+    JobOptions verified{.Verify = true, .WaitForProgress = true};
     auto job =
         TDownloadThread::Create(Source(), Target(), 131072, 0, 5, next, SystemClock(), verified);
     EXPECT_EQ(static_cast<TransferOutcome>(job->WaitFor()), TransferOutcome::Completed);
@@ -126,10 +125,10 @@ TEST_P(VerifiedStopTest, PausesAndTheNextStartVerifies) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phases, VerifiedStopTest,
-                         testing::Values(TStopCase{"WhileCheckingTheStart",
-                                                   TVerifiedPhase::CheckingTheStart},
-                                         TStopCase{"WhileCopying", TVerifiedPhase::Copying},
-                                         TStopCase{"WhileVerifying", TVerifiedPhase::Verifying}),
+                         testing::Values(StopCase{"WhileCheckingTheStart",
+                                                  VerifiedPhase::CheckingTheStart},
+                                         StopCase{"WhileCopying", VerifiedPhase::Copying},
+                                         StopCase{"WhileVerifying", VerifiedPhase::Verifying}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // The earlier part of a verified resume is read again at the speed limit, block by block, as the
@@ -140,13 +139,13 @@ TEST_F(TransferTest, CheckingTheStartKeepsTheSpeedLimit) {
     WriteFile(Source(), source);
     WriteFile(Target(), std::vector<char>(source.begin(), source.begin() + 900000));
     Options.Verify = true;
-    TScriptedClock clock;
+    ScriptedClock clock;
     clock.ElapsedMs = 20;
     std::atomic<TDownloadThread*> running = nullptr;
     std::atomic<int> sleepsWhileChecking = 0;
     std::atomic<std::int64_t> checkedBytes = 0;
     clock.OnSleep = [&] {
-        const TTransferSample now = running.load()->Sample();
+        const TransferSample now = running.load()->Sample();
         if (now.CheckingStart) {
             ++sleepsWhileChecking;
             checkedBytes = now.CheckedBytes;
@@ -165,14 +164,14 @@ TEST_F(TransferTest, CheckingTheStartKeepsTheSpeedLimit) {
 TEST_F(TransferTest, ACompletedCopyIsOnTheDiskBeforeItIsReported) {
     for (const bool verify : {false, true}) {
         for (const int error : {0, EIO}) {
-            TRecordingForm form;
+            RecordingForm form;
             WriteFile(Source(), Pattern(300000, 0));
             std::filesystem::remove(Target());
-            TFailingCalls calls;
+            FailingCalls calls;
             calls.SyncError = error;
             int syncsAtFinish = -1;
             form.OnFinished = [&] { syncsAtFinish = calls.Syncs; };
-            TJobOptions options{.Verify = verify, .WaitForProgress = true, .Calls = &calls};
+            JobOptions options{.Verify = verify, .WaitForProgress = true, .Calls = &calls};
             auto job = TDownloadThread::Create(Source(), Target(), 65536, 0, 5, form, SystemClock(),
                                                options);
             const auto outcome = static_cast<TransferOutcome>(job->WaitFor());

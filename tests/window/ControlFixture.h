@@ -28,7 +28,7 @@ struct ControlFixture : CopyFolder {
         Window.Settings.BlockSize = 65536;
         // Each block's progress reaches the window before the next block, so a test can pause the
         // copy at a position it has seen.
-        Window.Control.JobOptions.WaitForProgress = true;
+        Window.Control.NewJobOptions.WaitForProgress = true;
     }
 
     // Queues `name` (made with Source or not there at all) for its target.

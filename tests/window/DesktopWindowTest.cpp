@@ -39,7 +39,7 @@ struct Placement {
 
 // The fields of a finished job as a copy under way would have them at a tick.
 void SetJob(TDownloadThread& job, std::int64_t position, std::int64_t total) {
-    TTransferSample values = job.Sample();
+    TransferSample values = job.Sample();
     values.Position = position;
     values.TotalSize = total;
     job.Preset(values);

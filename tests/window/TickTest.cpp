@@ -14,7 +14,7 @@ namespace {
 // The job's fields as the worker would leave them between two ticks.
 void SetJob(TDownloadThread& job, std::int64_t position, std::int64_t total,
             std::int64_t tickBytes = 0) {
-    TTransferSample values = job.Sample();
+    TransferSample values = job.Sample();
     values.Position = position;
     values.TotalSize = total;
     values.TickBytes = tickBytes;
@@ -93,7 +93,7 @@ private slots:
         JobFixture f;
         TDownloadThread& job = f.Finished();
         f.Window.Settings.SpeedLimit = 204800;
-        TTransferSample values = job.Sample();
+        TransferSample values = job.Sample();
         values.ActiveLimit = 102400;
         values.RequestedLimit = 102400;
         job.Preset(values);
@@ -110,7 +110,7 @@ private slots:
     void TunedValuesComeBackIntoTheSettings() {
         JobFixture f;
         TDownloadThread& job = f.Finished();
-        TTransferSample values = job.Sample();
+        TransferSample values = job.Sample();
         values.BlockSize = 65536;
         values.Compensation = -3;
         job.Preset(values);

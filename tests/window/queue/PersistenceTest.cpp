@@ -67,7 +67,7 @@ private slots:
         const QByteArray target = f.Window.Control.CurrentTarget();
         f.Job->WaitFor();
         // Its outcome handled, the controller has let the job go: put the copy back as it stood.
-        TTransferSample copying = f.Job->Sample();
+        TransferSample copying = f.Job->Sample();
         copying.TotalSize = qint64(3) << 30; // as while it copied
         f.Job->Preset(copying);
         f.Window.Control.Stage(f.Job, source, target,

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 
 // How a stream is opened; the names of the C modes they stand for are given beside them.
-enum class TFileMode {
+enum class FileMode {
     Read,   // "rb": read an existing file; opening never blocks, whatever the file is
     Update, // "r+b": read and write an existing file, keeping its contents
     Write,  // "wb": create the file, or empty it if it exists
@@ -14,41 +14,33 @@ enum class TFileMode {
 };
 
 // Where a seek counts from.
-enum class TSeekOrigin { Begin, Current, End };
+enum class SeekOrigin { Begin, Current, End };
 
 // A binary file stream on a file descriptor with 64-bit positions, so files of 2 GiB and more are
-// read, written and positioned whole. Paths are bytes as the file system takes them. Nothing is
-// buffered in the process: what Write answers has been handed to the system, and the descriptor
-// may be used directly (for a copy inside the kernel) without disagreeing with the stream.
+// positioned whole. Paths are bytes as the file system takes them. The stream holds no buffer: its
+// bytes move through the descriptor (a copy inside the kernel, or reads and writes of the job's
+// own), so nothing in the process can disagree with the file.
 // Every descriptor is close-on-exec, so a program started meanwhile inherits none of them.
 //
 // A stream belongs to one thread at a time. Every open stream is also known to
 // CloseAllStreams(), which the program calls at its end.
-class TBufferedFile final {
+class FileStream final {
 public:
-    TBufferedFile() = default;
-    ~TBufferedFile();
-    TBufferedFile(const TBufferedFile&) = delete;
-    TBufferedFile& operator=(const TBufferedFile&) = delete;
+    FileStream() = default;
+    ~FileStream();
+    FileStream(const FileStream&) = delete;
+    FileStream& operator=(const FileStream&) = delete;
 
     // Opens `path`, closing whatever this stream had open. False when the file does not open;
     // LastError() then tells why.
-    bool Open(const std::string& path, TFileMode mode);
+    bool Open(const std::string& path, FileMode mode);
     bool IsOpen() const;
     int Descriptor() const { return Fd; }
 
-    // Bytes actually read or written; fewer than asked at the end of the file or on an error.
-    std::size_t Read(void* buffer, std::size_t size);
-    std::size_t Write(const void* buffer, std::size_t size);
-
-    bool Seek(std::int64_t offset, TSeekOrigin origin);
-    // The position, or -1 when it cannot be told.
-    std::int64_t Tell();
+    bool Seek(std::int64_t offset, SeekOrigin origin);
     // The file's status (type, size, device, inode, times). False when it cannot be told.
     bool Status(struct stat& status);
 
-    // Nothing waits in the process; answers whether the stream is open.
-    bool Flush();
     // Closes the stream. False when the close failed (an earlier write did not reach the file);
     // the stream is closed either way. Closing a closed stream does nothing and answers true.
     bool Close();
@@ -60,7 +52,6 @@ private:
     friend void CloseAllStreams();
 
     bool Failed();
-    template <typename TCall> std::size_t Repeat(std::size_t size, TCall call);
 
     int Fd = -1;
     int Error = 0;
