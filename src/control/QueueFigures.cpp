@@ -17,12 +17,14 @@ QString TimeText(std::int64_t seconds) {
 
 } // namespace
 
-QueueFigures WholeQueue(const QueueModel& queue, std::optional<std::int64_t> currentLeft,
+QueueFigures WholeQueue(const QueueModel& queue, std::optional<CurrentProgress> current,
                         const RunTally& run) {
     QueueFigures figures;
-    if (currentLeft) {
+    std::int64_t done = run.BytesCompleted();
+    if (current) {
         figures.Files = 1;
-        figures.Bytes = std::max<std::int64_t>(*currentLeft, 0);
+        figures.Bytes = std::max<std::int64_t>(current->Total - current->Position, 0);
+        done += std::max<std::int64_t>(current->Position, 0);
     }
     for (const QueueEntry& entry : queue.All()) {
         if (run.FailedInRun(entry.OutFile)) {
@@ -39,7 +41,6 @@ QueueFigures WholeQueue(const QueueModel& queue, std::optional<std::int64_t> cur
     if (const std::optional<std::int64_t> speed = run.MeanSpeed()) {
         figures.SecondsLeft = figures.Bytes / *speed;
     }
-    const std::int64_t done = run.BytesCopied() + (currentLeft ? run.JobStart() : 0);
     if (done + figures.Bytes > 0) {
         figures.Done = static_cast<double>(done) / static_cast<double>(done + figures.Bytes);
     }

@@ -16,13 +16,19 @@ struct QueueFigures {
     std::int32_t UnknownFiles = 0; // entries whose size is not known, not in Bytes
     std::int32_t Failed = 0;       // files of this run that failed and wait at the end
     std::optional<std::int64_t> SecondsLeft; // none before the run has a mean speed
-    // Of the bytes of the queue, done and left, the part done: the bytes copied in this run and
-    // the current file's part there was before it. The launcher's progress.
+    // Of the bytes of the queue, done and left, the part done: the files this run completed and
+    // the current file as far as it is. The launcher's progress.
     double Done = 0;
 };
 
-// `currentLeft` is what is left of the current file; none when no file is being copied.
-QueueFigures WholeQueue(const QueueModel& queue, std::optional<std::int64_t> currentLeft,
+// The file being copied: how far it is, of how much.
+struct CurrentProgress {
+    std::int64_t Position = 0;
+    std::int64_t Total = 0;
+};
+
+// `current` is none when no file is being copied.
+QueueFigures WholeQueue(const QueueModel& queue, std::optional<CurrentProgress> current,
                         const RunTally& run);
 
 // "в очереди: 37 файлов, 42188Мб, осталось 1:23:10, и 2 файла неизвестного размера", the time

@@ -13,7 +13,6 @@ std::optional<std::int64_t> RunTally::MeanSpeed() const {
 
 void RunTally::JobStarted(std::int64_t position, std::int64_t total) {
     Seen = position;
-    Start = position;
     Total = total;
 }
 
@@ -27,6 +26,7 @@ void RunTally::ReachedPosition(std::int64_t position) {
 void RunTally::FileCopied() {
     ReachedPosition(Total);
     Seen.reset();
+    Completed += Total;
     ++Copied;
 }
 

@@ -26,8 +26,8 @@ public:
     std::int64_t BytesCopied() const { return Bytes; }
     std::int64_t Seconds() const { return Ticks; }
     const std::vector<FailedFile>& Failed() const { return FailedFiles; }
-    // Where the job under way started: its file's bytes before it were there before this run.
-    std::int64_t JobStart() const { return Start; }
+    // The sizes of the files this run completed.
+    std::int64_t BytesCompleted() const { return Completed; }
 
     // The bytes copied in this run over its time; none before a second of copying or a byte.
     std::optional<std::int64_t> MeanSpeed() const;
@@ -56,8 +56,8 @@ private:
     std::int64_t Bytes = 0;
     std::int64_t Ticks = 0;
     std::optional<std::int64_t> Seen; // the furthest position of the job under way
-    std::int64_t Start = 0;
     std::int64_t Total = 0;
+    std::int64_t Completed = 0;
     std::vector<FailedFile> FailedFiles;
     QSet<QByteArray> FailedTargets;
 };

@@ -36,11 +36,11 @@ TransferSample TransferController::Tick() {
 }
 
 QueueFigures TransferController::WholeQueueFigures(const TransferSample& sample) const {
-    std::optional<std::int64_t> currentLeft;
+    std::optional<CurrentProgress> current;
     if (CurrentPhase == TransferPhase::Copying) {
-        currentLeft = sample.TotalSize - sample.Position;
+        current = CurrentProgress{sample.Position, sample.TotalSize};
     }
-    return WholeQueue(Queue, currentLeft, Tally);
+    return WholeQueue(Queue, current, Tally);
 }
 
 std::optional<std::int64_t> TransferController::RunningTotalSize() const {

@@ -22,46 +22,60 @@ RunTally RunOf(std::int64_t bytes, std::int64_t seconds, std::int64_t start = 0)
     return run;
 }
 
+// A run whose one file of `size` bytes is complete.
+RunTally RunWithAFileDone(std::int64_t size) {
+    RunTally run;
+    run.JobStarted(0, size);
+    run.FileCopied();
+    return run;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(RunTally)
-Q_DECLARE_METATYPE(std::optional<std::int64_t>)
+Q_DECLARE_METATYPE(std::optional<CurrentProgress>)
 
 // What is left of the whole queue beside the current file, and what a run did.
 class QueueFiguresTest final : public QObject {
     Q_OBJECT
 
+    static std::optional<CurrentProgress> At(std::int64_t position, std::int64_t total) {
+        return CurrentProgress{position, total};
+    }
+
 private slots:
     void WholeQueue_data() {
         QTest::addColumn<QList<qint64>>("sizes"); // of the rows; -1 unknown
-        QTest::addColumn<std::optional<std::int64_t>>("currentLeft");
+        QTest::addColumn<std::optional<CurrentProgress>>("current");
         QTest::addColumn<RunTally>("run");
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("done");
+        const std::optional<CurrentProgress> none;
         QTest::newRow("no bytes copied yet: no time left")
-            << QList<qint64>{1000, 2000} << std::optional<std::int64_t>(500) << RunTally()
-            << "в очереди: 3 файла, 3500б" << 0.0;
+            << QList<qint64>{1000, 2000} << At(500, 1000) << RunTally()
+            << "в очереди: 3 файла, 3500б" << 0.125;
         QTest::newRow("a second of copying without a byte: no time left either")
-            << QList<qint64>{1000} << std::optional<std::int64_t>(500) << RunOf(0, 1)
-            << "в очереди: 2 файла, 1500б" << 0.0;
+            << QList<qint64>{1000} << At(0, 500) << RunOf(0, 1) << "в очереди: 2 файла, 1500б"
+            << 0.0;
         QTest::newRow("unknown sizes counted apart")
-            << QList<qint64>{1000, -1, -1} << std::optional<std::int64_t>() << RunTally()
+            << QList<qint64>{1000, -1, -1} << none << RunTally()
             << "в очереди: 3 файла, 1000б, и 2 файла неизвестного размера" << 0.0;
         // 80 MiB in 10 s: 8 MiB a second for the 39920 MiB left.
-        QList<qint64> rows(36, 1000 * Mb);
         QTest::newRow("the run's mean speed")
-            << rows << std::optional<std::int64_t>(3920 * Mb) << RunOf(80 * Mb, 10)
+            << QList<qint64>(36, 1000 * Mb) << At(80 * Mb, 4000 * Mb) << RunOf(80 * Mb, 10)
             << "в очереди: 37 файлов, 39920Мб, осталось 1:23:10" << 80.0 / 40000.0;
-        // The current file's part there before this run counts as done for the launcher.
-        QTest::newRow("a resumed file") << QList<qint64>{} << std::optional<std::int64_t>(1000)
-                                        << RunOf(2000, 4, 1000)
+        // The mean is of this run's bytes; the launcher's bar counts the whole file.
+        QTest::newRow("a resumed file") << QList<qint64>{} << At(3000, 4000) << RunOf(2000, 4, 1000)
                                         << "в очереди: 1 файл, 1000б, осталось 00:02" << 0.75;
-        QTest::newRow("nothing left") << QList<qint64>{} << std::optional<std::int64_t>()
-                                      << RunTally() << "в очереди: 0 файлов, 0б" << 0.0;
+        QTest::newRow("a file done before this one")
+            << QList<qint64>{} << At(0, 1000) << RunWithAFileDone(1000)
+            << "в очереди: 1 файл, 1000б" << 0.5;
+        QTest::newRow("nothing left")
+            << QList<qint64>{} << none << RunTally() << "в очереди: 0 файлов, 0б" << 0.0;
     }
     void WholeQueue() {
         QFETCH(QList<qint64>, sizes);
-        QFETCH(std::optional<std::int64_t>, currentLeft);
+        QFETCH(std::optional<CurrentProgress>, current);
         QFETCH(RunTally, run);
         QFETCH(QString, text);
         QFETCH(double, done);
@@ -70,7 +84,7 @@ private slots:
             queue.Add(QueueEntry::Of("/s/" + QByteArray::number(n), "?",
                                      "/in/" + QByteArray::number(n), sizes[n]));
         }
-        const QueueFigures figures = ::WholeQueue(queue, currentLeft, run);
+        const QueueFigures figures = ::WholeQueue(queue, current, run);
         QCOMPARE(WholeQueueText(figures), text);
         QCOMPARE(figures.Done, done);
     }
