@@ -96,8 +96,8 @@ QString FailureReason(const TransferDetail& detail) {
     QString words = StatusReason(detail);
     if (words.isEmpty()) {
         words = detail.Reason == TransferReason::SourceOpen ? QStringLiteral("источник не открылся")
-                : detail.Reason == TransferReason::Read     ? QStringLiteral("ошибка чтения")
-                                                            : QStringLiteral("ошибка");
+                : detail.Reason == TransferReason::Read ? QStringLiteral("ошибка чтения")
+                                                        : QStringLiteral("ошибка");
     }
     if (const std::string error = detail.ErrorText(); !error.empty()) {
         words += QStringLiteral(": ") + QString::fromLocal8Bit(error);

@@ -11,10 +11,10 @@ class RunTally;
 // run will still try (those that failed in it are not), their bytes, and how long that takes at
 // the run's mean speed.
 struct QueueFigures {
-    std::int32_t Files = 0;        // the current file included
-    std::int64_t Bytes = 0;        // what is left of the current file, and the entries of known size
-    std::int32_t UnknownFiles = 0; // entries whose size is not known, not in Bytes
-    std::int32_t Failed = 0;       // files of this run that failed and wait at the end
+    std::int32_t Files = 0; // the current file included
+    std::int64_t Bytes = 0; // what is left of the current file, and the entries of known size
+    std::int32_t UnknownFiles = 0;           // entries whose size is not known, not in Bytes
+    std::int32_t Failed = 0;                 // files of this run that failed and wait at the end
     std::optional<std::int64_t> SecondsLeft; // none before the run has a mean speed
     // Of the bytes of the queue, done and left, the part done: the files this run completed and
     // the current file as far as it is. The launcher's progress.

@@ -4,9 +4,9 @@
 #include "control/TransferController.h"
 #include "control/TransferDisplay.h"
 #include "control/TransferTransitions.h"
-#include "platform/qtcore/Guarded.h"
 #include "format/CountText.h"
 #include "format/SizeTimeText.h"
+#include "platform/qtcore/Guarded.h"
 #include "platform/qtcore/Prompts.h"
 #include "queue/QueueModel.h"
 #include "settings/Settings.h"
@@ -74,9 +74,9 @@ bool FailsTheFileAlone(const TransferDetail& detail) {
 }
 
 QString RunEndText(const RunTally& run) {
-    return run.Failed().empty()
-               ? QStringLiteral("Все файлы скачаны")
-               : QStringLiteral("Скачаны не все файлы: с ошибкой ") + FilesText(run.Failed().size());
+    return run.Failed().empty() ? QStringLiteral("Все файлы скачаны")
+                                : QStringLiteral("Скачаны не все файлы: с ошибкой ") +
+                                      FilesText(run.Failed().size());
 }
 
 } // namespace
@@ -144,7 +144,8 @@ void TransferController::TransferFinished(TransferOutcome outcome) {
         case TransferOutcome::ReadError:
             // A read error that coming back later cannot mend waits for the user. Inside a stop
             // the command that stopped the job decides what comes next, so nothing is passed over.
-            if (!stopping && PassesOver(context.Detail, job != nullptr ? job->Sample().Position : 0)) {
+            if (!stopping &&
+                PassesOver(context.Detail, job != nullptr ? job->Sample().Position : 0)) {
                 Happen(TransferEvent::ReadErrorSkipped, std::move(context));
                 break;
             }
@@ -295,9 +296,9 @@ void TransferController::PassOver(TransferPhase to, const TransferDetail& detail
     const QByteArray name = Source.mid(Source.lastIndexOf('/') + 1);
     Prompter.Log(QStringLiteral("Файл пропущен: ") + PathText(Concerning(detail).Path) +
                  QStringLiteral(": ") + reason);
-    QueueEntry entry = QueueEntry::Of(
-        Source, TakenSizeFile.isEmpty() ? FormatSize(TakenSizeBytes) : TakenSizeFile, Target,
-        TakenSizeBytes);
+    QueueEntry entry =
+        QueueEntry::Of(Source, TakenSizeFile.isEmpty() ? FormatSize(TakenSizeBytes) : TakenSizeFile,
+                       Target, TakenSizeBytes);
     entry.CopyDiffers = CopyDiffered;
     entry.FailedReason = reason;
     Tally.FileFailed({Source, Target, reason});

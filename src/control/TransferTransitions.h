@@ -35,7 +35,7 @@ enum class TransferAction {
     ShowPaused,       // "пауза"
     ShowNotAnswering, // "пауза, источник не отвечает", also in the log
     ShowTargetHeld, // "пауза, прежнее копирование этого файла ещё не завершилось"
-    TellAllDone,    // "бездействие", what the run did, and the box "Все файлы скачаны"
+    TellAllDone, // "бездействие", what the run did, and the box "Все файлы скачаны"
     ForgetTransfer, // no current source and target any more
 };
 

@@ -85,9 +85,9 @@ QVariant QueueModel::data(const QModelIndex& index, int role) const {
         return entry.FailedReason;
     }
     if (role == Qt::ToolTipRole) {
-        return entry.FailedReason.isEmpty() ? QVariant()
-                                            : QVariant(QStringLiteral("Ошибка: ") +
-                                                       entry.FailedReason);
+        return entry.FailedReason.isEmpty()
+                   ? QVariant()
+                   : QVariant(QStringLiteral("Ошибка: ") + entry.FailedReason);
     }
     if (role != Qt::DisplayRole) {
         return {};

@@ -160,8 +160,8 @@ void WriteUnread(TRegistry& registry, int n, const UnreadEntry& entry) {
 }
 
 StoredEntry EntryOfCurrent(const CurrentTransfer& current) {
-    return {current.InFile, current.OutFile, current.SizeFile, current.CopyDiffers,
-            current.SizeBytes, {}};
+    return {current.InFile,      current.OutFile,   current.SizeFile,
+            current.CopyDiffers, current.SizeBytes, {}};
 }
 
 StoredEntry EntryOfRow(const QAbstractItemModel& rows, int row) {

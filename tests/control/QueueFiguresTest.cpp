@@ -1,4 +1,5 @@
 #include "control/QueueFigures.h"
+
 #include "control/RunTally.h"
 #include "queue/QueueModel.h"
 #include "support/QtSuites.h"

@@ -40,8 +40,8 @@ private slots:
                  (QStringList{"FailedReason0=источник не открылся: No such file or directory",
                               "FailedReason2=копия отличается от источника"}));
         QCOMPARE(Reasons(StoreFixture::Loaded(f.StorePath()).Queue),
-                 (QStringList{"/s/a=источник не открылся: No such file or directory", "/s/b=",
-                              "/s/c=копия отличается от источника"}));
+                 (QStringList{"/s/a=источник не открылся: No such file or directory",
+                              "/s/b=", "/s/c=копия отличается от источника"}));
         QCOMPARE(f.Queue.index(0, FileNameColumn).data(Qt::ToolTipRole).toString(),
                  QString("Ошибка: источник не открылся: No such file or directory"));
         QVERIFY(!f.Queue.index(1, FileNameColumn).data(Qt::ToolTipRole).isValid());

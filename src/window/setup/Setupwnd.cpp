@@ -181,8 +181,8 @@ void TSetupDialog::ConnectHandlers() {
 void TSetupDialog::SetTabOrder() {
     // UpDown1 takes no focus: the Up and Down keys in ResumeTimeEdit step it.
     QWidget* const order[] = {
-        OkButton,           Button1,        SaveToDirBox,      SaveToDriveBox,
-        AutoResumeCheckBox, ResumeTimeEdit, AutoSaveCheckBox,  AutoCloseCheckBox,
+        OkButton,           Button1,        SaveToDirBox,       SaveToDriveBox,
+        AutoResumeCheckBox, ResumeTimeEdit, AutoSaveCheckBox,   AutoCloseCheckBox,
         SpeedLimitCheckBox, SpeedLimitEdit, VerifyCopyCheckBox, SkipFailedCheckBox};
     for (std::size_t i = 1; i < std::size(order); ++i) {
         setTabOrder(order[i - 1], order[i]);

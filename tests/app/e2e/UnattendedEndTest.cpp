@@ -108,8 +108,7 @@ TEST_F(SkipFailedRunTest, CopiesTheRestAndSaysWhatFailed) {
         EXPECT_NE(Err.find(said), std::string::npos) << said << "\n" << Err;
     }
     EXPECT_EQ(RegGet(QueueKey, "InFile0"), missing);
-    EXPECT_EQ(RegGet(QueueKey, "FailedReason0"),
-              "источник не открылся: No such file or directory");
+    EXPECT_EQ(RegGet(QueueKey, "FailedReason0"), "источник не открылся: No such file or directory");
     EXPECT_EQ(RegGet(QueueKey, "InFile1"), "");
 }
 
