@@ -2,6 +2,7 @@
 
 #include "queue/QueueModel.h"
 
+#include <algorithm>
 #include <utility>
 
 std::optional<std::int64_t> RunTally::MeanSpeed() const {
@@ -23,7 +24,11 @@ void RunTally::ReachedPosition(std::int64_t position) {
     }
 }
 
-void RunTally::FileCopied() {
+void RunTally::FileCopied(const QByteArray& target) {
+    if (FailedTargets.remove(target)) {
+        std::erase_if(FailedFiles,
+                      [&](const FailedFile& failed) { return failed.Target == target; });
+    }
     ReachedPosition(Total);
     Seen.reset();
     Completed += Total;
@@ -31,6 +36,10 @@ void RunTally::FileCopied() {
 }
 
 void RunTally::FileFailed(FailedFile file) {
+    if (FailedTargets.contains(file.Target)) {
+        std::erase_if(FailedFiles,
+                      [&](const FailedFile& failed) { return failed.Target == file.Target; });
+    }
     FailedTargets.insert(file.Target);
     FailedFiles.push_back(std::move(file));
 }

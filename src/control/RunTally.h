@@ -41,8 +41,11 @@ public:
     // (a finished job's are back at 0).
     void ReachedPosition(std::int64_t position);
     void TickCounted() { ++Ticks; }
-    // The job's file is complete: the rest of it counts too.
-    void FileCopied();
+    // The job's file, writing `target`, is complete: the rest of it counts too, and a file tried
+    // again after it failed in this run has not failed after all.
+    void FileCopied(const QByteArray& target);
+    // A file that failed again in this run (tried once more by the user) counts once, with its
+    // latest reason.
     void FileFailed(FailedFile file);
     // Whether the entry writing `target` failed in this run: it is not tried again in it.
     bool FailedInRun(const QByteArray& target) const { return FailedTargets.contains(target); }

@@ -189,6 +189,7 @@ void TransferController::NextFile() {
 void TransferController::ChooseAndDownload(const std::function<bool()>& choose) {
     const bool completed = JobLive() && StopTransfer();
     if (choose()) {
+        Tally.Reset();   // a new queue: a new run
         StartNextFile(); // the old transfer is given up; its partial target stays
     } else if (completed) {
         GoOnAfterCompletion(); // nothing chosen: the queue goes on after the finished file

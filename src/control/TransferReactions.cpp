@@ -227,7 +227,7 @@ void TransferController::FinishCompleted(TransferPhase to, std::shared_ptr<TDown
     // An unattended run's log names each file done, as it names each one that failed.
     Prompter.Log(QStringLiteral("Файл скачан: ") + QFile::decodeName(Target));
     Display.ShowCompleted();
-    Tally.FileCopied();
+    Tally.FileCopied(Target);
     CopyDiffered = false;
     Source.clear();
     Target.clear();

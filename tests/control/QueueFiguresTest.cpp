@@ -27,7 +27,7 @@ RunTally RunOf(std::int64_t bytes, std::int64_t seconds, std::int64_t start = 0)
 RunTally RunWithAFileDone(std::int64_t size) {
     RunTally run;
     run.JobStarted(0, size);
-    run.FileCopied();
+    run.FileCopied("/in/x");
     return run;
 }
 
@@ -102,6 +102,14 @@ private slots:
         QCOMPARE(run.FirstUntried(queue), std::optional(0));
         queue.Move(1, 0);
         QCOMPARE(run.FirstUntried(queue), std::optional(1));
+        // Tried again by the user: failing once more it counts once, copied it has not failed.
+        run.FileFailed({"/s/b", "/in/b", "ошибка чтения"});
+        QCOMPARE(run.Failed().size(), std::size_t(1));
+        QCOMPARE(run.Failed().front().Reason, QString("ошибка чтения"));
+        run.JobStarted(0, 5000);
+        run.FileCopied("/in/b");
+        QVERIFY(run.Failed().empty());
+        QVERIFY(!run.FailedInRun("/in/b"));
     }
 
     // Each byte of the run counts once: a finished job's counters back at 0 and a tick after the
@@ -111,7 +119,7 @@ private slots:
         run.JobStarted(100, 1000);
         run.ReachedPosition(600);
         run.ReachedPosition(0);
-        run.FileCopied();
+        run.FileCopied("/in/x");
         run.ReachedPosition(1000);
         QCOMPARE(run.BytesCopied(), std::int64_t(900));
         run.JobMade(); // not started: nothing it reports counts
@@ -135,7 +143,7 @@ private slots:
         for (int n = 0; n < files; ++n) {
             const std::int64_t size = n == 0 ? (46694 - (files - 1)) * Mb : Mb;
             run.JobStarted(0, size);
-            run.FileCopied();
+            run.FileCopied("/in/x");
         }
         for (int n = 0; n < failed; ++n) {
             run.FileFailed({"/s/" + QByteArray::number(n), "/in/" + QByteArray::number(n), "?"});

@@ -312,7 +312,7 @@ private:
     void ShowQueueFigures(const QueueFigures& queue);
     QString StateText; // the last state SetStatus showed
     // An unattended run on a terminal: the tick's figures as its status line.
-    void ShowTerminalProgress(const TransferSample& sample);
+    void ShowTerminalProgress(const TransferSample& sample, const QueueFigures& queue);
 
     // Speed-limit control (SpeedLimitControl.cpp)
     void BindSpeedLimitControl();

@@ -46,7 +46,7 @@ void TMainWndForm::UpdateValues(QObject*) {
     const TransferSample sample = Control.Tick();
     const QueueFigures queue = Control.WholeQueueFigures(sample);
     ShowLauncherProgress(queue);
-    ShowTerminalProgress(sample);
+    ShowTerminalProgress(sample, queue);
     ShowQueueFigures(queue);
     const std::int64_t speed = sample.AverageSpeed; // bytes per tick, that is per second
     ShowText(SizeLabel,
@@ -84,15 +84,17 @@ void TMainWndForm::ShowQueueFigures(const QueueFigures& queue) {
                                    WholeQueueText(queue));
 }
 
-void TMainWndForm::ShowTerminalProgress(const TransferSample& sample) {
+// The files after this one are those the run will still try.
+void TMainWndForm::ShowTerminalProgress(const TransferSample& sample, const QueueFigures& queue) {
     const std::int32_t width = Prompter.StatusWidth();
     if (width <= 0 || Control.Phase() != TransferPhase::Copying) {
         return;
     }
     const QByteArray& source = Control.CurrentSource();
     const QString name = QFile::decodeName(source.mid(source.lastIndexOf('/') + 1));
-    Prompter.ShowStatusLine(ProgressLine(
-        {name, sample.Position, sample.TotalSize, sample.AverageSpeed, Queue.Count()}, width));
+    Prompter.ShowStatusLine(ProgressLine({name, sample.Position, sample.TotalSize,
+                                          sample.AverageSpeed, std::max(queue.Files - 1, 0)},
+                                         width));
 }
 
 void TMainWndForm::SetStatus(const QString& text) {
