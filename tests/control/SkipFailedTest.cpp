@@ -124,6 +124,27 @@ private slots:
         QCOMPARE(f.Display.EndedWith, std::optional(1));
     }
 
+    // The automatic close after a run that passed files over tells the desktop what it did and
+    // ends with status 1: the failed files wait in the queue.
+    void TheAutomaticCloseSaysSoToo() {
+        ControllerFixture f;
+        f.Values.SkipFailed = true;
+        f.Values.AutoCloseWindow = true;
+        f.Source("a.bin", 1000);
+        f.Enqueue("missing.bin");
+        f.Enqueue("a.bin");
+        f.StartQueue();
+        QVERIFY(f.ServeUntilNoJob());
+        QVERIFY(f.Copied("a.bin"));
+        QCOMPARE(f.Display.EndedWith, std::optional(1));
+        QCOMPARE(f.Display.Closed, 0);
+        QCOMPARE(f.Display.Notified.last(),
+                 QString("Скачаны не все файлы: с ошибкой 1 файл\n"
+                         "Скопирован 1 файл, 1000б за 00:00; с ошибкой 1 файл"));
+        QVERIFY(f.Prompts.Messages.empty());
+        QCOMPARE(f.StoredSources(), QStringList{f.Path("missing.bin")});
+    }
+
     // With the automatic resume a source that fails waits its resume time once; failing again
     // without getting further, it is passed over. A copy that differs never mends itself and a
     // target that does not open stops every file after it: the first goes at once, the second

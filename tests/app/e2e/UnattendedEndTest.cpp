@@ -82,12 +82,13 @@ TEST_F(ShareBackTest, ResumesSoonAfterTheSourceComesBack) {
 
 namespace {
 
-class SkipFailedRunTest : public ProgramRun {};
+class SkipFailedRunTest : public ProgramRun, public testing::WithParamInterface<bool> {};
 
 // With SkipFailed a "-continue" copies what it can, names each file it could not on stderr with
-// its reason, keeps those in the stored queue and ends with status 1.
-TEST_F(SkipFailedRunTest, CopiesTheRestAndSaysWhatFailed) {
-    SetSetting("AutoCloseWindow", 0);
+// its reason, keeps those in the stored queue and ends with status 1, whether it ends as a queue
+// done or by the automatic close.
+TEST_P(SkipFailedRunTest, CopiesTheRestAndSaysWhatFailed) {
+    SetSetting("AutoCloseWindow", GetParam() ? 1 : 0);
     SetSetting("SkipFailed", 1);
     const std::string first = MakeSource("a.bin", 1000);
     const std::string missing = Dir.File("missing.bin");
@@ -111,5 +112,10 @@ TEST_F(SkipFailedRunTest, CopiesTheRestAndSaysWhatFailed) {
     EXPECT_EQ(RegGet(QueueKey, "FailedReason0"), "источник не открылся: No such file or directory");
     EXPECT_EQ(RegGet(QueueKey, "InFile1"), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Ends, SkipFailedRunTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "ClosingByItself" : "AsAQueueDone";
+                         });
 
 } // namespace
