@@ -26,8 +26,10 @@ QueueFigures WholeQueue(const QueueModel& queue, std::optional<CurrentProgress> 
         figures.Bytes = std::max<std::int64_t>(current->Total - current->Position, 0);
         done += std::max<std::int64_t>(current->Position, 0);
     }
+    // Once a second over the whole queue: a run without failures looks nothing up.
+    const bool anyFailed = !run.Failed().empty();
     for (const QueueEntry& entry : queue.All()) {
-        if (run.FailedInRun(entry.OutFile)) {
+        if (anyFailed && run.FailedInRun(entry.OutFile)) {
             continue;
         }
         ++figures.Files;
