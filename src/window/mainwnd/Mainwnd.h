@@ -231,7 +231,10 @@ public:
     QChar DecimalSeparator = RegionalDecimalSeparator();
 
     // Start-up and shutdown (Startup.cpp, Shutdown.cpp).
-    // The program's arguments without its own path, as argv's bytes; the entry sets them.
+    // What the command line asks for, as the program entry read it (StartOptions): "-continue",
+    // which restores the saved queue and works through it; else the arguments, as argv's bytes
+    // (files to queue; a switch is passed over), and none shows the saved queue idle.
+    bool ContinueMode = false;
     QByteArrayList CommandLine;
     // The window's creation: the settings, the speed limit, then the mode of the command line.
     // Throws what the standard error box is to show; the rest of the start-up is then skipped.
