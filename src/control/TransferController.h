@@ -137,8 +137,10 @@ public:
     // speed measured (the sample's AverageSpeed), the tuned block size and compensation taken back
     // into the settings.
     TransferSample Tick();
-    // The job's size while it copies; nothing when no job has reported its start.
-    std::optional<std::int64_t> RunningTotalSize() const;
+    // The current transfer's size, as the queue's save keeps it with the entry: its job's once
+    // one has reported its start, else what its queue entry said (-1 when not known).
+    std::int64_t CurrentSize() const;
+    QString CurrentSizeText() const;
 
     // Takes over `job` as the current one with its transfer, in `phase`, as a tool that draws the
     // window in the middle of a copy or a test that sets one up needs it.
@@ -188,6 +190,8 @@ private:
     std::weak_ptr<TDownloadThread> ReportedJob; // the last job whose outcome has arrived
     QByteArray Source;
     QByteArray Target;
+    std::int64_t Size = -1; // the current transfer's, as CurrentSize() says it
+    QString SizeText;
     std::int32_t Elapsed = 0;
     // After a read error of the source mid-copy, the job that goes on starts at least the failed
     // job's block before the target's end; 0: the usual margin.

@@ -3,6 +3,7 @@
 #include "control/TransferController.h"
 #include "control/TransferDisplay.h"
 #include "control/TransferTransitions.h"
+#include "format/SizeTimeText.h"
 #include "platform/qtcore/Guarded.h"
 #include "platform/qtcore/Prompts.h"
 #include "queue/QueueModel.h"
@@ -62,6 +63,8 @@ void TransferController::TransferStarted(TDownloadThread& job) {
 
 void TransferController::ShowStarted(TransferPhase to, TDownloadThread& job) {
     const TransferSample counters = job.Sample();
+    Size = counters.TotalSize;
+    SizeText = FormatSize(Size);
     Display.ShowStarted(PathText(job.SourceName), PathText(job.TargetName), counters.TotalSize,
                         counters.Position);
     Enter(to);
