@@ -58,8 +58,8 @@ struct TransferEventContext {
 // TransitionOf (TransferTransitions.h), entered through Happen. Beside it the controller keeps
 // what it holds, not state: the current job (also a completed one while its last tick shows),
 // the last job that reported (the end waits for its worker), the jobs it let go, the current
-// transfer's own data (its paths, its resume margin, whether its last copy differed) and what
-// the tick last said of the job.
+// transfer's own data (its paths, its size, its resume margin, whether its last copy differed)
+// and what the tick last said of the job.
 class TransferController final : public TransferForm {
 public:
     TransferController(Settings& settings, QueueModel& queue, Prompts& prompts,
