@@ -48,9 +48,6 @@ class TProgressBar;
 class TStatusBar;
 class TTimer;
 
-// The main window. Its controls carry the names of the form's layout; its handlers hand over to
-// the transfer controller, the queue's model and the settings, and it shows what the controller
-// tells it (TransferDisplay).
 // The modal windows the main window opens from its menu. The program entry makes them after the
 // window's start-up; until then, and in a window without them, their commands do nothing.
 struct ModalWindows {
@@ -58,6 +55,9 @@ struct ModalWindows {
     TAboutBox* About = nullptr;
 };
 
+// The main window. Its controls carry the names of the form's layout; its handlers hand over to
+// the transfer controller, the queue's model and the settings, and it shows what the controller
+// tells it (TransferDisplay).
 class TMainWndForm final : public QMainWindow, private TransferDisplay {
     Q_OBJECT
 
