@@ -40,8 +40,8 @@ man netcarry tells more: the stored values, cron and systemd.
 // "-" and "continue" in any letter case. Only "-" makes a switch: "/continue" is a file path.
 bool IsContinueSwitch(const QByteArray& argument) {
     return argument.startsWith('-') &&
-           QString::fromLocal8Bit(argument.mid(1)).compare(QLatin1String("continue"),
-                                                           Qt::CaseInsensitive) == 0;
+           QString::fromLocal8Bit(argument.mid(1))
+                   .compare(QLatin1String("continue"), Qt::CaseInsensitive) == 0;
 }
 
 bool Has(const std::vector<std::string>& arguments, const char* option) {

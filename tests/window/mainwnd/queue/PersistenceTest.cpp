@@ -35,8 +35,7 @@ private slots:
         f.AddRows({"/s/a", "/s/b"});
         f.Window.Control.Stage(nullptr, "/s/now", "/in/now", TransferPhase::Idle);
         f.Window.SaveQueue();
-        const QStringList stored = {"/s/now|/in/now|-1б", "/s/a|/in//s/a|-1б",
-                                    "/s/b|/in//s/b|-1б"};
+        const QStringList stored = {"/s/now|/in/now|-1б", "/s/a|/in//s/a|-1б", "/s/b|/in//s/b|-1б"};
         QCOMPARE(f.StoredEntries(), stored);
 
         f.Window.LoadQueue();
