@@ -72,6 +72,18 @@ QString NoticeText(const QString& text, const TransferDetail& detail) {
     return about.isEmpty() ? text : text + u'\n' + about.join(QStringLiteral(": "));
 }
 
+QString FailureReason(const TransferDetail& detail) {
+    QString words = StatusReason(detail);
+    if (words.isEmpty()) {
+        const char* failure = ReasonRowOf(detail.Reason).FailureWords;
+        words = failure != nullptr ? QString::fromUtf8(failure) : QStringLiteral("ошибка");
+    }
+    if (const std::string error = detail.ErrorText(); !error.empty()) {
+        words += QStringLiteral(": ") + QString::fromLocal8Bit(error);
+    }
+    return words;
+}
+
 QString ChangedDuringCopyText() {
     return QStringLiteral("файл изменился во время копирования");
 }

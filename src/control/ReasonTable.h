@@ -22,6 +22,16 @@ struct ReasonRow {
     bool ReadBroke = false;
     // Resuming would keep what is wrong on the disk: the next job copies from 0.
     bool CopyAgainFromStart = false;
+    // A failure of this file alone, which the queue may pass over (SkipFailed): its source, or its
+    // copy. A target that does not open or lacks room, another copy of the program at work on it,
+    // a failure inside the job would stop every file after it as well.
+    bool FailsTheFileAlone = false;
+    // Passed over at once rather than after its automatic resume: a retry cannot help, or the
+    // source is no file at all.
+    bool PassOverAtOnce = false;
+    // What a passed-over file's line says of the reason where the status has no words for it
+    // (UTF-8); null: "ошибка".
+    const char* FailureWords = nullptr;
 };
 
 ReasonRow ReasonRowOf(TransferReason reason);
