@@ -57,6 +57,24 @@ CopyCalls& SystemCopyCalls() {
     return calls;
 }
 
+std::int64_t WriteWhole(CopyCalls& calls, int target, const char* bytes, std::int64_t size,
+                        int& error) {
+    std::int64_t written = 0;
+    while (written < size) {
+        const ssize_t n =
+            calls.Write(target, bytes + written, static_cast<std::size_t>(size - written));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        written += n;
+    }
+    return written;
+}
+
 BlockCopier::BlockCopier(ByteObserver* observer, CopyCalls& calls)
     : Observer(observer), Calls(calls) {
     if (Observer != nullptr) {
@@ -179,22 +197,12 @@ BlockMove BlockCopier::MoveThroughBuffer(int source, int target, std::int64_t si
         if (Observer != nullptr) {
             Observer->Observe(Piece.get(), static_cast<std::size_t>(got));
         }
-        ssize_t written = 0;
-        while (written < got) {
-            const ssize_t n =
-                Calls.Write(target, Piece.get() + written, static_cast<std::size_t>(got - written));
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                move.Error = n < 0 ? errno : ENOSPC;
-                move.WriteFailed = true;
-                move.Bytes += written;
-                return move;
-            }
-            written += n;
+        const std::int64_t written = WriteWhole(Calls, target, Piece.get(), got, move.Error);
+        move.Bytes += written;
+        if (written < got) {
+            move.WriteFailed = true;
+            return move;
         }
-        move.Bytes += got;
     }
     return move;
 }

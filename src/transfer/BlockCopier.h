@@ -55,6 +55,11 @@ protected:
 // The system's own calls; one object for the whole program.
 CopyCalls& SystemCopyCalls();
 
+// Writes `size` bytes to `target` at its position, for as long as it takes them: the bytes
+// written, all of them, or fewer with `error` set to why (ENOSPC for a write that took nothing).
+std::int64_t WriteWhole(CopyCalls& calls, int target, const char* bytes, std::int64_t size,
+                        int& error);
+
 // Moves blocks from a source descriptor's position to a target descriptor's position, both of
 // which it advances. It tries copy_file_range, then sendfile, then read/write at the first
 // block, and keeps the first way that moves bytes for the pair of files: a kernel way that fails

@@ -216,23 +216,13 @@ bool ReadWindow::WriteOut(int target, const char* bytes, std::int64_t size, Bloc
     if (Observer != nullptr) {
         Observer->Observe(bytes, static_cast<std::size_t>(size));
     }
-    std::int64_t written = 0;
-    while (written < size) {
-        const ssize_t n =
-            Calls.Write(target, bytes + written, static_cast<std::size_t>(size - written));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            move.Error = n < 0 ? errno : ENOSPC;
-            move.WriteFailed = true;
-            move.Bytes += written;
-            NextWrite += written;
-            return false;
-        }
-        written += n;
+    const std::int64_t written = WriteWhole(Calls, target, bytes, size, move.Error);
+    move.Bytes += written;
+    if (written < size) {
+        move.WriteFailed = true;
+        NextWrite += written;
+        return false;
     }
-    move.Bytes += size;
     return true;
 }
 
