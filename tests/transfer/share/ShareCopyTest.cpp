@@ -6,6 +6,7 @@
 #include "support/TempDir.h"
 #include "transfer/Downloadthread.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -13,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <random>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -44,8 +44,10 @@ int CopyOnce(const char* source, const char* target) {
 }
 
 std::vector<char> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::vector<char> bytes(static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg())));
+    in.seekg(0).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 std::int64_t SizeOf(const std::string& path) {
@@ -59,8 +61,8 @@ std::int64_t SizeOf(const std::string& path) {
     if (bytes.size() > source.size()) {
         return ::testing::AssertionFailure() << "the target is longer than the source";
     }
-    const auto differ = std::mismatch(bytes.begin(), bytes.end(), source.begin());
-    if (differ.first != bytes.end()) {
+    if (std::memcmp(bytes.data(), source.data(), bytes.size()) != 0) {
+        const auto differ = std::mismatch(bytes.begin(), bytes.end(), source.begin());
         return ::testing::AssertionFailure()
                << "the target differs from the source at " << (differ.first - bytes.begin())
                << " of " << bytes.size();
@@ -89,11 +91,13 @@ protected:
 
     // A source of `size` bytes that differ from one offset to the next, put behind the share.
     void MakeSource(std::int64_t size) {
-        Bytes.resize(static_cast<std::size_t>(size));
-        std::mt19937 random(7);
-        for (char& byte : Bytes) {
-            byte = static_cast<char>(random());
+        std::vector<std::uint64_t> words(static_cast<std::size_t>(size) / 8);
+        std::mt19937_64 random(7);
+        for (std::uint64_t& word : words) {
+            word = random();
         }
+        Bytes.resize(static_cast<std::size_t>(size));
+        std::memcpy(Bytes.data(), words.data(), words.size() * 8);
         std::ofstream(Behind, std::ios::binary)
             .write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
     }
@@ -124,14 +128,14 @@ TEST_F(ShareCopy, IsReadInPiecesWithReadsInFlight) {
     EXPECT_EQ(job->WaitFor(), static_cast<std::int32_t>(TransferOutcome::Completed));
     EXPECT_EQ(job->Way(), CopyWay::Pieces);
     EXPECT_GE(job->ReadsInFlight(), 2);
-    EXPECT_EQ(ReadFile(Target), Bytes);
+    EXPECT_TRUE(ReadFile(Target) == Bytes) << "the copy differs from its source";
 }
 
 // A copier killed at random points of the copy, each time resumed by the next: whatever moment
 // the kill finds (reads in flight, a piece half written), the target is the source's first bytes,
 // and the last run completes it.
 TEST_F(ShareCopy, AKilledCopierLeavesAPrefixOfTheSource) {
-    const std::int64_t size = 64 << 20;
+    const std::int64_t size = 32 << 20;
     MakeSource(size);
     const unsigned seed = std::random_device()();
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -163,7 +167,7 @@ TEST_F(ShareCopy, AKilledCopierLeavesAPrefixOfTheSource) {
     }
     EXPECT_EQ(CopyOnce(Source.c_str(), Target.c_str()),
               static_cast<int>(TransferOutcome::Completed));
-    EXPECT_EQ(ReadFile(Target), Bytes);
+    EXPECT_TRUE(ReadFile(Target) == Bytes) << "the copy differs from its source";
 }
 
 // With reads in flight a limit posted by the tick is taken over (the block shrinks to the
@@ -188,7 +192,7 @@ TEST_F(ShareCopy, ALimitAndAStopActOnTheReadsInFlight) {
     EXPECT_TRUE(IsPrefix(Bytes, Target));
     EXPECT_EQ(CopyOnce(Source.c_str(), Target.c_str()),
               static_cast<int>(TransferOutcome::Completed));
-    EXPECT_EQ(ReadFile(Target), Bytes);
+    EXPECT_TRUE(ReadFile(Target) == Bytes) << "the copy differs from its source";
 }
 
 // The link goes dead (the relay stalls) with reads in flight: a stop still ends the job within
