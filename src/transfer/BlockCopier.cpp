@@ -118,17 +118,11 @@ void BlockCopier::Measured(std::int64_t bytes, std::int64_t nanoseconds) {
     PieceLimit = std::clamp(quarter, FirstPiece, LargestCall);
 }
 
-BlockMove BlockCopier::Move(int source, int target, std::int64_t size, bool moreExpected,
-                            bool paced) {
-    if (Window) {
-        const off_t position = ::lseek(source, 0, SEEK_CUR);
-        if (position < 0) {
-            return {0, errno, false};
-        }
-        const BlockMove move = Window->Move(position, target, size, Stopped, paced);
-        ::lseek(source, position + move.Bytes, SEEK_SET);
-        return move;
-    }
+BlockMove BlockCopier::MoveFrom(std::int64_t position, int target, std::int64_t size, bool paced) {
+    return Window->Move(position, target, size, Stopped, paced);
+}
+
+BlockMove BlockCopier::Move(int source, int target, std::int64_t size, bool moreExpected) {
     for (CopyWay way : {CopyWay::CopyFileRange, CopyWay::SendFile}) {
         if (Chosen != CopyWay::Undecided) {
             break;

@@ -78,14 +78,16 @@ public:
     // Moves up to `size` bytes; fewer at the source's end or on an error. `moreExpected` says that
     // the source should hold more bytes: a kernel way that answers nothing at the first block is
     // then taken as refused, not as the end of the file.
-    // `paced`: a limit is in force (pieces read ahead are then no larger than the block).
-    BlockMove Move(int source, int target, std::int64_t size, bool moreExpected,
-                   bool paced = false);
+    BlockMove Move(int source, int target, std::int64_t size, bool moreExpected);
 
-    // From now on the source's bytes come through `reader`, at the source descriptor's position
-    // (which a move still advances), in pieces with several reads in flight where the reader's
-    // plan allows; the kernel no longer moves them.
+    // From now on the source's bytes come through `reader` (MoveFrom), in pieces with several
+    // reads in flight where the reader's plan allows; the kernel no longer moves them.
     void ReadThrough(std::shared_ptr<SourceReader> reader);
+    bool ReadsInPieces() const { return Window != nullptr; }
+    // On that way: moves up to `size` bytes from `position` of the reader's source to the target's
+    // position, as Move does. `paced`: a limit is in force (the pieces read ahead are then no
+    // larger than the block).
+    BlockMove MoveFrom(std::int64_t position, int target, std::int64_t size, bool paced);
     // Reads in flight on the Pieces way; 0 on the others.
     int ReadsInFlight() const;
 
