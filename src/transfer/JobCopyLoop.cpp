@@ -220,8 +220,8 @@ bool TDownloadThread::HashEarlierPart(std::int64_t position) {
         const bool paced = TakeOverLimit(Pacer);
         const std::int64_t startMs = paced ? Clock.NowMs() : 0;
         const std::int64_t size = std::min<std::int64_t>(SwapPendingBlock(), position - done);
-        const int error = HashRange(Copier.SystemCalls(), SourceFile.Descriptor(), done, size,
-                                    *SourceHash, [this](std::int64_t) { return !StopRequested(); });
+        const int error = HashRange(*Reader, done, size, *SourceHash,
+                                    [this](std::int64_t) { return !StopRequested(); });
         if (error == ECANCELED) {
             return false;
         }
@@ -249,11 +249,11 @@ TransferOutcome TDownloadThread::VerifyTarget(std::int64_t totalSize) {
     }
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
     CopyHash target;
-    const int error =
-        HashRange(Copier.SystemCalls(), fd, 0, totalSize, target, [this](std::int64_t done) {
-            CountVerified(done);
-            return !StopRequested();
-        });
+    DescriptorReader targetReader(fd, {}, Copier.SystemCalls());
+    const int error = HashRange(targetReader, 0, totalSize, target, [this](std::int64_t done) {
+        CountVerified(done);
+        return !StopRequested();
+    });
     if (error == ECANCELED) {
         return CloseFiles(TransferOutcome::Paused);
     }
