@@ -54,9 +54,15 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    std::filesystem::remove(spec.Target);
+    // Each run copies from 0; only a regular file is ever removed (a target may be a device).
+    const auto removeCopy = [&spec] {
+        if (std::filesystem::is_regular_file(spec.Target)) {
+            std::filesystem::remove(spec.Target);
+        }
+    };
+    removeCopy();
     const JobRun run = RunJob(spec);
-    std::filesystem::remove(spec.Target);
+    removeCopy();
     const bool stopped = spec.StopAfterSeconds > 0 && run.Outcome == TransferOutcome::Paused;
     if (run.Outcome != TransferOutcome::Completed && !stopped) {
         std::fprintf(stderr, "%s: the copy ended with outcome %d\n", argv[0],

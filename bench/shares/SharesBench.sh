@@ -20,7 +20,7 @@ extra="${2:-}"
 copy_bench="${3:-}"
 mib="${NETCARRY_BENCH_MIB:-256}"
 results=$(mktemp "${TMPDIR:-/tmp}/netcarry-shares-bench-XXXXXX") || exit 0
-trap 'rm -f "$results"' EXIT
+trap 'rm -f "$results" "$results".*' EXIT
 export NETCARRY_BENCH_RESULTS="$results" NETCARRY_BENCH_MIB="$mib" NETCARRY_COPY_BENCH="$copy_bench"
 
 # rate SECONDS_START SECONDS_END: MB/s of the file's size.
@@ -59,6 +59,16 @@ fresh() {
   head -c $((NETCARRY_BENCH_MIB * 1024 * 1024)) /dev/urandom >"$2/$1"
   chmod 644 "$2/$1"
 }
+# ways D SHARE MOUNT BEHIND: cat, dd bs=1M and a job's two ways through MOUNT, each of a file of its
+# own made in BEHIND, the folder the share serves.
+ways() {
+  local d="$1" share="$2" mount="$3" behind="$4" name
+  for name in cat dd sendfile chosen; do fresh "$share-$name.bin" "$behind"; done
+  measure "$d" "$share cat" cat "$mount/$share-cat.bin"
+  measure "$d" "$share dd bs=1M" dd if="$mount/$share-dd.bin" of=/dev/null bs=1M
+  copy "$d" "$share netcarry sendfile" "$mount/$share-sendfile.bin" --kernel
+  copy "$d" "$share netcarry chosen" "$mount/$share-chosen.bin"
+}
 LIB
 export NETCARRY_BENCH_LIB="$results.lib"
 
@@ -85,12 +95,7 @@ for d in 0 5 25; do
       grep -qF " $mount_dir " /proc/self/mountinfo && break
       sleep 0.02
     done
-    share="$mount_dir/127.0.0.78/public"
-    for name in cat dd sendfile chosen; do fresh "smbnetfs-$name.bin" "$NETCARRY_SMB_PUBLIC_DIR"; done
-    measure "$d" "smbnetfs cat" cat "$share/smbnetfs-cat.bin"
-    measure "$d" "smbnetfs dd bs=1M" dd if="$share/smbnetfs-dd.bin" of=/dev/null bs=1M
-    copy "$d" "smbnetfs netcarry sendfile" "$share/smbnetfs-sendfile.bin" --kernel
-    copy "$d" "smbnetfs netcarry chosen" "$share/smbnetfs-chosen.bin"
+    ways "$d" smbnetfs "$mount_dir/127.0.0.78/public" "$NETCARRY_SMB_PUBLIC_DIR"
     rm -f "$NETCARRY_SMB_PUBLIC_DIR"/smbnetfs-*.bin
     umount "$mount_dir" 2>/dev/null || umount -l "$mount_dir"
     kill "$daemon" 2>/dev/null
@@ -113,15 +118,11 @@ cat >"$results.sshfs" <<'SSHFS'
 set -u
 . "$NETCARRY_BENCH_LIB"
 d="$1"
-for name in cat dd sendfile chosen; do fresh "$name.bin" "$NETCARRY_SSHFS_SOURCE"; done
-measure "$d" "sshfs cat" cat "$NETCARRY_SSHFS_MOUNT/cat.bin"
-measure "$d" "sshfs dd bs=1M" dd if="$NETCARRY_SSHFS_MOUNT/dd.bin" of=/dev/null bs=1M
-copy "$d" "sshfs netcarry sendfile" "$NETCARRY_SSHFS_MOUNT/sendfile.bin" --kernel
-copy "$d" "sshfs netcarry chosen" "$NETCARRY_SSHFS_MOUNT/chosen.bin"
+ways "$d" sshfs "$NETCARRY_SSHFS_MOUNT" "$NETCARRY_SSHFS_SOURCE"
 if [ "$d" = 5 ]; then
   # A limit of 8 MiB/s, held for 12 seconds on the share and on a local file (of the page cache).
   limit=$((8 * 1024 * 1024))
-  copy "limit" "sshfs netcarry chosen" "$NETCARRY_SSHFS_MOUNT/dd.bin" --limit "$limit" --seconds 12
+  copy "limit" "sshfs netcarry chosen" "$NETCARRY_SSHFS_MOUNT/sshfs-dd.bin" --limit "$limit" --seconds 12
   fresh local.bin "${TMPDIR:-/tmp}"
   copy "limit" "local netcarry chosen" "${TMPDIR:-/tmp}/local.bin" --limit "$limit" --seconds 12
   rm -f "${TMPDIR:-/tmp}/local.bin"

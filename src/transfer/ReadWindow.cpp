@@ -170,15 +170,17 @@ void ReadWindow::Restart(std::int64_t position) {
     SettledAt = 0;
 }
 
-// Asks for pieces until the window holds as many reads as it keeps in flight, and makes sure
-// that many reading threads wait for them.
+// Asks for pieces until the window holds as many reads as it keeps in flight beside the piece
+// being written (so that even a source that serves one read at a time reads on while the target
+// is written), and makes sure that many reading threads wait for them.
 void ReadWindow::Issue(bool paced, std::int64_t block) {
-    if (static_cast<int>(Pending.size()) >= InFlight) {
+    const int held = InFlight + 1;
+    if (static_cast<int>(Pending.size()) >= held) {
         return;
     }
     const std::int64_t ask = paced ? std::min(PieceBytes, block) : PieceBytes;
     const std::lock_guard lock(State->Lock);
-    while (static_cast<int>(Pending.size()) < InFlight) {
+    while (static_cast<int>(Pending.size()) < held) {
         auto piece = std::make_shared<Piece>();
         piece->Offset = NextRead;
         piece->Asked = ask;
