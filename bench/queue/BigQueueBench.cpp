@@ -4,13 +4,13 @@
 // rewrite of the stored queue every 64 finished files and a comparison of every row on each one,
 // an entry added with a whole save) gives a figure of its own, it is printed beside.
 #include "control/TransferPhase.h"
+#include "platform/qt/TListView.h"
 #include "platform/qtcore/QtUiWaker.h"
 #include "platform/registry/Registry.h"
 #include "queue/QueueStore.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
-#include "window/Mainwnd.h"
-#include "window/TListView.h"
+#include "window/mainwnd/Mainwnd.h"
 
 #include <QApplication>
 #include <QDir>

@@ -9,7 +9,7 @@
 #include "queue/QueueKey.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
-#include "window/Mainwnd.h"
+#include "window/mainwnd/Mainwnd.h"
 
 #include <QApplication>
 #include <QDir>

@@ -6,8 +6,8 @@
 #include "platform/qtcore/Guarded.h"
 #include "platform/qtcore/QtUiWaker.h"
 #include "platform/qtcore/TerminationSignals.h"
-#include "window/AboutWnd.h"
-#include "window/Mainwnd.h"
+#include "window/about/AboutWnd.h"
+#include "window/mainwnd/Mainwnd.h"
 #include "window/setup/Setupwnd.h"
 
 #include <QApplication>

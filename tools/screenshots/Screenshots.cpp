@@ -2,12 +2,12 @@
 // the main window as designed, its menus, enlarged, at its minimum size, during a real copy, and
 // the about box.
 #include "platform/qt/QtPrompts.h"
+#include "platform/qt/TProgressBar.h"
 #include "platform/qtcore/QtUiWaker.h"
 #include "platform/qtcore/TTimer.h"
 #include "transfer/Downloadthread.h"
-#include "window/AboutWnd.h"
-#include "window/Mainwnd.h"
-#include "window/TProgressBar.h"
+#include "window/about/AboutWnd.h"
+#include "window/mainwnd/Mainwnd.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "queue/QueueEntry.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
-#include "window/Mainwnd.h"
+#include "window/mainwnd/Mainwnd.h"
 
 #include <QByteArray>
 #include <fstream>

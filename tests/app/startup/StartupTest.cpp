@@ -1,7 +1,7 @@
 // The three modes of the start-up, decided by the command line.
 #include "StartupFixture.h"
+#include "platform/qt/TStatusBar.h"
 #include "support/QtSuites.h"
-#include "window/TStatusBar.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

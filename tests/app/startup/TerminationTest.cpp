@@ -6,7 +6,7 @@
 #include "platform/qtcore/TerminationSignals.h"
 #include "support/QtSuites.h"
 #include "transfer/Downloadthread.h"
-#include "window/AboutWnd.h"
+#include "window/about/AboutWnd.h"
 #include "window/login/LoginDialog.h"
 
 #include <QAction>

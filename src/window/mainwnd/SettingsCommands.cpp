@@ -1,0 +1,50 @@
+// The window's settings commands: "&Сохранить" and "&Изменить" of the menu "&Настройка".
+#include "platform/qtcore/Prompts.h"
+#include "platform/registry/Registry.h"
+#include "settings/SettingsStore.h"
+#include "window/mainwnd/Mainwnd.h"
+#include "window/setup/RunSetupDialog.h"
+#include "window/setup/Setupwnd.h"
+
+#include <stdexcept>
+
+bool TMainWndForm::WriteSettings(SettingsReach reached) {
+    if (Registry == nullptr) {
+        throw std::runtime_error("Хранилище настроек не открыто");
+    }
+    if (!SaveSettings(
+            Settings, *Registry, [this](const QString& message) { Prompter.ShowError(message); },
+            reached)) {
+        return false;
+    }
+    // Asked for by the user, the whole settings are written; the store then holds them all.
+    if (reached == AllSettings) {
+        SettingsLoaded = AllSettings;
+    }
+    return true;
+}
+
+void TMainWndForm::SaveConfig(QObject*) {
+    WriteSettings();
+}
+
+void TMainWndForm::RunSetup(QObject*) {
+    if (Modals.Setup == nullptr) {
+        return;
+    }
+    const SetupPrompts prompts{
+        [this](QDialog& dialog) { return Prompter.ExecDialog(dialog); },
+        [this](const QString& text, const QString& caption) {
+            Prompter.OpenMessage(text, caption, MessageIcon::None, {});
+        },
+        [this](const QString& message) { Prompter.ShowError(message); },
+    };
+    const SetupOutcome outcome = RunSetupDialog(*Modals.Setup, Settings, prompts);
+    if (outcome == SetupOutcome::Cancelled || ShutDown) {
+        return;
+    }
+    ShowSpeedLimit();
+    if (outcome == SetupOutcome::AppliedAndSave) {
+        WriteSettings();
+    }
+}
