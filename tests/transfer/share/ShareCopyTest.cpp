@@ -131,6 +131,17 @@ TEST_F(ShareCopy, IsReadInPiecesWithReadsInFlight) {
     EXPECT_TRUE(ReadFile(Target) == Bytes) << "the copy differs from its source";
 }
 
+// The kernel's copy, which the benchmark compares with, is still there when asked for.
+TEST_F(ShareCopy, KernelCopyKeepsTheKernelsWay) {
+    MakeSource(4 << 20);
+    auto job = TDownloadThread::Create(Source, Target, DefaultBlockSize, 0, 0, Form, SystemClock(),
+                                       JobOptions{.KernelCopy = true});
+    EXPECT_EQ(job->WaitFor(), static_cast<std::int32_t>(TransferOutcome::Completed));
+    EXPECT_NE(job->Way(), CopyWay::Pieces);
+    EXPECT_EQ(job->ReadsInFlight(), 0);
+    EXPECT_TRUE(ReadFile(Target) == Bytes) << "the copy differs from its source";
+}
+
 // A copier killed at random points of the copy, each time resumed by the next: whatever moment
 // the kill finds (reads in flight, a piece half written), the target is the source's first bytes,
 // and the last run completes it.
