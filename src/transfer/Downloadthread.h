@@ -7,6 +7,7 @@
 #include "transfer/CopyHash.h"
 #include "transfer/JobOptions.h"
 #include "transfer/Pacing.h"
+#include "transfer/SourceReader.h"
 #include "transfer/TransferForm.h"
 #include "transfer/TransferOutcome.h"
 #include "transfer/TransferState.h"
@@ -16,7 +17,6 @@
 #include <optional>
 #include <string>
 
-// What a job's creator chooses beyond the files and the settings of the copy.
 // A transfer job: copies one file from SourceName to TargetName on a worker thread of its own,
 // resuming a partial target 65536 bytes before its end, paced to a speed limit, and tells its
 // Form when it has started, as it copies and when it has finished.
@@ -26,13 +26,13 @@
 // TransferProgress then reads the newest position from Sample(); it always runs before the
 // finish (JobOptions::WaitForProgress makes it wait as the others do).
 //
-// The window creates the job and keeps the std::shared_ptr; the worker holds its own reference
-// until it has ended, so the window may drop the job whenever it likes, also inside
+// The controller creates the job and keeps the std::shared_ptr; the worker holds its own reference
+// until it has ended, so the controller may drop the job whenever it likes, also inside
 // TransferFinished. To stop it: RequestStop(), then WaitFor() on the UI thread, which runs this
 // job's notifications meanwhile and answers the outcome; or WaitFor(timeLimit) and, when that
 // answers false (the worker hangs in a read), LetGo().
 //
-// The counters shared with the window's tick are TransferState's; see there for the tick. The
+// The counters shared with the controller's tick are TransferState's; see there for the tick. The
 // outcome is Outcome() (a TransferOutcome) and its detail Detail() once the job has reported.
 class TDownloadThread final : public TThread, public TransferState {
 public:
@@ -63,6 +63,9 @@ public:
     const TransferDetail& Detail() const { return JobDetail; }
     // The way the blocks moved (decided at the first block). Read it where Detail() may be read.
     CopyWay Way() const { return Copier.Way(); }
+    // Reads in flight when the source is read in pieces (CopyWay::Pieces), else 0. Read it where
+    // Detail() may be read.
+    int ReadsInFlight() const { return Copier.ReadsInFlight(); }
 
 private:
     TDownloadThread(std::string sourceName, std::string targetName, std::int32_t blockSize,
@@ -73,6 +76,7 @@ private:
     void RunTransfer();
     bool OpenFiles();
     bool OpenSource(std::int64_t& totalSize);
+    bool OpenReader();
     bool OpenTarget(std::int64_t& targetSize);
     bool PlaceCopy(std::int64_t totalSize, std::int64_t targetSize);
     bool FindResumePoint(std::int64_t targetSize, std::int64_t& position, bool& cut);
@@ -101,6 +105,9 @@ private:
     FileStream SourceFile;
     FileStream TargetFile;
     struct stat SourceStatus {};
+    // The source's reads at an offset and its version now: the copy's on the way of pieces, the
+    // check of a resume's window and of a change during the copy.
+    std::shared_ptr<SourceReader> Reader;
     bool CreatedTarget = false;           // the target did not exist before this job opened it
     bool SparseSource = false;            // the source has holes, which the copy keeps
     std::int64_t TargetHeld = 0;          // the target's size when the copy began
