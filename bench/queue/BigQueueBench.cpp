@@ -194,12 +194,19 @@ int main(int argc, char** argv) {
     InstallQtUiWaker();
     TempDir dir;
     std::printf("big queue benchmark: stores in %s\n", dir.Path().c_str());
-    // "continue": only the run through the small files, for a profiler.
-    if (argc < 2 || std::string(argv[1]) != "continue") {
+    // For a profiler: "continue" runs only the small files, "window" only the load and the list.
+    const std::string only = argc > 1 ? argv[1] : "";
+    if (only.empty()) {
         StoreFigures(dir);
+    }
+    if (only.empty() || only == "window") {
         WindowFigures(dir);
     }
-    SmallFilesAtTheHead(dir);
-    FormerFinishedFile(dir);
+    if (only.empty() || only == "continue") {
+        SmallFilesAtTheHead(dir);
+    }
+    if (only.empty()) {
+        FormerFinishedFile(dir);
+    }
     return 0;
 }
