@@ -5,6 +5,7 @@
 // queue meanwhile, and that one is then rewritten whole as before.
 #include "queue/QueueStore.h"
 
+#include "platform/registry/NameFold.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryTransaction.h"
 #include "queue/DistinctTargets.h"
@@ -46,12 +47,6 @@ void WriteEntry(TRegistry& registry, int n, const StoredEntry& entry) {
     }
 }
 
-// The mark is set only by a REG_DWORD of 1; anything else there is ignored.
-bool ReadCopyDiffers(TRegistry& registry, const std::string& name) {
-    const std::optional<RegValue> value = registry.ReadValue(name);
-    return value && value->Type == RegDataType::Dword && DwordValue(value->Data) == 1;
-}
-
 // Removes the run of entries from 0 up to the first index that has none of the entry's values;
 // entries behind such a hole stay. Deleting a missing value does nothing, so deleting them all
 // tells whether the entry was there.
@@ -68,28 +63,21 @@ void DeleteStoredEntries(TRegistry& registry) {
     }
 }
 
-// Reads the value when it exists.
-bool ReadText(TRegistry& registry, const std::string& name, QString& text) {
-    if (!registry.ValueExists(name)) {
-        return false;
+// The text of a string value as TRegistry::ReadString gives it; a value of another type ends
+// the load as a read of it does.
+QByteArray StringBytes(const RegValue& value, EntryValue which, std::size_t n) {
+    if (value.Type != RegDataType::Sz && value.Type != RegDataType::ExpandSz) {
+        throw RegistryError("Invalid data type for '" + EntryNames(int(n))[which] + "'");
     }
-    text = QString::fromStdString(registry.ReadString(name));
-    return true;
-}
-
-bool ReadPath(TRegistry& registry, const std::string& name, QByteArray& path) {
-    if (!registry.ValueExists(name)) {
-        return false;
-    }
-    path = registry.ReadStringBytes(name);
-    return true;
+    return QByteArray(value.Data.data(), qsizetype(value.Data.find('\0') == std::string::npos
+                                                       ? value.Data.size()
+                                                       : value.Data.find('\0')));
 }
 
 // The stored size in bytes; -1 when there is none or it is not a count of bytes, which only
 // makes the size unknown.
-std::int64_t ReadSizeBytes(TRegistry& registry, const std::string& name) {
-    const std::optional<RegValue> value = registry.ReadValue(name);
-    if (!value || value->Type != RegDataType::Sz) {
+std::int64_t SizeBytesOf(const RegValue* value) {
+    if (value == nullptr || value->Type != RegDataType::Sz) {
         return -1;
     }
     bool ok = false;
@@ -98,22 +86,85 @@ std::int64_t ReadSizeBytes(TRegistry& registry, const std::string& name) {
     return ok && size >= 0 ? size : -1;
 }
 
+// The mark is set only by a REG_DWORD of 1; anything else there is ignored.
+bool CopyDiffersOf(const RegValue* value) {
+    return value != nullptr && value->Type == RegDataType::Dword && DwordValue(value->Data) == 1;
+}
+
+// The number of an entry's value from its folded name: one of the prefixes and the number as a
+// save writes it (no sign, no leading zero); none for any other name.
+std::optional<std::pair<EntryValue, std::size_t>> EntryValueOf(const std::string& fold) {
+    static const std::array<std::string, EntryValueCount> folded = [] {
+        std::array<std::string, EntryValueCount> prefixes;
+        for (std::size_t value = 0; value < EntryValueCount; ++value) {
+            prefixes[value] = FoldName(EntryValuePrefixes[value]);
+        }
+        return prefixes;
+    }();
+    for (std::size_t value = 0; value < EntryValueCount; ++value) {
+        const std::string& prefix = folded[value];
+        if (!fold.starts_with(prefix)) {
+            continue;
+        }
+        const std::string_view digits = std::string_view(fold).substr(prefix.size());
+        if (digits.empty() || digits.size() > 9 || (digits.size() > 1 && digits[0] == '0') ||
+            !std::all_of(digits.begin(), digits.end(),
+                         [](char c) { return c >= '0' && c <= '9'; })) {
+            continue;
+        }
+        std::size_t n = 0;
+        for (const char c : digits) {
+            n = n * 10 + std::size_t(c - '0');
+        }
+        return std::pair{EntryValue(value), n};
+    }
+    return std::nullopt;
+}
+
 // Reads entries from 0 on until the first one that lacks a value; an error of the store ends the
-// reading with the entries before it kept in `entries`.
+// reading with the entries before it kept in `entries`. The key's values are gathered in one
+// pass, as a long queue has hundreds of thousands of them.
 void ReadStoredEntries(TRegistry& registry, QList<QueueEntry>& entries) {
-    for (int n = 0;; ++n) {
-        const EntryNames names(n);
-        QByteArray inFile;
-        QByteArray outFile;
-        QString sizeFile;
-        if (!ReadPath(registry, names[InFileValue], inFile) ||
-            !ReadPath(registry, names[OutFileValue], outFile) ||
-            !ReadText(registry, names[SizeFileValue], sizeFile)) {
+    struct Found {
+        std::size_t N;
+        EntryValue Which;
+        const RegValue* Value;
+    };
+    std::vector<Found> found;
+    std::size_t seen = 0;
+    registry.VisitValues([&](const std::string& fold, const RegValue& value) {
+        ++seen;
+        if (const auto entryValue = EntryValueOf(fold)) {
+            found.push_back({entryValue->second, entryValue->first, &value});
+        }
+    });
+    // Entries from 0 on without a hole need RequiredEntryValues values each: a number past
+    // that cannot be reached.
+    std::vector<std::array<const RegValue*, EntryValueCount>> values(seen / RequiredEntryValues +
+                                                                     1);
+    for (const Found& value : found) {
+        if (value.N < values.size()) {
+            values[value.N][value.Which] = value.Value;
+        }
+    }
+    entries.reserve(qsizetype(values.size()));
+    for (std::size_t n = 0; n < values.size(); ++n) {
+        const auto& of = values[n];
+        if (of[InFileValue] == nullptr) {
             return;
         }
-        QueueEntry entry = QueueEntry::Of(inFile, sizeFile, outFile,
-                                          ReadSizeBytes(registry, names[SizeBytesValue]));
-        entry.CopyDiffers = ReadCopyDiffers(registry, names[CopyDiffersValue]);
+        QByteArray inFile = StringBytes(*of[InFileValue], InFileValue, n);
+        if (of[OutFileValue] == nullptr) {
+            return;
+        }
+        QByteArray outFile = StringBytes(*of[OutFileValue], OutFileValue, n);
+        if (of[SizeFileValue] == nullptr) {
+            return;
+        }
+        const QByteArray sizeFile = StringBytes(*of[SizeFileValue], SizeFileValue, n);
+        QueueEntry entry = QueueEntry::Of(inFile, QString::fromUtf8(sizeFile), outFile,
+                                          SizeBytesOf(of[SizeBytesValue]));
+        entry.CopyDiffers = CopyDiffersOf(of[CopyDiffersValue]);
         entries.push_back(std::move(entry));
     }
 }
