@@ -6,10 +6,41 @@
 
 QueueModel::QueueModel(QObject* parent) : QAbstractTableModel(parent) {}
 
+// A path holds no zero byte, so the zero keeps the two apart.
+QByteArray QueueModel::PairKey(const QByteArray& source, const QByteArray& target) {
+    return target + '\0' + source;
+}
+
+void QueueModel::Index(const QueueEntry& entry) {
+    ++TargetCount[entry.OutFile];
+    ++PairCount[PairKey(entry.InFile, entry.OutFile)];
+}
+
+void QueueModel::Unindex(const QueueEntry& entry) {
+    const auto drop = [](QHash<QByteArray, int>& counts, const QByteArray& key) {
+        if (const auto found = counts.find(key); found != counts.end() && --*found <= 0) {
+            counts.erase(found);
+        }
+    };
+    drop(TargetCount, entry.OutFile);
+    drop(PairCount, PairKey(entry.InFile, entry.OutFile));
+}
+
+void QueueModel::IndexAll() {
+    TargetCount.clear();
+    PairCount.clear();
+    TargetCount.reserve(Entries.size());
+    PairCount.reserve(Entries.size());
+    for (const QueueEntry& entry : Entries) {
+        Index(entry);
+    }
+}
+
 void QueueModel::Add(const QueueEntry& entry) {
     ++EditCount;
     beginInsertRows(QModelIndex(), Count(), Count());
     Entries.push_back(entry);
+    Index(entry);
     endInsertRows();
 }
 
@@ -19,6 +50,7 @@ void QueueModel::Remove(int row) {
     }
     ++EditCount;
     beginRemoveRows(QModelIndex(), row, row);
+    Unindex(Entries.at(row));
     Entries.removeAt(row);
     endRemoveRows();
 }
@@ -41,6 +73,7 @@ std::optional<QueueEntry> QueueModel::TakeFirst() {
     ++TakenCount;
     beginRemoveRows(QModelIndex(), 0, 0);
     QueueEntry first = Entries.takeFirst();
+    Unindex(first);
     endRemoveRows();
     return first;
 }
@@ -53,6 +86,7 @@ void QueueModel::Replace(QList<QueueEntry> entries) {
     ++EditCount;
     beginResetModel();
     Entries = std::move(entries);
+    IndexAll();
     endResetModel();
 }
 

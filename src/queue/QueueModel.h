@@ -3,6 +3,8 @@
 #include "queue/QueueEntry.h"
 
 #include <QAbstractTableModel>
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <cstdint>
 #include <optional>
@@ -34,6 +36,13 @@ public:
     std::uint64_t Edits() const { return EditCount; }
     std::uint64_t Taken() const { return TakenCount; }
 
+    // Whether an entry has this target, or this source and this target: asked for every file a
+    // walk finds, so the targets are kept indexed.
+    bool HasTarget(const QByteArray& target) const { return TargetCount.contains(target); }
+    bool Holds(const QByteArray& source, const QByteArray& target) const {
+        return PairCount.contains(PairKey(source, target));
+    }
+
     void Add(const QueueEntry& entry);
     void Remove(int row); // a row that is not there is ignored
     // Puts row `from` in front of the row that is `before` now (Count() for the end).
@@ -52,7 +61,15 @@ public:
     Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
 
 private:
+    static QByteArray PairKey(const QByteArray& source, const QByteArray& target);
+    void Index(const QueueEntry& entry);
+    void Unindex(const QueueEntry& entry);
+    void IndexAll();
+
     QList<QueueEntry> Entries;
+    // How many entries have each target, and each source with its target.
+    QHash<QByteArray, int> TargetCount;
+    QHash<QByteArray, int> PairCount;
     std::uint64_t EditCount = 0;
     std::uint64_t TakenCount = 0;
 };

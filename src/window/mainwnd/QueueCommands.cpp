@@ -17,7 +17,7 @@ void TMainWndForm::AddToQueue(const QByteArray& source, const QByteArray& target
     if (!ReplacingQueue && !Control.CurrentTarget().isEmpty()) {
         current = TransferTarget{Control.CurrentSource(), Control.CurrentTarget()};
     }
-    switch (MakeTargetDistinct(entry, Queue.All(), current)) {
+    switch (MakeTargetDistinct(entry, Queue, current)) {
     case TargetCheck::AlreadyQueued:
         SetStatus(QStringLiteral("файл уже в очереди: ") + PathText(entry.InFile));
         return;
