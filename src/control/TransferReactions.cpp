@@ -1,4 +1,5 @@
 // The controller's reactions to its job's notifications, outcome by outcome.
+#include "control/DurableCopies.h"
 #include "control/OutcomeText.h"
 #include "control/TransferController.h"
 #include "control/TransferDisplay.h"
@@ -190,6 +191,13 @@ void TransferController::FinishCompleted(TransferPhase to, std::shared_ptr<TDown
                                          bool goOn) {
     // An unattended run's log names each file done, as it names each one that failed.
     Prompter.Log(QStringLiteral("Файл скачан: ") + QFile::decodeName(Target));
+    if (job != nullptr && job->Options.SyncLater) {
+        // Stored as it was taken from the queue, so that the save finds it where it left it.
+        const bool taken =
+            TakenEntry && TakenEntry->InFile == Source && TakenEntry->OutFile == Target;
+        Durable->Add(taken ? *TakenEntry : QueueEntry::Of(Source, QString(), Target));
+    }
+    TakenEntry.reset();
     Display.ShowCompleted();
     CopyDiffered = false;
     Source.clear();
@@ -218,6 +226,9 @@ void TransferController::GoOnAfterCompletion() {
     // holds the empty queue. A store that fails says so and the queue goes on.
     if (CurrentPhase != TransferPhase::Idle) {
         return; // the program ends
+    }
+    if (Durable->Due() || Queue.Count() == 0 || !DurableCopies::Small(Queue.At(0))) {
+        MakeCopiesDurable(); // what the disk did not take is queued again
     }
     const bool closing = Queue.Count() == 0 && Values.AutoCloseWindow;
     if (Values.AutoSave || closing) {

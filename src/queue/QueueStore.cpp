@@ -202,6 +202,21 @@ StoredEntry EntryOfCurrent(const CurrentTransfer& current) {
             current.SizeBytes};
 }
 
+// What is stored in front of the rows: the copies waiting for the disk, then the current transfer.
+std::vector<StoredEntry> FrontEntries(const std::optional<CurrentTransfer>& current,
+                                      const QList<QueueEntry>& waiting) {
+    std::vector<StoredEntry> front;
+    front.reserve(std::size_t(waiting.size()) + 1);
+    for (const QueueEntry& entry : waiting) {
+        front.push_back(
+            {entry.InFile, entry.OutFile, entry.SizeFile, entry.CopyDiffers, entry.SizeBytes});
+    }
+    if (current) {
+        front.push_back(EntryOfCurrent(*current));
+    }
+    return front;
+}
+
 StoredEntry EntryOfRow(const QAbstractItemModel& rows, int row) {
     const QModelIndex caption = rows.index(row, FilePathColumn);
     return {caption.data(QueueModel::InFileRole).toByteArray(),
@@ -214,8 +229,8 @@ StoredEntry EntryOfRow(const QAbstractItemModel& rows, int row) {
 // Rewrites the queue compacted, the unread entries behind the rows; the entries written from the
 // window are collected in `written` as they go.
 void WriteWhole(TRegistry& registry, const QAbstractItemModel& rows,
-                const std::optional<CurrentTransfer>& current,
-                const std::vector<UnreadEntry>& unread, std::deque<StoredEntry>& written) {
+                const std::vector<StoredEntry>& front, const std::vector<UnreadEntry>& unread,
+                std::deque<StoredEntry>& written) {
     RegistryTransaction group(registry);
     if (!OpenQueueKey(registry)) {
         return;
@@ -223,9 +238,9 @@ void WriteWhole(TRegistry& registry, const QAbstractItemModel& rows,
     DeleteStoredEntries(registry);
     DeleteFinishedCount(registry);
     int n = 0;
-    if (current) {
-        written.push_back(EntryOfCurrent(*current));
-        WriteEntry(registry, n++, written.back());
+    for (const StoredEntry& entry : front) {
+        written.push_back(entry);
+        WriteEntry(registry, n++, entry);
     }
     for (int row = 0; row < rows.rowCount(); ++row) {
         StoredEntry entry = EntryOfRow(rows, row);
@@ -295,7 +310,7 @@ void SaveQueue(TRegistry& registry, const QAbstractItemModel& rows,
                const std::optional<CurrentTransfer>& current,
                const std::vector<UnreadEntry>& unread) {
     std::deque<StoredEntry> written;
-    WriteWhole(registry, rows, current, unread, written);
+    WriteWhole(registry, rows, FrontEntries(current, {}), unread, written);
 }
 
 QString LoadQueue(TRegistry& registry, QueueModel& queue) {
@@ -304,26 +319,32 @@ QString LoadQueue(TRegistry& registry, QueueModel& queue) {
 }
 
 void QueueSaver::Save(TRegistry& registry, const QueueModel& rows,
-                      const std::optional<CurrentTransfer>& current) {
-    const std::optional<std::size_t> done = LeftAtHead(rows, current);
-    if (done == 0 && Finished == 0 && SeenVersion && registry.OthersVersion() == SeenVersion) {
+                      const std::optional<CurrentTransfer>& current,
+                      const QList<QueueEntry>& waiting) {
+    const std::vector<StoredEntry> front = FrontEntries(current, waiting);
+    const std::optional<std::size_t> done = LeftAtHead(rows, front);
+    // Nothing changed: the finished entries wait for the next file to be compacted with it.
+    if (done == 0 && SeenVersion && registry.OthersVersion() == SeenVersion) {
+        Remember(registry, rows, front.size());
         return; // the store holds this queue as it is
     }
     if (done && TryMarkFinished(registry, *done)) {
-        Remember(registry, rows, current);
+        Remember(registry, rows, front.size());
         return;
     }
-    SaveWhole(registry, rows, current);
+    SaveWhole(registry, rows, current, waiting);
 }
 
 void QueueSaver::SaveWhole(TRegistry& registry, const QueueModel& rows,
-                           const std::optional<CurrentTransfer>& current) {
+                           const std::optional<CurrentTransfer>& current,
+                           const QList<QueueEntry>& waiting) {
     Known = false; // a save cut short by an error leaves the store unknown
     Stored.clear();
     Finished = 0;
     Digest.clear();
-    WriteWhole(registry, rows, current, Unread, Stored);
-    Remember(registry, rows, current);
+    const std::vector<StoredEntry> front = FrontEntries(current, waiting);
+    WriteWhole(registry, rows, front, Unread, Stored);
+    Remember(registry, rows, front.size());
     Known = registry.HasCurrentKey();
 }
 
@@ -347,51 +368,48 @@ QString QueueSaver::Load(TRegistry& registry, QueueModel& queue) {
         Stored.push_back(
             {entry.InFile, entry.OutFile, entry.SizeFile, entry.CopyDiffers, entry.SizeBytes});
     }
-    Remember(registry, queue, std::nullopt);
+    Remember(registry, queue, 0);
     Finished = read.Finished;
     Digest = read.Digest;
     Known = true;
     return read.Problem;
 }
 
-void QueueSaver::Remember(TRegistry& registry, const QueueModel& rows,
-                          const std::optional<CurrentTransfer>& current) {
+void QueueSaver::Remember(TRegistry& registry, const QueueModel& rows, std::size_t front) {
     Model = &rows;
     SeenVersion = registry.OthersVersion();
     SeenEdits = rows.Edits();
     SeenTaken = rows.Taken();
-    StoredCurrent = current.has_value();
+    StoredFront = front;
 }
 
 // How many stored entries have left the head since the last save, when that is all that changed:
-// no row changed but for those taken from the head, and the current transfer (when there is one)
-// is the entry stored in front of the rows. None when anything else changed.
-std::optional<std::size_t>
-QueueSaver::LeftAtHead(const QueueModel& rows,
-                       const std::optional<CurrentTransfer>& current) const {
+// no row changed but for those taken from the head, and what is stored in front of the rows now
+// (the copies waiting for the disk, the current transfer) are the entries stored just before
+// them. None when anything else changed.
+std::optional<std::size_t> QueueSaver::LeftAtHead(const QueueModel& rows,
+                                                  const std::vector<StoredEntry>& front) const {
     if (!Known || Model != &rows || rows.Edits() != SeenEdits) {
         return std::nullopt;
     }
     // Where the rows begin now among the stored entries.
-    const std::size_t rowsStart =
-        std::size_t(StoredCurrent) + std::size_t(rows.Taken() - SeenTaken);
-    if (rowsStart > Stored.size() || Stored.size() - rowsStart != std::size_t(rows.Count())) {
+    const std::size_t rowsStart = StoredFront + std::size_t(rows.Taken() - SeenTaken);
+    if (rowsStart > Stored.size() || Stored.size() - rowsStart != std::size_t(rows.Count()) ||
+        rowsStart < front.size()) {
         return std::nullopt;
-    }
-    if (!current) {
-        return rowsStart;
     }
     // The exact size is left out: a current transfer measures it, and an entry stored without
     // one would otherwise never be counted. A copy that came out different keeps its mark.
-    if (rowsStart == 0) {
-        return std::nullopt;
+    const std::size_t frontStart = rowsStart - front.size();
+    for (std::size_t n = 0; n < front.size(); ++n) {
+        const StoredEntry& before = Stored[frontStart + n];
+        const StoredEntry& now = front[n];
+        if (before.InFile != now.InFile || before.OutFile != now.OutFile ||
+            before.SizeFile != now.SizeFile || before.CopyDiffers != now.CopyDiffers) {
+            return std::nullopt;
+        }
     }
-    const StoredEntry& before = Stored[rowsStart - 1];
-    if (before.InFile != current->InFile || before.OutFile != current->OutFile ||
-        before.SizeFile != current->SizeFile || before.CopyDiffers != current->CopyDiffers) {
-        return std::nullopt;
-    }
-    return rowsStart - 1;
+    return frontStart;
 }
 
 // The step applies when some entries left the head, the finished entries stay below a tenth of

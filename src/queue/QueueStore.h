@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/registry/RegValue.h"
+#include "queue/QueueEntry.h"
 #include "queue/QueueKey.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -76,13 +78,18 @@ QString LoadQueue(TRegistry& registry, QueueModel& queue);
 // and those behind it as they are stored: until the queue is replaced (ForgetUnread) or loaded
 // again, every save writes them behind the window's rows, renumbered, so that nothing the window
 // never read is lost.
+//
+// Copies that are complete but not yet known to be on the disk (`waiting`, oldest first) are
+// stored in front of the current transfer as entries still to copy, so that a crash copies them
+// again; once they are on the disk, the save that leaves them out counts them as finished.
 class QueueSaver {
 public:
     void Save(TRegistry& registry, const QueueModel& rows,
-              const std::optional<CurrentTransfer>& current);
+              const std::optional<CurrentTransfer>& current, const QList<QueueEntry>& waiting = {});
     // Rewrites the queue whole and compacted, as at the end of the program.
     void SaveWhole(TRegistry& registry, const QueueModel& rows,
-                   const std::optional<CurrentTransfer>& current);
+                   const std::optional<CurrentTransfer>& current,
+                   const QList<QueueEntry>& waiting = {});
     QString Load(TRegistry& registry, QueueModel& queue);
 
     // The last load stopped at an entry it could not read, whose entries the saves keep.
@@ -92,15 +99,14 @@ public:
 
 private:
     std::optional<std::size_t> LeftAtHead(const QueueModel& rows,
-                                          const std::optional<CurrentTransfer>& current) const;
+                                          const std::vector<StoredEntry>& front) const;
     bool TryMarkFinished(TRegistry& registry, std::size_t done);
-    void Remember(TRegistry& registry, const QueueModel& rows,
-                  const std::optional<CurrentTransfer>& current);
+    void Remember(TRegistry& registry, const QueueModel& rows, std::size_t front);
 
-    // The entries behind the finished ones, as this window last wrote or read them: the current
-    // transfer first when there was one (StoredCurrent), then the rows.
+    // The entries behind the finished ones, as this window last wrote or read them: the copies
+    // waiting for the disk and the current transfer first (StoredFront of them), then the rows.
     std::deque<StoredEntry> Stored;
-    bool StoredCurrent = false;
+    std::size_t StoredFront = 0;
     int Finished = 0;
     QByteArray Digest; // of the finished entries (FinishedCount.h)
     bool Known = false;

@@ -118,13 +118,16 @@ private slots:
         QCOMPARE(f.StoredEntries(), Entries(0, 40)); // no entry renumbered
         QCOMPARE(LoadedElsewhere(f), Entries(1, 40));
 
-        // A save that changes nothing writes the queue as this window holds it, compacted.
+        // A save that changes nothing (the next entry taken as the current transfer) writes
+        // nothing: the count waits for the next finished file.
         const std::optional<QueueEntry> next = f.Queue.TakeFirst();
+        const std::int64_t rows = f.Registry.RowsWritten();
         saver.Save(f.Registry, f.Queue, CurrentTransfer{next->InFile, next->OutFile, "1б"});
-        QCOMPARE(StoredCount(f), std::nullopt);
-        QCOMPARE(f.StoredEntries(), Entries(1, 40));
-        saver.Save(f.Registry, f.Queue, std::nullopt); // the current one done
+        QCOMPARE(f.Registry.RowsWritten(), rows);
         QCOMPARE(StoredCount(f), 1);
+        QCOMPARE(LoadedElsewhere(f), Entries(1, 40));
+        saver.Save(f.Registry, f.Queue, std::nullopt); // the current one done
+        QCOMPARE(StoredCount(f), 2);
         QCOMPARE(LoadedElsewhere(f), Entries(2, 40));
 
         f.AddRows({"/s/new"});

@@ -53,7 +53,8 @@ void TMainWndForm::SaveQueue() {
     if (!Registry || !OwnsQueue()) {
         return;
     }
-    QueueSaving.Save(*Registry, Queue, TransferInProgress(Control, ProgressBar->Max()));
+    QueueSaving.Save(*Registry, Queue, TransferInProgress(Control, ProgressBar->Max()),
+                     Control.WaitingForDisk());
     QueueKnown = true; // the store holds this run's queue now
 }
 
@@ -61,7 +62,8 @@ void TMainWndForm::SaveQueueWhole() {
     if (!Registry || !OwnsQueue()) {
         return;
     }
-    QueueSaving.SaveWhole(*Registry, Queue, TransferInProgress(Control, ProgressBar->Max()));
+    QueueSaving.SaveWhole(*Registry, Queue, TransferInProgress(Control, ProgressBar->Max()),
+                          Control.WaitingForDisk());
     QueueKnown = true;
 }
 
