@@ -38,6 +38,7 @@ void QueueModel::IndexAll() {
 
 void QueueModel::Add(const QueueEntry& entry) {
     ++EditCount;
+    ++AppendCount;
     beginInsertRows(QModelIndex(), Count(), Count());
     Entries.push_back(entry);
     Index(entry);

@@ -35,6 +35,9 @@ public:
     // the head, without comparing them.
     std::uint64_t Edits() const { return EditCount; }
     std::uint64_t Taken() const { return TakenCount; }
+    // The rows added at the end (each counts in Edits too): while Edits has grown by exactly as
+    // much, the rows are the ones seen less those taken, and these behind them.
+    std::uint64_t Appended() const { return AppendCount; }
 
     // Whether an entry has this target, or this source and this target: asked for every file a
     // walk finds, so the targets are kept indexed.
@@ -72,4 +75,5 @@ private:
     QHash<QByteArray, int> PairCount;
     std::uint64_t EditCount = 0;
     std::uint64_t TakenCount = 0;
+    std::uint64_t AppendCount = 0;
 };

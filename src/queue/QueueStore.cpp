@@ -322,13 +322,14 @@ void QueueSaver::Save(TRegistry& registry, const QueueModel& rows,
                       const std::optional<CurrentTransfer>& current,
                       const QList<QueueEntry>& waiting) {
     const std::vector<StoredEntry> front = FrontEntries(current, waiting);
-    const std::optional<std::size_t> done = LeftAtHead(rows, front);
+    const std::optional<Steps> steps = StepsSinceSave(rows, front);
     // Nothing changed: the finished entries wait for the next file to be compacted with it.
-    if (done == 0 && SeenVersion && registry.OthersVersion() == SeenVersion) {
+    if (steps && steps->Done == 0 && steps->Appended == 0 && SeenVersion &&
+        registry.OthersVersion() == SeenVersion) {
         Remember(registry, rows, front.size());
         return; // the store holds this queue as it is
     }
-    if (done && TryMarkFinished(registry, *done)) {
+    if (steps && TrySteps(registry, rows, *steps)) {
         Remember(registry, rows, front.size());
         return;
     }
@@ -380,21 +381,24 @@ void QueueSaver::Remember(TRegistry& registry, const QueueModel& rows, std::size
     SeenVersion = registry.OthersVersion();
     SeenEdits = rows.Edits();
     SeenTaken = rows.Taken();
+    SeenAppended = rows.Appended();
     StoredFront = front;
 }
 
-// How many stored entries have left the head since the last save, when that is all that changed:
-// no row changed but for those taken from the head, and what is stored in front of the rows now
-// (the copies waiting for the disk, the current transfer) are the entries stored just before
-// them. None when anything else changed.
-std::optional<std::size_t> QueueSaver::LeftAtHead(const QueueModel& rows,
-                                                  const std::vector<StoredEntry>& front) const {
-    if (!Known || Model != &rows || rows.Edits() != SeenEdits) {
+// How many stored entries have left the head and how many rows were added at the end since the
+// last save, when that is all that changed: no row changed but for those, and what is stored in
+// front of the rows now (the copies waiting for the disk, the current transfer) are the entries
+// stored just before them. None when anything else changed.
+std::optional<QueueSaver::Steps>
+QueueSaver::StepsSinceSave(const QueueModel& rows, const std::vector<StoredEntry>& front) const {
+    if (!Known || Model != &rows || rows.Edits() - SeenEdits != rows.Appended() - SeenAppended) {
         return std::nullopt;
     }
+    const std::size_t appended = std::size_t(rows.Appended() - SeenAppended);
     // Where the rows begin now among the stored entries.
     const std::size_t rowsStart = StoredFront + std::size_t(rows.Taken() - SeenTaken);
-    if (rowsStart > Stored.size() || Stored.size() - rowsStart != std::size_t(rows.Count()) ||
+    if (rowsStart > Stored.size() ||
+        Stored.size() - rowsStart + appended != std::size_t(rows.Count()) ||
         rowsStart < front.size()) {
         return std::nullopt;
     }
@@ -409,15 +413,21 @@ std::optional<std::size_t> QueueSaver::LeftAtHead(const QueueModel& rows,
             return std::nullopt;
         }
     }
-    return frontStart;
+    return Steps{frontStart, appended};
 }
 
-// The step applies when some entries left the head, the finished entries stay below a tenth of
-// the stored ones, and the store still holds those head entries where this window left them.
-bool QueueSaver::TryMarkFinished(TRegistry& registry, std::size_t done) {
+// The finished entries are counted when they stay below a tenth of the stored ones and the store
+// still holds those head entries where this window left them; the rows added are written behind
+// the stored entries when no other copy of the program wrote meanwhile and nothing unread is
+// stored behind them. Either both or neither, in one group of the store.
+bool QueueSaver::TrySteps(TRegistry& registry, const QueueModel& rows, Steps steps) {
+    const std::size_t done = steps.Done;
     const std::int64_t finished = Finished + std::int64_t(done);
-    const std::int64_t total = Finished + std::int64_t(Stored.size());
-    if (done == 0 || finished * 10 >= total) {
+    const std::int64_t total = Finished + std::int64_t(Stored.size() + steps.Appended);
+    if ((done == 0 && steps.Appended == 0) || (done > 0 && finished * 10 >= total)) {
+        return false;
+    }
+    if (steps.Appended > 0 && (!Unread.empty() || registry.OthersVersion() != SeenVersion)) {
         return false;
     }
     RegistryTransaction group(registry);
@@ -442,7 +452,25 @@ bool QueueSaver::TryMarkFinished(TRegistry& registry, std::size_t done) {
         digest = FinishedDigestAfter(digest, Stored[n].InFile, Stored[n].OutFile);
     }
     Known = false;
-    WriteFinishedCount(registry, std::int32_t(finished), digest);
+    if (done > 0) {
+        WriteFinishedCount(registry, std::int32_t(finished), digest);
+    }
+    const int end = Finished + int(Stored.size());
+    for (std::size_t added = 0; added < steps.Appended; ++added) {
+        StoredEntry entry = EntryOfRow(rows, rows.Count() - int(steps.Appended - added));
+        const int n = end + int(added);
+        WriteEntry(registry, n, entry);
+        // What an entry lacks is not left from another one that had that number before.
+        const EntryNames names(n);
+        for (std::size_t value = RequiredEntryValues; value < EntryValueCount; ++value) {
+            const bool written = (value == SizeBytesValue && entry.SizeBytes >= 0) ||
+                                 (value == CopyDiffersValue && entry.CopyDiffers);
+            if (!written) {
+                registry.DeleteValue(names.Names[value]);
+            }
+        }
+        Stored.push_back(std::move(entry));
+    }
     Stored.erase(Stored.begin(), Stored.begin() + std::ptrdiff_t(done));
     Finished = int(finished);
     Digest = std::move(digest);

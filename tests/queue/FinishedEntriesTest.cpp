@@ -105,8 +105,8 @@ private slots:
         }
     }
 
-    // A file taken from the head costs only the count; any other change rewrites the queue whole
-    // and drops the count.
+    // A file taken from the head costs only the count, rows added at the end only themselves; any
+    // other change rewrites the queue whole and drops the count.
     void FinishedHeadIsCountedUntilTheQueueChanges() {
         StoreFixture f;
         StoreEntries(f, 40);
@@ -130,10 +130,20 @@ private slots:
         QCOMPARE(StoredCount(f), 2);
         QCOMPARE(LoadedElsewhere(f), Entries(2, 40));
 
-        f.AddRows({"/s/new"});
+        // Rows added at the end (a folder's batch) are written behind the others alone.
+        f.AddRows({"/s/new", "/s/newer"});
+        const std::int64_t beforeAdding = f.Registry.RowsWritten();
+        saver.Save(f.Registry, f.Queue, std::nullopt);
+        QCOMPARE(f.Registry.RowsWritten() - beforeAdding, 6);
+        QCOMPARE(StoredCount(f), 2);
+        const QStringList added{"/s/new|/in//s/new|-1б", "/s/newer|/in//s/newer|-1б"};
+        QCOMPARE(LoadedElsewhere(f), Entries(2, 40) << added);
+
+        f.Queue.Remove(1);
         saver.Save(f.Registry, f.Queue, std::nullopt);
         QCOMPARE(StoredCount(f), std::nullopt);
-        QCOMPARE(f.StoredEntries(), Entries(2, 40) << "/s/new|/in//s/new|-1б");
+        QCOMPARE(f.StoredEntries(), QStringList(Entries(2, 40).mid(0, 1))
+                                        << Entries(4, 40) << added);
     }
 
     // The count stays below a tenth of the stored entries; reaching it compacts.
