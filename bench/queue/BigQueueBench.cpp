@@ -1,6 +1,7 @@
-// Times a queue of 100,000 entries: storing it, loading and showing it in the window, scrolling
-// and Delete in it, and a run through 20,000 small files at its head with AutoSave on, each
-// finished file counted in the stored queue. Where the way the program worked before (a whole
+// Times a queue of 100,000 entries: a local tree of 100,000 files walked and queued with AutoSave
+// on, storing it, loading and showing it in the window, scrolling and Delete in it, and a run
+// through 20,000 small files at its head with AutoSave on, each finished file counted in the
+// stored queue. Where the way the program worked before (a whole
 // rewrite of the stored queue every 64 finished files and a comparison of every row on each one,
 // an entry added with a whole save) gives a figure of its own, it is printed beside.
 #include "control/TransferPhase.h"
@@ -122,6 +123,37 @@ void WindowFigures(const TempDir& dir) {
     std::printf("%-60s %9d\n", "rows left", window.Queue.Count());
 }
 
+// A tree of QueueLength empty files, 100 folders of 1,000, queued as a folder is from the menu with
+// AutoSave on: the walk off the UI thread and the store, one save per batch.
+void WalkFigures(const TempDir& dir) {
+    const std::string tree = dir.File("tree");
+    constexpr int folders = 100;
+    for (int folder = 0; folder < folders; ++folder) {
+        const std::string path = tree + "/Сезон " + std::to_string(folder);
+        QDir().mkpath(QString::fromStdString(path));
+        for (int n = 0; n < QueueLength / folders; ++n) {
+            std::ofstream(path + "/Серия " + std::to_string(n) + ".mkv");
+        }
+    }
+    QDir().mkpath(QString::fromStdString(dir.File("tree-copies")));
+    ScriptedPrompts prompts;
+    TMainWndForm window(prompts);
+    window.Registry = std::make_unique<TRegistry>(dir.File("walked.sqlite3"));
+    window.Settings.AutoSave = true;
+    window.show();
+    QCoreApplication::processEvents();
+    const double seconds = Seconds([&] {
+        window.QueueFolder(QByteArray::fromStdString(tree),
+                           QByteArray::fromStdString(dir.File("tree-copies")) + '/');
+        while (window.Walking()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    });
+    Report("a tree of 100,000 files walked and queued, AutoSave on", seconds, 5.0);
+    std::printf("%-60s %9d\n", "  entries queued", window.Queue.Count());
+    window.Settings.AutoSave = false;
+}
+
 // `-continue` through SmallFiles files of 1 KiB at the head of a queue of QueueLength, as the
 // shown window runs it: the rate until the first of the far rows is taken.
 void SmallFilesAtTheHead(const TempDir& dir) {
@@ -194,8 +226,12 @@ int main(int argc, char** argv) {
     InstallQtUiWaker();
     TempDir dir;
     std::printf("big queue benchmark: stores in %s\n", dir.Path().c_str());
-    // For a profiler: "continue" runs only the small files, "window" only the load and the list.
+    // For a profiler: "continue" runs only the small files, "window" only the load and the list,
+    // "walk" only the tree.
     const std::string only = argc > 1 ? argv[1] : "";
+    if (only.empty() || only == "walk") {
+        WalkFigures(dir);
+    }
     if (only.empty()) {
         StoreFigures(dir);
     }
