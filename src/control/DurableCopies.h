@@ -16,7 +16,7 @@ class DurableCopies final {
 public:
     // A batch is put on the disk once it holds this many copies, or once its oldest one has
     // waited this long (checked as each file completes), and whenever the queue runs out.
-    static constexpr int BatchFiles = 64;
+    int BatchFiles = 64;
     static constexpr std::chrono::milliseconds BatchAge{200};
     // Only a copy of a file this small waits, and only while the next file is one too: a longer
     // copy would keep the batch from the disk, and a crash meanwhile would copy it again.

@@ -38,6 +38,10 @@ const QList<QueueEntry>& TransferController::WaitingForDisk() const {
     return Durable->Waiting();
 }
 
+void TransferController::UseDiskBatch(int files) {
+    Durable->BatchFiles = files;
+}
+
 // The copies the disk took count as done from the next save on. One it did not take (it did not
 // answer in time, or failed) is copied again before the rest of the queue, by a job that waits for
 // the disk itself and reports a failure as a write error.

@@ -92,6 +92,8 @@ public:
     const QList<QueueEntry>& WaitingForDisk() const;
     // How long the controller waits for the disk to take a batch of small copies.
     AskLimit DiskLimit = DefaultAskLimit;
+    // For tests: how many small copies a batch holds at most.
+    void UseDiskBatch(int files);
     // Ticks since the current file was started.
     std::int32_t ElapsedSeconds() const { return Elapsed; }
     void SetElapsedSeconds(std::int32_t seconds) { Elapsed = seconds; }
