@@ -33,8 +33,36 @@ struct EntryNames {
     std::array<std::string, EntryValueCount> Names;
 };
 
-// The paths byte for byte, as the file system gave them; an unknown size is no value.
-void WriteEntry(TRegistry& registry, int n, const StoredEntry& entry) {
+// Where the run of entries from 0 ends: the first index that has none of an entry's values.
+// Entries behind such a hole are not the queue's.
+int StoredRunEnd(TRegistry& registry) {
+    for (int n = 0;; ++n) {
+        const EntryNames names(n);
+        if (std::none_of(names.Names.begin(), names.Names.end(),
+                         [&](const std::string& name) { return registry.ValueExists(name); })) {
+            return n;
+        }
+    }
+}
+
+// Inside the run that was stored, a value the entry written at that number lacks is deleted, as
+// a rewrite that deleted the run first would have it; behind the run what is there stays.
+void DeleteLacking(TRegistry& registry, const EntryNames& names,
+                   const std::array<bool, EntryValueCount>& has) {
+    for (std::size_t value = 0; value < EntryValueCount; ++value) {
+        if (!has[value]) {
+            registry.DeleteValue(names.Names[value]);
+        }
+    }
+}
+
+void DeleteEntry(TRegistry& registry, int n) {
+    DeleteLacking(registry, EntryNames(n), {});
+}
+
+// The paths byte for byte, as the file system gave them; an unknown size is no value. With
+// `inRun`, the number held an entry of the stored run, whose values the entry lacks go.
+void WriteEntry(TRegistry& registry, int n, const StoredEntry& entry, bool inRun = false) {
     const EntryNames names(n);
     registry.WriteStringBytes(names[InFileValue], entry.InFile);
     registry.WriteStringBytes(names[OutFileValue], entry.OutFile);
@@ -45,21 +73,8 @@ void WriteEntry(TRegistry& registry, int n, const StoredEntry& entry) {
     if (entry.CopyDiffers) {
         registry.WriteInteger(names[CopyDiffersValue], 1);
     }
-}
-
-// Removes the run of entries from 0 up to the first index that has none of the entry's values;
-// entries behind such a hole stay. Deleting a missing value does nothing, so deleting them all
-// tells whether the entry was there.
-void DeleteStoredEntries(TRegistry& registry) {
-    for (int n = 0;; ++n) {
-        const EntryNames names(n);
-        bool found = false;
-        for (const std::string& name : names.Names) {
-            found = registry.DeleteValue(name) || found;
-        }
-        if (!found) {
-            return;
-        }
+    if (inRun) {
+        DeleteLacking(registry, names, {true, true, true, entry.SizeBytes >= 0, entry.CopyDiffers});
     }
 }
 
@@ -188,12 +203,17 @@ std::vector<UnreadEntry> ReadUnread(TRegistry& registry, int first) {
     }
 }
 
-void WriteUnread(TRegistry& registry, int n, const UnreadEntry& entry) {
+void WriteUnread(TRegistry& registry, int n, const UnreadEntry& entry, bool inRun) {
     const EntryNames names(n);
+    std::array<bool, EntryValueCount> has{};
     for (std::size_t value = 0; value < EntryValueCount; ++value) {
-        if (entry.Values[value]) {
+        has[value] = entry.Values[value].has_value();
+        if (has[value]) {
             registry.WriteValue(names.Names[value], *entry.Values[value]);
         }
+    }
+    if (inRun) {
+        DeleteLacking(registry, names, has);
     }
 }
 
@@ -235,20 +255,39 @@ void WriteWhole(TRegistry& registry, const QAbstractItemModel& rows,
     if (!OpenQueueKey(registry)) {
         return;
     }
-    DeleteStoredEntries(registry);
+    // Each entry is written over the one stored at its number, which costs the store only what
+    // differs; the stored entries behind the new end go.
+    const int end = StoredRunEnd(registry);
     DeleteFinishedCount(registry);
     int n = 0;
-    for (const StoredEntry& entry : front) {
-        written.push_back(entry);
-        WriteEntry(registry, n++, entry);
+    try {
+        for (const StoredEntry& entry : front) {
+            written.push_back(entry);
+            WriteEntry(registry, n, entry, n < end);
+            ++n;
+        }
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            StoredEntry entry = EntryOfRow(rows, row);
+            WriteEntry(registry, n, entry, n < end);
+            written.push_back(std::move(entry));
+            ++n;
+        }
+        for (const UnreadEntry& entry : unread) {
+            WriteUnread(registry, n, entry, n < end);
+            ++n;
+        }
+    } catch (...) {
+        // Stopped at an entry: what was written before stays, nothing of the old queue behind it.
+        try {
+            for (int stale = n; stale < end; ++stale) {
+                DeleteEntry(registry, stale);
+            }
+        } catch (...) {
+        }
+        throw;
     }
-    for (int row = 0; row < rows.rowCount(); ++row) {
-        StoredEntry entry = EntryOfRow(rows, row);
-        WriteEntry(registry, n++, entry);
-        written.push_back(std::move(entry));
-    }
-    for (const UnreadEntry& entry : unread) {
-        WriteUnread(registry, n++, entry);
+    for (; n < end; ++n) {
+        DeleteEntry(registry, n);
     }
 }
 
