@@ -45,7 +45,9 @@ TargetCheck MakeTargetDistinct(QueueEntry& entry, const QueueModel& before,
 int MakeTargetsDistinct(QList<QueueEntry>& entries) {
     // Indexed by target, so that a long stored queue is checked in one pass.
     QHash<QByteArray, QByteArray> sourceOf;
+    sourceOf.reserve(entries.size());
     QList<QueueEntry> kept;
+    kept.reserve(entries.size());
     int changed = 0;
     for (QueueEntry entry : entries) {
         const auto found = sourceOf.constFind(entry.OutFile);

@@ -2,35 +2,50 @@
 
 #include "queue/PathText.h"
 
+#include <algorithm>
 #include <utility>
 
 QueueModel::QueueModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-// A path holds no zero byte, so the zero keeps the two apart.
-QByteArray QueueModel::PairKey(const QByteArray& source, const QByteArray& target) {
-    return target + '\0' + source;
+bool QueueModel::Holds(const QByteArray& source, const QByteArray& target) const {
+    const auto found = Targets.constFind(target);
+    if (found == Targets.cend()) {
+        return false;
+    }
+    if (found->Count == 1) {
+        return found->Source == source;
+    }
+    return std::any_of(Entries.cbegin(), Entries.cend(), [&](const QueueEntry& entry) {
+        return entry.InFile == source && entry.OutFile == target;
+    });
 }
 
 void QueueModel::Index(const QueueEntry& entry) {
-    ++TargetCount[entry.OutFile];
-    ++PairCount[PairKey(entry.InFile, entry.OutFile)];
+    TargetUse& use = Targets[entry.OutFile];
+    if (use.Count++ == 0) {
+        use.Source = entry.InFile;
+    }
 }
 
+// Once the entry has left Entries.
 void QueueModel::Unindex(const QueueEntry& entry) {
-    const auto drop = [](QHash<QByteArray, int>& counts, const QByteArray& key) {
-        if (const auto found = counts.find(key); found != counts.end() && --*found <= 0) {
-            counts.erase(found);
-        }
-    };
-    drop(TargetCount, entry.OutFile);
-    drop(PairCount, PairKey(entry.InFile, entry.OutFile));
+    const auto found = Targets.find(entry.OutFile);
+    if (found == Targets.end()) {
+        return;
+    }
+    if (--found->Count <= 0) {
+        Targets.erase(found);
+    } else if (found->Count == 1) {
+        const auto left = std::find_if(Entries.cbegin(), Entries.cend(), [&](const QueueEntry& e) {
+            return e.OutFile == entry.OutFile;
+        });
+        found->Source = left != Entries.cend() ? left->InFile : QByteArray();
+    }
 }
 
 void QueueModel::IndexAll() {
-    TargetCount.clear();
-    PairCount.clear();
-    TargetCount.reserve(Entries.size());
-    PairCount.reserve(Entries.size());
+    Targets.clear();
+    Targets.reserve(Entries.size());
     for (const QueueEntry& entry : Entries) {
         Index(entry);
     }
@@ -51,8 +66,7 @@ void QueueModel::Remove(int row) {
     }
     ++EditCount;
     beginRemoveRows(QModelIndex(), row, row);
-    Unindex(Entries.at(row));
-    Entries.removeAt(row);
+    Unindex(Entries.takeAt(row));
     endRemoveRows();
 }
 

@@ -41,10 +41,8 @@ public:
 
     // Whether an entry has this target, or this source and this target: asked for every file a
     // walk finds, so the targets are kept indexed.
-    bool HasTarget(const QByteArray& target) const { return TargetCount.contains(target); }
-    bool Holds(const QByteArray& source, const QByteArray& target) const {
-        return PairCount.contains(PairKey(source, target));
-    }
+    bool HasTarget(const QByteArray& target) const { return Targets.contains(target); }
+    bool Holds(const QByteArray& source, const QByteArray& target) const;
 
     void Add(const QueueEntry& entry);
     void Remove(int row); // a row that is not there is ignored
@@ -64,15 +62,18 @@ public:
     Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
 
 private:
-    static QByteArray PairKey(const QByteArray& source, const QByteArray& target);
     void Index(const QueueEntry& entry);
     void Unindex(const QueueEntry& entry);
     void IndexAll();
 
     QList<QueueEntry> Entries;
-    // How many entries have each target, and each source with its target.
-    QHash<QByteArray, int> TargetCount;
-    QHash<QByteArray, int> PairCount;
+    // Each target with the source of an entry that has it, and how many have it: one, but for
+    // entries added by hand with another's target.
+    struct TargetUse {
+        QByteArray Source;
+        int Count = 0;
+    };
+    QHash<QByteArray, TargetUse> Targets;
     std::uint64_t EditCount = 0;
     std::uint64_t TakenCount = 0;
     std::uint64_t AppendCount = 0;

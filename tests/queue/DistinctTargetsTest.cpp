@@ -79,6 +79,9 @@ private slots:
         queue.Add(Entry("/a/2", "/in/2"));
         queue.Add(Entry("/a/3", "/in/3"));
         queue.Add(Entry("/a/3", "/in/3")); // added twice by hand: one left holds it still
+        queue.Add(Entry("/x/9", "/in/9")); // two sources for one target, added by hand
+        queue.Add(Entry("/y/9", "/in/9"));
+        queue.Remove(5);
         queue.TakeFirst();
         queue.Remove(1);
         queue.Remove(2);
@@ -94,6 +97,8 @@ private slots:
             {"/b/1", "/in/1 (2)", TargetCheck::AlreadyQueued, "/in/1 (2)"},
             {"/c/2", "/in/2", TargetCheck::Free, "/in/2"},
             {"/a/3", "/in/3", TargetCheck::AlreadyQueued, "/in/3"},
+            {"/y/9", "/in/9", TargetCheck::AlreadyQueued, "/in/9"},
+            {"/x/9", "/in/9", TargetCheck::Renamed, "/in/9 (2)"},
         };
         for (const auto& c : cases) {
             QueueEntry entry = Entry(c.Source, c.Target);
