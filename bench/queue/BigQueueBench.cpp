@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -29,15 +30,28 @@ namespace {
 constexpr int QueueLength = 100000;
 constexpr int SmallFiles = 20000;
 
+// The UI thread's processor time of the last Seconds: it stays put when other work on the machine
+// slows the wall time.
+double LastCpuSeconds = 0;
+
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 double Seconds(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuSeconds();
     work();
+    LastCpuSeconds = ThreadCpuSeconds() - cpuStart;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void Report(const char* what, double seconds, double targetSeconds) {
-    std::printf("%-60s %9.1f ms   target < %.0f ms: %s\n", what, seconds * 1000,
-                targetSeconds * 1000, seconds < targetSeconds ? "met" : "MISSED");
+    std::printf("%-60s %9.1f ms (cpu %7.1f ms)   target < %.0f ms: %s\n", what, seconds * 1000,
+                LastCpuSeconds * 1000, targetSeconds * 1000,
+                seconds < targetSeconds ? "met" : "MISSED");
     std::fflush(stdout);
 }
 
@@ -93,10 +107,12 @@ void WindowFigures(const TempDir& dir) {
     window.Registry = std::make_unique<TRegistry>(dir.File("window.sqlite3"));
     window.Settings.AutoSave = true;
     const double loading = Seconds([&] { window.LoadQueue(); });
+    const double loadingCpu = LastCpuSeconds;
     const double showing = Seconds([&] {
         window.show();
         QCoreApplication::processEvents();
     });
+    LastCpuSeconds += loadingCpu;
     Report("100,000 entries loaded and shown", loading + showing, 0.5);
     Figure("  of which the load from the store", loading);
     TListView* list = window.FileList;

@@ -139,27 +139,36 @@ std::optional<std::pair<EntryValue, std::size_t>> EntryValueOf(const std::string
 // Reads entries from 0 on until the first one that lacks a value; an error of the store ends the
 // reading with the entries before it kept in `entries`. The key's values are gathered in one
 // pass, as a long queue has hundreds of thousands of them.
-void ReadStoredEntries(TRegistry& registry, QList<QueueEntry>& entries) {
+void ReadStoredEntries(TRegistry& registry, QList<QueueEntry>& entries, FinishedCount& finished) {
     struct Found {
         std::size_t N;
         EntryValue Which;
-        const RegValue* Value;
+        RegValue Value;
     };
     std::vector<Found> found;
     std::size_t seen = 0;
-    registry.VisitValues([&](const std::string& fold, const RegValue& value) {
+    static const std::string countFold = FoldName(FinishedEntriesValue);
+    static const std::string digestFold = FoldName(FinishedDigestValue);
+    std::optional<RegValue> count;
+    std::optional<RegValue> digest;
+    registry.VisitValues([&](const std::string& fold, RegValue value) {
         ++seen;
         if (const auto entryValue = EntryValueOf(fold)) {
-            found.push_back({entryValue->second, entryValue->first, &value});
+            found.push_back({entryValue->second, entryValue->first, std::move(value)});
+        } else if (fold == countFold) {
+            count = std::move(value);
+        } else if (fold == digestFold) {
+            digest = std::move(value);
         }
     });
+    finished = FinishedCountOf(count, digest);
     // Entries from 0 on without a hole need RequiredEntryValues values each: a number past
     // that cannot be reached.
     std::vector<std::array<const RegValue*, EntryValueCount>> values(seen / RequiredEntryValues +
                                                                      1);
     for (const Found& value : found) {
         if (value.N < values.size()) {
-            values[value.N][value.Which] = value.Value;
+            values[value.N][value.Which] = &value.Value;
         }
     }
     entries.reserve(qsizetype(values.size()));
@@ -310,13 +319,14 @@ void ReadQueue(TRegistry& registry, QueueRead& read) {
         return;
     }
     std::exception_ptr stopped;
+    FinishedCount stored{0, {}};
     try {
-        ReadStoredEntries(registry, read.Entries);
+        ReadStoredEntries(registry, read.Entries, stored);
     } catch (const RegistryError&) {
         stopped = std::current_exception();
         read.Unread = ReadUnread(registry, int(read.Entries.size()));
     }
-    read.Finished = FinishedToSkip(registry, read.Entries, read.Digest, read.Problem);
+    read.Finished = FinishedToSkip(stored, read.Entries, read.Digest, read.Problem);
     if (stopped) {
         std::rethrow_exception(stopped);
     }

@@ -116,10 +116,15 @@ void TRegistry::VisitValues(const ValueVisit& visit) {
     }
     try {
         Prepare();
-        if (Current) {
-            Values().ForEach([&](const std::string& fold, const KeyValues::Named& value) {
+        if (!Current) {
+            return;
+        }
+        if (const auto image = Images.find(Current->Id); image != Images.end()) {
+            image->second.ForEach([&](const std::string& fold, const KeyValues::Named& value) {
                 visit(fold, value.Value);
             });
+        } else {
+            Db->VisitValues(Current->Id, visit);
         }
     } catch (const SqliteFailure& error) {
         Break(error.what());
