@@ -1,7 +1,5 @@
 #include "app/StartOptions.h"
 
-#include "window/CommandLine.h"
-
 #include <QString>
 #include <algorithm>
 #include <cerrno>
@@ -38,6 +36,13 @@ Exit status: 0 done, 1 something is left to do (an unattended run that cannot go
 nothing to copy, no display).
 man netcarry tells more: the stored values, cron and systemd.
 )";
+
+// "-" and "continue" in any letter case. Only "-" makes a switch: "/continue" is a file path.
+bool IsContinueSwitch(const QByteArray& argument) {
+    return argument.startsWith('-') &&
+           QString::fromLocal8Bit(argument.mid(1))
+                   .compare(QLatin1String("continue"), Qt::CaseInsensitive) == 0;
+}
 
 bool Has(const std::vector<std::string>& arguments, const char* option) {
     return std::find(arguments.begin(), arguments.end(), option) != arguments.end();
@@ -110,7 +115,7 @@ StartOptions ReadStartOptions(const std::vector<QByteArray>& arguments,
     StartOptions options;
     for (const QByteArray& argument : arguments) {
         if (argument.startsWith('-')) {
-            if (IsContinueSwitch(QString::fromLocal8Bit(argument))) {
+            if (IsContinueSwitch(argument)) {
                 options.Continue = true;
             } else {
                 err << "netcarry: unknown option " << Quoted(argument) << ", ignored ("

@@ -1,36 +1,16 @@
 #include "control/OutcomeText.h"
 
+#include "control/ReasonTable.h"
 #include "format/SizeTimeText.h"
 
 #include <QFile>
 #include <QStringList>
 
 QString StatusReason(const TransferDetail& detail) {
-    switch (detail.Reason) {
-    case TransferReason::TargetLocked:
-        return QStringLiteral("файл копирует другой Netcarry");
-    case TransferReason::TargetIsSource:
-        return QStringLiteral("файл назначения и есть источник");
-    case TransferReason::CopyDiffers:
-        return QStringLiteral("копия отличается от источника");
-    case TransferReason::NoRoom:
-        return QStringLiteral("не хватает места: нужно %1, свободно %2")
-            .arg(FormatSize(detail.Needed), FormatSize(detail.Free));
-    case TransferReason::SourceNotFile:
-        return QStringLiteral("источник не является обычным файлом");
-    case TransferReason::SizeChanged:
-        return QStringLiteral("источник кончился раньше своего размера");
-    case TransferReason::SourceChanging:
-        return QStringLiteral("файл меняется");
-    case TransferReason::None:
-    case TransferReason::SourceOpen:
-    case TransferReason::TargetOpen:
-    case TransferReason::Read:
-    case TransferReason::Write:
-    case TransferReason::Failure:
-        break;
-    }
-    return {};
+    const ReasonRow row = ReasonRowOf(detail.Reason);
+    const QString words = QString::fromUtf8(row.StatusWords);
+    return row.WordsTellRoom ? words.arg(FormatSize(detail.Needed), FormatSize(detail.Free))
+                             : words;
 }
 
 QString WithReason(const QString& state, const TransferDetail& detail) {
@@ -90,6 +70,18 @@ QString NoticeText(const QString& text, const TransferDetail& detail) {
         about << why;
     }
     return about.isEmpty() ? text : text + u'\n' + about.join(QStringLiteral(": "));
+}
+
+QString FailureReason(const TransferDetail& detail) {
+    QString words = StatusReason(detail);
+    if (words.isEmpty()) {
+        const char* failure = ReasonRowOf(detail.Reason).FailureWords;
+        words = failure != nullptr ? QString::fromUtf8(failure) : QStringLiteral("ошибка");
+    }
+    if (const std::string error = detail.ErrorText(); !error.empty()) {
+        words += QStringLiteral(": ") + QString::fromLocal8Bit(error);
+    }
+    return words;
 }
 
 QString ChangedDuringCopyText() {

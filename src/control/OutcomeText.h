@@ -7,8 +7,7 @@
 // The words the controller adds to its status texts and log lines about why a job ended.
 
 // What the status adds to the state text for a reason the user must know to go on, else empty:
-// another copy of the program holds the target, the target is the source itself, the copy
-// differs from its source, the disk lacks room (with the sizes).
+// the reason's StatusWords (ReasonTable.h), with the sizes where the disk lacks room.
 QString StatusReason(const TransferDetail& detail);
 
 // The state text with the reason after it, as the status bar shows it.
@@ -29,6 +28,10 @@ QString BoxText(const QString& text, const TransferDetail& detail);
 // What the desktop's notification says: `text`, then on a line below it the file's name and why,
 // those that there are.
 QString NoticeText(const QString& text, const TransferDetail& detail);
+
+// Why a file failed, as its queue entry keeps it when the queue goes on without it: the reason's
+// words (a short phrase of its own for one the status does not name), then the system's text.
+QString FailureReason(const TransferDetail& detail);
 
 // The text of the restart of a target that was not a partial copy of its source.
 QString RestartedText();

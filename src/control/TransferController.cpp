@@ -3,6 +3,7 @@
 #include "control/DurableCopies.h"
 #include "control/TransferDisplay.h"
 #include "control/TransferTransitions.h"
+#include "format/SizeTimeText.h"
 #include "platform/qtcore/Guarded.h"
 #include "platform/qtcore/Prompts.h"
 #include "queue/QueueModel.h"
@@ -165,6 +166,7 @@ void TransferController::Resume() {
     CurrentJob = TDownloadThread::Create(Source.toStdString(), Target.toStdString(),
                                          Values.BlockSize, Values.SpeedLimit,
                                          Values.SpeedCompensation, *this, *JobClock, options);
+    Tally.JobMade();
     // Named from now on, so that a file that does not open is named beside its error.
     Display.ShowPaths(QFile::decodeName(Source), QFile::decodeName(Target));
     Happen(TransferEvent::JobMade);
@@ -177,6 +179,11 @@ void TransferController::StartNextFile() {
     if (CurrentPhase == TransferPhase::Ended) {
         return;
     }
+    // An entry that failed in this run waits behind those it has not tried; when every one has
+    // failed, the first is tried again, as the user asks.
+    if (const std::optional<int> untried = Tally.FirstUntried(Queue); untried && *untried > 0) {
+        Queue.Move(*untried, 0);
+    }
     Display.BeginNextFile();
     Elapsed = 0;
     std::optional<QueueEntry> next = Queue.TakeFirst();
@@ -186,10 +193,15 @@ void TransferController::StartNextFile() {
     }
     Target = next->OutFile;
     Source = next->InFile;
+    Size = next->SizeBytes;
+    SizeText = next->SizeFile;
     SyncOwn = SyncOwnTargets.removeOne(Target);
-    TakenEntry = std::make_unique<QueueEntry>(std::move(*next));
+    TakenEntry = std::make_unique<QueueEntry>(*next);
     ResumeMargin = 0;
     CopyDiffered = next->CopyDiffers;
+    TakenSizeFile = next->SizeFile;
+    TakenSizeBytes = next->SizeBytes;
+    LastFailedAt.reset();
     Display.ShowNextFileAvailable(Queue.Count() > 0);
     Resume();
 }
@@ -207,6 +219,7 @@ void TransferController::NextFile() {
 void TransferController::ChooseAndDownload(const std::function<bool()>& choose) {
     const bool completed = JobLive() && StopTransfer();
     if (choose()) {
+        Tally.Reset();   // a new queue: a new run
         StartNextFile(); // the old transfer is given up; its partial target stays
     } else if (completed) {
         GoOnAfterCompletion(); // nothing chosen: the queue goes on after the finished file
@@ -254,5 +267,7 @@ void TransferController::Stage(std::shared_ptr<TDownloadThread> job, const QByte
     CurrentJob = std::move(job);
     Source = source;
     Target = target;
+    Size = -1; // no entry says it: the job's, once it has reported its start
+    SizeText = FormatSize(Size);
     CurrentPhase = phase;
 }

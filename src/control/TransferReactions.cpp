@@ -1,9 +1,13 @@
 // The controller's reactions to its job's notifications, outcome by outcome.
 #include "control/DurableCopies.h"
 #include "control/OutcomeText.h"
+#include "control/QueueFigures.h"
+#include "control/ReasonTable.h"
 #include "control/TransferController.h"
 #include "control/TransferDisplay.h"
 #include "control/TransferTransitions.h"
+#include "format/CountText.h"
+#include "format/SizeTimeText.h"
 #include "platform/qtcore/Guarded.h"
 #include "platform/qtcore/Prompts.h"
 #include "queue/QueueModel.h"
@@ -21,36 +25,17 @@ QString PathText(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
-// A read error that coming back later cannot mend: the target is the source itself, or the copy
-// on the disk differs from its source (resuming keeps what is on the disk). Retrying it by
-// itself would go round for ever.
-bool RetryCannotHelp(const TransferDetail& detail) {
-    return detail.Reason == TransferReason::TargetIsSource ||
-           detail.Reason == TransferReason::CopyDiffers;
-}
-
 QString ReadErrorMessage(const TransferDetail& detail) {
-    switch (detail.Reason) {
-    case TransferReason::TargetIsSource:
-        return QStringLiteral("Файл нельзя скопировать в самого себя");
-    case TransferReason::CopyDiffers:
-        return QStringLiteral("Копия отличается от источника, файл остаётся в очереди");
-    default:
-        return QStringLiteral("Ошибка при чтении файла, попробуйте нажать кнопку \"Продолжить\"");
+    if (const char* text = ReasonRowOf(detail.Reason).ReadErrorBox) {
+        return QString::fromUtf8(text);
     }
+    return QStringLiteral("Ошибка при чтении файла, попробуйте нажать кнопку \"Продолжить\"");
 }
 
-// The source was the trouble: a check of it can tell when it is back.
-bool SourceWasTheTrouble(const TransferDetail& detail) {
-    switch (detail.Reason) {
-    case TransferReason::SourceOpen:
-    case TransferReason::SourceNotFile:
-    case TransferReason::Read:
-    case TransferReason::SizeChanged:
-        return true;
-    default:
-        return false;
-    }
+QString RunEndText(const RunTally& run) {
+    return run.Failed().empty() ? QStringLiteral("Все файлы скачаны")
+                                : QStringLiteral("Скачаны не все файлы: с ошибкой ") +
+                                      FilesText(run.Failed().size());
 }
 
 } // namespace
@@ -63,6 +48,9 @@ void TransferController::TransferStarted(TDownloadThread& job) {
 
 void TransferController::ShowStarted(TransferPhase to, TDownloadThread& job) {
     const TransferSample counters = job.Sample();
+    Size = counters.TotalSize;
+    SizeText = FormatSize(Size);
+    Tally.JobStarted(counters.Position, counters.TotalSize);
     Display.ShowStarted(PathText(job.SourceName), PathText(job.TargetName), counters.TotalSize,
                         counters.Position);
     Enter(to);
@@ -90,19 +78,21 @@ void TransferController::TransferFinished(TransferOutcome outcome) {
     std::shared_ptr<TDownloadThread> job = std::move(CurrentJob);
     const bool stopping = job != nullptr && job->StopRequested();
     TransferEventContext context{nullptr, job, job != nullptr ? job->Detail() : TransferDetail{}};
-    const TransferDetail& detail = context.Detail;
-    if (outcome == TransferOutcome::ReadError && detail.Reason == TransferReason::CopyDiffers) {
-        CopyDiffered = true; // resuming would keep what differs: the next start copies from 0
+    const ReasonRow reason = ReasonRowOf(context.Detail.Reason);
+    if (outcome == TransferOutcome::ReadError && reason.CopyAgainFromStart) {
+        CopyDiffered = true;
     }
     if (job != nullptr) {
-        // A read that broke may have left a whole block of wrong bytes (zeros a share handed out
-        // for pages it never got) at the target's end.
-        const bool brokenRead =
-            outcome == TransferOutcome::ReadError &&
-            (detail.Reason == TransferReason::Read || detail.Reason == TransferReason::SizeChanged);
+        Tally.ReachedPosition(job->Sample().Position);
+        // The job that goes on starts a whole block before the end of what a broken read left.
+        const bool brokenRead = outcome == TransferOutcome::ReadError && reason.ReadBroke;
         ResumeMargin = brokenRead ? std::max<std::int64_t>(ResumeMargin, job->Sample().BlockSize)
                        : outcome == TransferOutcome::Completed ? 0
                                                                : ResumeMargin;
+    }
+    if (outcome != TransferOutcome::Completed) {
+        // The queue stops here for a while: the small copies before this one go on the disk now.
+        GuardedOpen(Prompter, [this] { MakeCopiesDurable(); });
     }
     GuardedOpen(Prompter, [&] {
         switch (outcome) {
@@ -114,10 +104,15 @@ void TransferController::TransferFinished(TransferOutcome outcome) {
             Happen(TransferEvent::WriteError, std::move(context));
             break;
         case TransferOutcome::ReadError:
-            // A read error that coming back later cannot mend waits for the user.
-            Happen(Values.AutoResume && !RetryCannotHelp(context.Detail)
-                       ? TransferEvent::ReadErrorResumed
-                       : TransferEvent::ReadError,
+            // A read error that coming back later cannot mend waits for the user. Inside a stop
+            // the command that stopped the job decides what comes next, so nothing is passed over.
+            if (!stopping &&
+                PassesOver(context.Detail, job != nullptr ? job->Sample().Position : 0)) {
+                Happen(TransferEvent::ReadErrorSkipped, std::move(context));
+                break;
+            }
+            Happen(Values.AutoResume && !reason.RetryCannotHelp ? TransferEvent::ReadErrorResumed
+                                                                : TransferEvent::ReadError,
                    std::move(context));
             break;
         case TransferOutcome::Paused:
@@ -154,6 +149,9 @@ bool TransferController::Happen(TransferEvent event, TransferEventContext contex
     case TransferAction::TellReadError:
         FinishReadError(row->To, context.Detail);
         break;
+    case TransferAction::PassOver:
+        PassOver(row->To, context.Detail);
+        break;
     case TransferAction::ShowPaused:
         Enter(row->To);
         Display.ShowStatus(QStringLiteral("пауза"));
@@ -171,16 +169,14 @@ bool TransferController::Happen(TransferEvent event, TransferEventContext contex
             QStringLiteral("пауза, прежнее копирование этого файла ещё не завершилось"));
         break;
     case TransferAction::TellAllDone:
-        Enter(row->To);
-        Display.ShowStatus(QStringLiteral("бездействие"));
-        // Nobody is there to choose more files.
-        Tell(QStringLiteral("Все файлы скачаны"), MessageIcon::None, {},
-             [this] { EndUnattendedRun(0); });
+        FinishRun(row->To);
         break;
     case TransferAction::ForgetTransfer:
         Source.clear();
         Target.clear();
         CopyDiffered = false;
+        LastFailedAt.reset();
+        Tally.Reset(); // another queue: another run
         Enter(row->To);
         break;
     }
@@ -199,6 +195,7 @@ void TransferController::FinishCompleted(TransferPhase to, std::shared_ptr<TDown
     }
     TakenEntry.reset();
     Display.ShowCompleted();
+    Tally.FileCopied(Target);
     CopyDiffered = false;
     Source.clear();
     Target.clear();
@@ -224,23 +221,102 @@ void TransferController::GoOnAfterCompletion() {
     // records such a step with one small value, so this costs the same for any length of queue.
     // Before the automatic close the queue is saved whatever AutoSave says, so that the store
     // holds the empty queue. A store that fails says so and the queue goes on.
+    // The run is over when every entry left has failed in it (with SkipFailed; else when none is
+    // left).
     if (CurrentPhase != TransferPhase::Idle) {
         return; // the program ends
     }
-    if (Durable->Due() || Queue.Count() == 0 || !DurableCopies::Small(Queue.At(0))) {
+    const std::optional<int> next = Tally.FirstUntried(Queue);
+    if (Durable->Due() || !next || !DurableCopies::Small(Queue.At(*next))) {
         MakeCopiesDurable(); // what the disk did not take is queued again
     }
-    const bool closing = Queue.Count() == 0 && Values.AutoCloseWindow;
+    const bool runOver = !Tally.FirstUntried(Queue);
+    const bool closing = runOver && Values.AutoCloseWindow;
     if (Values.AutoSave || closing) {
         GuardedOpen(Prompter, [this] { Display.SaveQueue(); });
     }
-    if (Queue.Count() > 0) {
+    if (!runOver) {
         StartNextFile();
     } else if (closing) {
-        Display.CloseWindow();
+        const RunTally run = std::exchange(Tally, RunTally());
+        TellRun(run, false, [] {});
+        if (run.Failed().empty()) {
+            Display.CloseWindow();
+        } else {
+            Display.EndRun(1); // the failed files wait in the queue
+        }
     } else {
         Happen(TransferEvent::QueueDone);
     }
+}
+
+bool TransferController::PassesOver(const TransferDetail& detail, std::int64_t position) {
+    const ReasonRow reason = ReasonRowOf(detail.Reason);
+    if (!Values.SkipFailed || !reason.FailsTheFileAlone) {
+        return false;
+    }
+    if (reason.PassOverAtOnce) {
+        return true;
+    }
+    const bool further = !LastFailedAt || position > *LastFailedAt;
+    LastFailedAt = position;
+    // A resume time of 0 never resumes.
+    return !(Values.AutoResume && Values.ResumeTime > 0 && further);
+}
+
+void TransferController::PassOver(TransferPhase to, const TransferDetail& detail) {
+    const QString reason = FailureReason(detail);
+    const QByteArray name = Source.mid(Source.lastIndexOf('/') + 1);
+    Prompter.Log(QStringLiteral("Файл пропущен: ") + PathText(Concerning(detail).Path) +
+                 QStringLiteral(": ") + reason);
+    QueueEntry entry =
+        QueueEntry::Of(Source, TakenSizeFile.isEmpty() ? FormatSize(TakenSizeBytes) : TakenSizeFile,
+                       Target, TakenSizeBytes);
+    entry.CopyDiffers = CopyDiffered;
+    entry.FailedReason = reason;
+    Tally.FileFailed({Source, Target, reason});
+    Source.clear();
+    Target.clear();
+    CopyDiffered = false;
+    ResumeMargin = 0;
+    LastFailedAt.reset();
+    Queue.Add(entry); // tried again in the next run
+    Enter(to);
+    Display.ShowPaths({}, {});
+    Display.ShowStatus(QStringLiteral("файл пропущен: ") + QFile::decodeName(name) +
+                       QStringLiteral(": ") + reason);
+    GoOnAfterCompletion();
+}
+
+void TransferController::FinishRun(TransferPhase to) {
+    Enter(to);
+    Display.ShowStatus(QStringLiteral("бездействие"));
+    const RunTally run = std::exchange(Tally, RunTally());
+    // Nobody is there to choose more files; the failed ones wait in the queue.
+    TellRun(run, true, [this, status = run.Failed().empty() ? 0 : 1] { EndUnattendedRun(status); });
+}
+
+void TransferController::TellRun(const RunTally& run, bool box, std::function<void()> afterwards) {
+    const QString text = RunEndText(run);
+    const QString summary = RunSummaryText(run);
+    Display.NotifyDesktop(text + u'\n' + summary);
+    if (Prompter.Unattended()) {
+        Prompter.Log(text);
+        Prompter.Log(summary);
+        for (const FailedFile& failed : run.Failed()) {
+            Prompter.Log(QStringLiteral("Не скопирован: ") + QFile::decodeName(failed.Source) +
+                         QStringLiteral(": ") + failed.Reason);
+        }
+        afterwards();
+        return;
+    }
+    if (!box) {
+        afterwards();
+        return;
+    }
+    // The box of a queue done whole says only that, as it always did.
+    OpenBox(run.Failed().empty() ? text : text + QStringLiteral("\n\n") + summary,
+            run.Failed().empty() ? MessageIcon::None : MessageIcon::Error, std::move(afterwards));
 }
 
 void TransferController::Tell(const QString& text, MessageIcon icon, const TransferDetail& detail,
@@ -251,9 +327,14 @@ void TransferController::Tell(const QString& text, MessageIcon icon, const Trans
         afterwards();
         return;
     }
+    OpenBox(BoxText(text, detail), icon, std::move(afterwards));
+}
+
+void TransferController::OpenBox(const QString& text, MessageIcon icon,
+                                 std::function<void()> afterwards) {
     // Without a loop of its own the box holds nothing up: the worker returns from its
     // notification, and a timer, a signal or a command may change the phase while it shows.
-    Prompter.OpenMessage(BoxText(text, detail), QString(), icon,
+    Prompter.OpenMessage(text, QString(), icon,
                          [this, alive = std::weak_ptr<bool>(Alive), entered = PhasesEntered,
                           afterwards = std::move(afterwards)] {
                              if (!alive.expired() && PhasesEntered == entered) {
@@ -306,7 +387,7 @@ void TransferController::ArmResume(TransferPhase to, const TransferDetail& detai
     }
     if (milliseconds == 0) {
         EndUnattendedRun(1); // a timer of 0 never resumes
-    } else if (SourceWasTheTrouble(detail)) {
+    } else if (ReasonRowOf(detail.Reason).SourceAtFault) {
         SourceCheckTimer.SetEnabled(true); // resumes as soon as the source is back
     }
 }

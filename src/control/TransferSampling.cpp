@@ -13,6 +13,13 @@ TransferSample TransferController::Tick() {
         return {};
     }
     const TransferSample now = CurrentJob->Exchange(Values.SpeedLimit);
+    if (CurrentPhase == TransferPhase::Copying) {
+        // The run's time is the time it copied; the last tick of a finished file adds none.
+        Tally.TickCounted();
+        if (!now.Verifying) {
+            Tally.ReachedPosition(now.Position);
+        }
+    }
     Values.BlockSize = now.BlockSize; // the next job starts with the tuned values
     Values.SpeedCompensation = now.Compensation;
     if (now.CheckingStart) {
@@ -28,9 +35,18 @@ TransferSample TransferController::Tick() {
     return now;
 }
 
-std::optional<std::int64_t> TransferController::RunningTotalSize() const {
-    if (!Downloading() || CurrentJob == nullptr) {
-        return std::nullopt;
+QueueFigures TransferController::WholeQueueFigures(const TransferSample& sample) const {
+    std::optional<CurrentProgress> current;
+    if (CurrentPhase == TransferPhase::Copying) {
+        current = CurrentProgress{sample.Position, sample.TotalSize};
     }
-    return CurrentJob->Sample().TotalSize;
+    return WholeQueue(Queue, current, Tally);
+}
+
+std::int64_t TransferController::CurrentSize() const {
+    return Downloading() && CurrentJob != nullptr ? CurrentJob->Sample().TotalSize : Size;
+}
+
+QString TransferController::CurrentSizeText() const {
+    return Downloading() && CurrentJob != nullptr ? FormatSize(CurrentSize()) : SizeText;
 }

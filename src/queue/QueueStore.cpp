@@ -73,8 +73,13 @@ void WriteEntry(TRegistry& registry, int n, const StoredEntry& entry, bool inRun
     if (entry.CopyDiffers) {
         registry.WriteInteger(names[CopyDiffersValue], 1);
     }
+    if (!entry.FailedReason.isEmpty()) {
+        registry.WriteString(names[FailedReasonValue], entry.FailedReason.toStdString());
+    }
     if (inRun) {
-        DeleteLacking(registry, names, {true, true, true, entry.SizeBytes >= 0, entry.CopyDiffers});
+        DeleteLacking(registry, names,
+                      {true, true, true, entry.SizeBytes >= 0, entry.CopyDiffers,
+                       !entry.FailedReason.isEmpty()});
     }
 }
 
@@ -104,6 +109,14 @@ std::int64_t SizeBytesOf(const RegValue* value) {
 // The mark is set only by a REG_DWORD of 1; anything else there is ignored.
 bool CopyDiffersOf(const RegValue* value) {
     return value != nullptr && value->Type == RegDataType::Dword && DwordValue(value->Data) == 1;
+}
+
+// A reason of another type than text is no reason: the entry only goes without it.
+QString FailedReasonOf(const RegValue* value) {
+    if (value == nullptr || value->Type != RegDataType::Sz) {
+        return {};
+    }
+    return QString::fromStdString(value->Data.substr(0, value->Data.find('\0')));
 }
 
 // The number of an entry's value from its folded name: one of the prefixes and the number as a
@@ -189,6 +202,7 @@ void ReadStoredEntries(TRegistry& registry, QList<QueueEntry>& entries, Finished
         QueueEntry entry = QueueEntry::Of(inFile, QString::fromUtf8(sizeFile), outFile,
                                           SizeBytesOf(of[SizeBytesValue]));
         entry.CopyDiffers = CopyDiffersOf(of[CopyDiffersValue]);
+        entry.FailedReason = FailedReasonOf(of[FailedReasonValue]);
         entries.push_back(std::move(entry));
     }
 }
@@ -227,8 +241,8 @@ void WriteUnread(TRegistry& registry, int n, const UnreadEntry& entry, bool inRu
 }
 
 StoredEntry EntryOfCurrent(const CurrentTransfer& current) {
-    return {current.InFile, current.OutFile, current.SizeFile, current.CopyDiffers,
-            current.SizeBytes};
+    return {current.InFile,      current.OutFile,   current.SizeFile,
+            current.CopyDiffers, current.SizeBytes, {}};
 }
 
 // What is stored in front of the rows: the copies waiting for the disk, then the current transfer.
@@ -237,8 +251,8 @@ std::vector<StoredEntry> FrontEntries(const std::optional<CurrentTransfer>& curr
     std::vector<StoredEntry> front;
     front.reserve(std::size_t(waiting.size()) + 1);
     for (const QueueEntry& entry : waiting) {
-        front.push_back(
-            {entry.InFile, entry.OutFile, entry.SizeFile, entry.CopyDiffers, entry.SizeBytes});
+        front.push_back({entry.InFile, entry.OutFile, entry.SizeFile, entry.CopyDiffers,
+                         entry.SizeBytes, entry.FailedReason});
     }
     if (current) {
         front.push_back(EntryOfCurrent(*current));
@@ -252,7 +266,8 @@ StoredEntry EntryOfRow(const QAbstractItemModel& rows, int row) {
             caption.data(QueueModel::OutFileRole).toByteArray(),
             rows.index(row, SizeFileColumn).data().toString(),
             caption.data(QueueModel::CopyDiffersRole).toBool(),
-            caption.data(QueueModel::SizeBytesRole).toLongLong()};
+            caption.data(QueueModel::SizeBytesRole).toLongLong(),
+            caption.data(QueueModel::FailedReasonRole).toString()};
 }
 
 // Rewrites the queue compacted, the unread entries behind the rows; the entries written from the
@@ -415,8 +430,8 @@ QString QueueSaver::Load(TRegistry& registry, QueueModel& queue) {
         return read.Problem; // the next save rewrites the queue whole
     }
     for (const QueueEntry& entry : queue.All()) {
-        Stored.push_back(
-            {entry.InFile, entry.OutFile, entry.SizeFile, entry.CopyDiffers, entry.SizeBytes});
+        Stored.push_back({entry.InFile, entry.OutFile, entry.SizeFile, entry.CopyDiffers,
+                          entry.SizeBytes, entry.FailedReason});
     }
     Remember(registry, queue, 0);
     Finished = read.Finished;
@@ -513,7 +528,8 @@ bool QueueSaver::TrySteps(TRegistry& registry, const QueueModel& rows, Steps ste
         const EntryNames names(n);
         for (std::size_t value = RequiredEntryValues; value < EntryValueCount; ++value) {
             const bool written = (value == SizeBytesValue && entry.SizeBytes >= 0) ||
-                                 (value == CopyDiffersValue && entry.CopyDiffers);
+                                 (value == CopyDiffersValue && entry.CopyDiffers) ||
+                                 (value == FailedReasonValue && !entry.FailedReason.isEmpty());
             if (!written) {
                 registry.DeleteValue(names.Names[value]);
             }

@@ -1,5 +1,7 @@
 #include "transfer/BlockCopier.h"
 
+#include "transfer/ReadWindow.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -55,11 +57,40 @@ CopyCalls& SystemCopyCalls() {
     return calls;
 }
 
+std::int64_t WriteWhole(CopyCalls& calls, int target, const char* bytes, std::int64_t size,
+                        int& error) {
+    std::int64_t written = 0;
+    while (written < size) {
+        const ssize_t n =
+            calls.Write(target, bytes + written, static_cast<std::size_t>(size - written));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        written += n;
+    }
+    return written;
+}
+
 BlockCopier::BlockCopier(ByteObserver* observer, CopyCalls& calls)
     : Observer(observer), Calls(calls) {
     if (Observer != nullptr) {
         Chosen = CopyWay::ReadWrite;
     }
+}
+
+BlockCopier::~BlockCopier() = default;
+
+void BlockCopier::ReadThrough(std::shared_ptr<SourceReader> reader) {
+    Window = std::make_unique<ReadWindow>(std::move(reader), Calls, Observer);
+    Chosen = CopyWay::Pieces;
+}
+
+int BlockCopier::ReadsInFlight() const {
+    return Window ? Window->Reads() : 0;
 }
 
 // One call of a kernel way, repeated while a signal interrupts it.
@@ -85,6 +116,10 @@ void BlockCopier::Measured(std::int64_t bytes, std::int64_t nanoseconds) {
             ? PieceLimit * 4
             : static_cast<std::int64_t>(static_cast<double>(bytes) * 2.5e8 / double(nanoseconds));
     PieceLimit = std::clamp(quarter, FirstPiece, LargestCall);
+}
+
+BlockMove BlockCopier::MoveFrom(std::int64_t position, int target, std::int64_t size, bool paced) {
+    return Window->Move(position, target, size, Stopped, paced);
 }
 
 BlockMove BlockCopier::Move(int source, int target, std::int64_t size, bool moreExpected) {
@@ -156,22 +191,12 @@ BlockMove BlockCopier::MoveThroughBuffer(int source, int target, std::int64_t si
         if (Observer != nullptr) {
             Observer->Observe(Piece.get(), static_cast<std::size_t>(got));
         }
-        ssize_t written = 0;
-        while (written < got) {
-            const ssize_t n =
-                Calls.Write(target, Piece.get() + written, static_cast<std::size_t>(got - written));
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                move.Error = n < 0 ? errno : ENOSPC;
-                move.WriteFailed = true;
-                move.Bytes += written;
-                return move;
-            }
-            written += n;
+        const std::int64_t written = WriteWhole(Calls, target, Piece.get(), got, move.Error);
+        move.Bytes += written;
+        if (written < got) {
+            move.WriteFailed = true;
+            return move;
         }
-        move.Bytes += got;
     }
     return move;
 }

@@ -6,12 +6,16 @@
 #include <memory>
 #include <sys/types.h>
 
+class ReadWindow;
+class SourceReader;
+
 // How a job moves its blocks, decided once per job at its first block.
 enum class CopyWay {
     Undecided,
     CopyFileRange, // inside the kernel, file to file (same file system, or one that allows it)
     SendFile,      // inside the kernel, from a file's pages to the target
     ReadWrite,     // through a buffer small enough to stay in the processor's cache
+    Pieces,        // large reads at offsets, several in flight, written in order (ReadWindow)
 };
 
 // What one block's move came to.
@@ -19,6 +23,7 @@ struct BlockMove {
     std::int64_t Bytes = 0;   // bytes now in the target, from the source's position on
     int Error = 0;            // the system's error number when the move stopped on one, else 0
     bool WriteFailed = false; // the error (or a write that took nothing) was the target's
+    bool Stopped = false;     // nothing moved: a stop came while the first bytes were awaited
 };
 
 // Sees every byte that passes on the read/write way, in order.
@@ -50,6 +55,11 @@ protected:
 // The system's own calls; one object for the whole program.
 CopyCalls& SystemCopyCalls();
 
+// Writes `size` bytes to `target` at its position, for as long as it takes them: the bytes
+// written, all of them, or fewer with `error` set to why (ENOSPC for a write that took nothing).
+std::int64_t WriteWhole(CopyCalls& calls, int target, const char* bytes, std::int64_t size,
+                        int& error);
+
 // Moves blocks from a source descriptor's position to a target descriptor's position, both of
 // which it advances. It tries copy_file_range, then sendfile, then read/write at the first
 // block, and keeps the first way that moves bytes for the pair of files: a kernel way that fails
@@ -61,11 +71,25 @@ public:
     static constexpr std::size_t PieceSize = 256 * 1024;
 
     explicit BlockCopier(ByteObserver* observer = nullptr, CopyCalls& calls = SystemCopyCalls());
+    ~BlockCopier();
+    BlockCopier(const BlockCopier&) = delete;
+    BlockCopier& operator=(const BlockCopier&) = delete;
 
     // Moves up to `size` bytes; fewer at the source's end or on an error. `moreExpected` says that
     // the source should hold more bytes: a kernel way that answers nothing at the first block is
     // then taken as refused, not as the end of the file.
     BlockMove Move(int source, int target, std::int64_t size, bool moreExpected);
+
+    // From now on the source's bytes come through `reader` (MoveFrom), in pieces with several
+    // reads in flight where the reader's plan allows; the kernel no longer moves them.
+    void ReadThrough(std::shared_ptr<SourceReader> reader);
+    bool ReadsInPieces() const { return Window != nullptr; }
+    // On that way: moves up to `size` bytes from `position` of the reader's source to the target's
+    // position, as Move does. `paced`: a limit is in force (the pieces read ahead are then no
+    // larger than the block).
+    BlockMove MoveFrom(std::int64_t position, int target, std::int64_t size, bool paced);
+    // Reads in flight on the Pieces way; 0 on the others.
+    int ReadsInFlight() const;
 
     // A block moves in pieces of what the source delivers in about a quarter of a second at the
     // rate the pieces before it took; between two pieces `stopped` is asked, and a block stops
@@ -91,4 +115,5 @@ private:
     std::function<bool()> Stopped;
     std::int64_t PieceLimit = FirstPiece;
     std::unique_ptr<char[]> Piece;
+    std::unique_ptr<ReadWindow> Window;
 };

@@ -7,6 +7,7 @@
 #include "transfer/CopyHash.h"
 #include "transfer/JobOptions.h"
 #include "transfer/Pacing.h"
+#include "transfer/SourceReader.h"
 #include "transfer/TransferForm.h"
 #include "transfer/TransferOutcome.h"
 #include "transfer/TransferState.h"
@@ -63,6 +64,9 @@ public:
     const TransferDetail& Detail() const { return JobDetail; }
     // The way the blocks moved (decided at the first block). Read it where Detail() may be read.
     CopyWay Way() const { return Copier.Way(); }
+    // Reads in flight when the source is read in pieces (CopyWay::Pieces), else 0. Read it where
+    // Detail() may be read.
+    int ReadsInFlight() const { return Copier.ReadsInFlight(); }
 
 private:
     TDownloadThread(std::string sourceName, std::string targetName, std::int32_t blockSize,
@@ -73,6 +77,7 @@ private:
     void RunTransfer();
     bool OpenFiles();
     bool OpenSource(std::int64_t& totalSize);
+    bool OpenReader();
     bool OpenTarget(std::int64_t& targetSize);
     bool PlaceCopy(std::int64_t totalSize, std::int64_t targetSize);
     bool FindResumePoint(std::int64_t targetSize, std::int64_t& position, bool& cut);
@@ -101,6 +106,9 @@ private:
     FileStream SourceFile;
     FileStream TargetFile;
     struct stat SourceStatus {};
+    // The source's reads at an offset and its version now: the copy's on the way of pieces, the
+    // check of a resume's window and of a change during the copy.
+    std::shared_ptr<SourceReader> Reader;
     bool CreatedTarget = false;           // the target did not exist before this job opened it
     bool SparseSource = false;            // the source has holes, which the copy keeps
     std::int64_t TargetHeld = 0;          // the target's size when the copy began

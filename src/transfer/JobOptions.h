@@ -21,6 +21,9 @@ struct JobOptions {
     // puts several copies on the disk with one wait (small files) before it counts them done.
     // Without it the job waits for the disk (fdatasync) before it reports the completion.
     bool SyncLater = false;
+    // Move the blocks inside the kernel whatever file system holds the source, as every source
+    // was copied before a mounted share was read in pieces; the benchmark compares the two.
+    bool KernelCopy = false;
     // The system calls that move the blocks; none: the system's own. Must outlive the job.
     CopyCalls* Calls = nullptr;
 };
