@@ -81,8 +81,8 @@ void StoreFigures(const TempDir& dir) {
     queue.TakeFirst();
     Figure("a save after row 0 left (counted as finished)",
            Seconds([&] { saver.Save(registry, queue, std::nullopt); }));
-    // One entry more behind 100,000: what each entry added one by one costs at that length
-    // (a whole save, as an added file is saved).
+    // One entry more behind 100,000: what each entry added one by one costs at that length, as
+    // an added file is saved (written behind the stored entries alone).
     constexpr int added = 20;
     const double adding = Seconds([&] {
         for (int n = 0; n < added; ++n) {
@@ -90,7 +90,7 @@ void StoreFigures(const TempDir& dir) {
             saver.Save(registry, queue, std::nullopt);
         }
     });
-    Figure("one entry added behind 100,000, a whole save (mean of 20)", adding / added);
+    Figure("one entry added behind 100,000, saved (mean of 20)", adding / added);
     std::printf("%-60s %9.0f s\n", "  so 100,000 entries added one by one, each saved, about",
                 adding / added * QueueLength / 2);
 }
