@@ -15,7 +15,7 @@ void TMainWndForm::AddToQueue(const QByteArray& source, const QByteArray& target
     if (!ReplacingQueue && !Control.CurrentTarget().isEmpty()) {
         current = TransferTarget{Control.CurrentSource(), Control.CurrentTarget()};
     }
-    switch (MakeTargetDistinct(entry, Queue.All(), current)) {
+    switch (MakeTargetDistinct(entry, Queue, current)) {
     case TargetCheck::AlreadyQueued:
         SetStatus(QStringLiteral("файл уже в очереди: ") + PathText(entry.InFile));
         return;
@@ -49,7 +49,7 @@ void TMainWndForm::SaveQueue() {
     if (!Registry || !OwnsQueue()) {
         return;
     }
-    QueueSaving.Save(*Registry, Queue, TransferInProgress(Control));
+    QueueSaving.Save(*Registry, Queue, TransferInProgress(Control), Control.WaitingForDisk());
     QueueKnown = true; // the store holds this run's queue now
 }
 
@@ -57,7 +57,7 @@ void TMainWndForm::SaveQueueWhole() {
     if (!Registry || !OwnsQueue()) {
         return;
     }
-    QueueSaving.SaveWhole(*Registry, Queue, TransferInProgress(Control));
+    QueueSaving.SaveWhole(*Registry, Queue, TransferInProgress(Control), Control.WaitingForDisk());
     QueueKnown = true;
 }
 
