@@ -139,7 +139,8 @@ void WindowFigures(const TempDir& dir) {
     std::printf("%-60s %9d\n", "rows left", window.Queue.Count());
     // The parts of a second Delete, the store's copy of the key already in memory.
     const int row = QueueLength / 4;
-    Figure("  a second Delete: the row leaving the list", Seconds([&] { window.Queue.Remove(row); }));
+    Figure("  a second Delete: the row leaving the list",
+           Seconds([&] { window.Queue.Remove(row); }));
     Figure("  a second Delete: the save", Seconds([&] { window.SaveQueue(); }));
 }
 

@@ -417,7 +417,7 @@ struct QueueRead {
     int Finished = 0;                // entries at the head to skip
     QByteArray Digest;               // of those
     QString Problem;
-    int Distinct = 0; // entries renamed or dropped, as two sources had one target
+    int Distinct = 0;   // entries renamed or dropped, as two sources had one target
     bool Exact = false; // the entries read are stored just as a save writes them
 };
 
@@ -503,9 +503,10 @@ void QueueSaver::SaveWhole(TRegistry& registry, const QueueModel& rows,
     // While the store holds exactly what this window last wrote or read, the rewrite writes only
     // what differs from that: a row deleted in the middle of a long queue renumbers the rows behind
     // it, and their other values stay.
-    const bool knowsStore = Known && Exact && Unread.empty() && SeenVersion &&
-                            registry.OthersVersion() == SeenVersion;
-    const std::deque<StoredEntry> before = knowsStore ? std::move(Stored) : std::deque<StoredEntry>{};
+    const bool knowsStore =
+        Known && Exact && Unread.empty() && SeenVersion && registry.OthersVersion() == SeenVersion;
+    const std::deque<StoredEntry> before =
+        knowsStore ? std::move(Stored) : std::deque<StoredEntry>{};
     const int finishedBefore = Finished;
     Known = false; // a save cut short by an error leaves the store unknown
     Exact = true;  // what WriteWhole writes is written as a load reads it
