@@ -5,8 +5,33 @@
 #include <QFile>
 #include <QStringList>
 
+namespace {
+
+// The server of a login as an address names it: smb://[DOMAIN;][user@]server[:port].
+QString ServerText(const SmbLoginRequest& login) {
+    QString text = QStringLiteral("smb://");
+    if (!login.Domain.empty()) {
+        text += QString::fromStdString(login.Domain) + u';';
+    }
+    if (!login.User.empty()) {
+        text += QString::fromStdString(login.User) + u'@';
+    }
+    text += QString::fromStdString(login.Server);
+    if (login.Port != 0) {
+        text += u':' + QString::number(login.Port);
+    }
+    return text;
+}
+
+} // namespace
+
 QString StatusReason(const TransferDetail& detail) {
     switch (detail.Reason) {
+    case TransferReason::NoLogin:
+        return detail.Login.Refused
+                   ? QStringLiteral("сервер %1 не принял пароль").arg(ServerText(detail.Login))
+                   : QStringLiteral("нет пароля для %1: сохраните его, открыв файл в окне Netcarry")
+                         .arg(ServerText(detail.Login));
     case TransferReason::TargetLocked:
         return QStringLiteral("файл копирует другой Netcarry");
     case TransferReason::TargetIsSource:

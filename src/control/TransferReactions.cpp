@@ -10,6 +10,7 @@
 #include "transfer/Downloadthread.h"
 
 #include <QFile>
+#include <QTimer>
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -20,12 +21,13 @@ QString PathText(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
-// A read error that coming back later cannot mend: the target is the source itself, or the copy
-// on the disk differs from its source (resuming keeps what is on the disk). Retrying it by
+// A read error that coming back later cannot mend: the target is the source itself, the copy on
+// the disk differs from its source (resuming keeps what is on the disk), or the server let no
+// login in (a password has to come from the user). Retrying it by
 // itself would go round for ever.
 bool RetryCannotHelp(const TransferDetail& detail) {
     return detail.Reason == TransferReason::TargetIsSource ||
-           detail.Reason == TransferReason::CopyDiffers;
+           detail.Reason == TransferReason::CopyDiffers || detail.Reason == TransferReason::NoLogin;
 }
 
 QString ReadErrorMessage(const TransferDetail& detail) {
@@ -302,13 +304,35 @@ void TransferController::ArmResume(TransferPhase to, const TransferDetail& detai
 
 void TransferController::FinishReadError(TransferPhase to, const TransferDetail& detail) {
     Enter(to);
+    const QString status =
+        WithReason(QStringLiteral("ошибка чтения, нажмите \"Продолжить\""), detail);
+    if (detail.Reason == TransferReason::NoLogin && !Prompter.Unattended()) {
+        Display.ShowStatus(status);
+        AskLoginLater(detail.Login);
+        return;
+    }
     if (Values.PlayErrorSound) {
         Prompter.PlayAlert();
     }
-    Tell(ReadErrorMessage(detail), MessageIcon::Error, Concerning(detail), [this, detail] {
-        Display.ShowStatus(
-            WithReason(QStringLiteral("ошибка чтения, нажмите \"Продолжить\""), detail));
+    Tell(ReadErrorMessage(detail), MessageIcon::Error, Concerning(detail), [this, status] {
+        Display.ShowStatus(status);
         EndUnattendedRun(1);
+    });
+}
+
+// The login dialog waits for the user in a loop of its own, so it is asked from the program's
+// loop once the job's notification has returned; a login given resumes the transfer, which finds
+// it among the jobs' logins. What the user did meanwhile (another file, a pause) comes first.
+void TransferController::AskLoginLater(const SmbLoginRequest& request) {
+    QTimer::singleShot(0, &LoginReceiver, [this, request, entered = PhasesEntered] {
+        if (PhasesEntered != entered) {
+            return;
+        }
+        GuardedOpen(Prompter, [&] {
+            if (Display.AskLogin(request) && PhasesEntered == entered) {
+                Resume();
+            }
+        });
     });
 }
 

@@ -1,5 +1,7 @@
 #include "window/mainwnd/Mainwnd.h"
 
+#include "window/login/NetworkLogins.h"
+
 #include "platform/qtcore/Prompts.h"
 #include "platform/qtcore/TTimer.h"
 #include "platform/registry/Registry.h"
@@ -26,8 +28,9 @@ std::shared_ptr<const DesktopBus> BusOrNone(std::shared_ptr<const DesktopBus> bu
 TMainWndForm::TMainWndForm(Prompts& prompts, const ModalWindows& modals,
                            std::shared_ptr<const DesktopBus> desktop, QWidget* parent)
     : QMainWindow(parent), Prompter(prompts), Modals(modals), Notifier(BusOrNone(desktop)),
-      Launcher(BusOrNone(desktop)) {
+      Launcher(BusOrNone(desktop)), Logins(std::make_shared<NetworkLogins>()) {
     setObjectName(QStringLiteral("MainWndForm"));
+    Control.NewJobOptions.Logins = Logins;
     BuildLayout();
     BuildMenu();
     BindEvents();

@@ -34,6 +34,8 @@ class Prompts;
 class QAction;
 class QCheckBox;
 class FileDialog;
+class LoginDialog;
+class NetworkLogins;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -146,6 +148,10 @@ public:
 
     // The transfers: the live job, the current file, its phase and the resume timer.
     TransferController Control{Settings, Queue, Prompter, *this};
+    // The logins the jobs read SMB sources with: given in the login dialog, or from the secret
+    // store (TransferControl.cpp).
+    std::shared_ptr<NetworkLogins> Logins;
+    LoginDialog* Login = nullptr; // made when a server first asks
 
     std::int32_t IconFrame = 0; // picture of IconList in ServerIcon; 0 is the idle one
     bool TitleProgress = false; // in the background: the tick writes the progress title
@@ -308,6 +314,7 @@ private:
     void ShowStatus(const QString& text) override;
     void CloseWindow() override;
     void NotifyDesktop(const QString& text) override;
+    bool AskLogin(const SmbLoginRequest& request) override;
     void ShowLauncherProgress(const TransferSample& sample);
     // An unattended run on a terminal: the tick's figures as its status line.
     void ShowTerminalProgress(const TransferSample& sample);
