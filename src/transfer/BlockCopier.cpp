@@ -1,5 +1,7 @@
 #include "transfer/BlockCopier.h"
 
+#include "transfer/ReadWindow.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -62,6 +64,17 @@ BlockCopier::BlockCopier(ByteObserver* observer, CopyCalls& calls)
     }
 }
 
+BlockCopier::~BlockCopier() = default;
+
+void BlockCopier::ReadThrough(std::shared_ptr<SourceReader> reader) {
+    Window = std::make_unique<ReadWindow>(std::move(reader), Calls, Observer);
+    Chosen = CopyWay::Pieces;
+}
+
+int BlockCopier::ReadsInFlight() const {
+    return Window ? Window->Reads() : 0;
+}
+
 // One call of a kernel way, repeated while a signal interrupts it.
 ssize_t BlockCopier::KernelCall(CopyWay way, int source, int target, std::int64_t size) {
     const auto count = static_cast<std::size_t>(std::min(size, PieceLimit));
@@ -87,7 +100,17 @@ void BlockCopier::Measured(std::int64_t bytes, std::int64_t nanoseconds) {
     PieceLimit = std::clamp(quarter, FirstPiece, LargestCall);
 }
 
-BlockMove BlockCopier::Move(int source, int target, std::int64_t size, bool moreExpected) {
+BlockMove BlockCopier::Move(int source, int target, std::int64_t size, bool moreExpected,
+                            bool paced) {
+    if (Window) {
+        const off_t position = ::lseek(source, 0, SEEK_CUR);
+        if (position < 0) {
+            return {0, errno, false};
+        }
+        const BlockMove move = Window->Move(position, target, size, Stopped, paced);
+        ::lseek(source, position + move.Bytes, SEEK_SET);
+        return move;
+    }
     for (CopyWay way : {CopyWay::CopyFileRange, CopyWay::SendFile}) {
         if (Chosen != CopyWay::Undecided) {
             break;

@@ -6,12 +6,16 @@
 #include <memory>
 #include <sys/types.h>
 
+class ReadWindow;
+class SourceReader;
+
 // How a job moves its blocks, decided once per job at its first block.
 enum class CopyWay {
     Undecided,
     CopyFileRange, // inside the kernel, file to file (same file system, or one that allows it)
     SendFile,      // inside the kernel, from a file's pages to the target
     ReadWrite,     // through a buffer small enough to stay in the processor's cache
+    Pieces,        // large reads at offsets, several in flight, written in order (ReadWindow)
 };
 
 // What one block's move came to.
@@ -19,6 +23,7 @@ struct BlockMove {
     std::int64_t Bytes = 0;   // bytes now in the target, from the source's position on
     int Error = 0;            // the system's error number when the move stopped on one, else 0
     bool WriteFailed = false; // the error (or a write that took nothing) was the target's
+    bool Stopped = false;     // nothing moved: a stop came while the first bytes were awaited
 };
 
 // Sees every byte that passes on the read/write way, in order.
@@ -61,11 +66,23 @@ public:
     static constexpr std::size_t PieceSize = 256 * 1024;
 
     explicit BlockCopier(ByteObserver* observer = nullptr, CopyCalls& calls = SystemCopyCalls());
+    ~BlockCopier();
+    BlockCopier(const BlockCopier&) = delete;
+    BlockCopier& operator=(const BlockCopier&) = delete;
 
     // Moves up to `size` bytes; fewer at the source's end or on an error. `moreExpected` says that
     // the source should hold more bytes: a kernel way that answers nothing at the first block is
     // then taken as refused, not as the end of the file.
-    BlockMove Move(int source, int target, std::int64_t size, bool moreExpected);
+    // `paced`: a limit is in force (pieces read ahead are then no larger than the block).
+    BlockMove Move(int source, int target, std::int64_t size, bool moreExpected,
+                   bool paced = false);
+
+    // From now on the source's bytes come through `reader`, at the source descriptor's position
+    // (which a move still advances), in pieces with several reads in flight where the reader's
+    // plan allows; the kernel no longer moves them.
+    void ReadThrough(std::shared_ptr<SourceReader> reader);
+    // Reads in flight on the Pieces way; 0 on the others.
+    int ReadsInFlight() const;
 
     // A block moves in pieces of what the source delivers in about a quarter of a second at the
     // rate the pieces before it took; between two pieces `stopped` is asked, and a block stops
@@ -91,4 +108,5 @@ private:
     std::function<bool()> Stopped;
     std::int64_t PieceLimit = FirstPiece;
     std::unique_ptr<char[]> Piece;
+    std::unique_ptr<ReadWindow> Window;
 };

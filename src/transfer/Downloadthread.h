@@ -63,6 +63,9 @@ public:
     const TransferDetail& Detail() const { return JobDetail; }
     // The way the blocks moved (decided at the first block). Read it where Detail() may be read.
     CopyWay Way() const { return Copier.Way(); }
+    // Reads in flight when the source is read in pieces (CopyWay::Pieces), else 0. Read it where
+    // Detail() may be read.
+    int ReadsInFlight() const { return Copier.ReadsInFlight(); }
 
 private:
     TDownloadThread(std::string sourceName, std::string targetName, std::int32_t blockSize,
@@ -73,6 +76,7 @@ private:
     void RunTransfer();
     bool OpenFiles();
     bool OpenSource(std::int64_t& totalSize);
+    void ChooseReadWay();
     bool OpenTarget(std::int64_t& targetSize);
     bool PlaceCopy(std::int64_t totalSize, std::int64_t targetSize);
     bool FindResumePoint(std::int64_t targetSize, std::int64_t& position, bool& cut);

@@ -49,7 +49,10 @@ std::optional<TransferOutcome> TDownloadThread::CopyPass() {
             }
         }
         const BlockMove move = Copier.Move(SourceFile.Descriptor(), TargetFile.Descriptor(),
-                                           blockSize, position < counters.TotalSize);
+                                           blockSize, position < counters.TotalSize, paced);
+        if (move.Stopped) {
+            return CloseFiles(TransferOutcome::Paused);
+        }
         if (move.Bytes == 0 && !move.WriteFailed) {
             if (move.Error != 0) {
                 return EndOfData(move.Error);

@@ -1,5 +1,8 @@
 // Opening a job's files and finding where the copy starts.
+#include "platform/MountType.h"
+#include "transfer/DescriptorReader.h"
 #include "transfer/Downloadthread.h"
+#include "transfer/ReadPlan.h"
 #include "transfer/ResumePoint.h"
 #include "transfer/SparseFile.h"
 
@@ -81,7 +84,26 @@ bool TDownloadThread::OpenSource(std::int64_t& totalSize) {
     totalSize = opened.st_size;
     SourceStatus = opened;
     SparseSource = IsSparse(opened);
+    ChooseReadWay();
     return true;
+}
+
+// A file on a network or FUSE file system is read in large pieces, several at once where its
+// client serves reads in parallel: through the kernel's copy each piece of 64 KiB would cost a
+// round trip to the server. A local file moves inside the kernel.
+void TDownloadThread::ChooseReadWay() {
+    if (Options.KernelCopy) {
+        return;
+    }
+    const ReadPlan plan = ReadPlanFor(FileSystemTypeOf(SourceFile.Descriptor()));
+    if (!plan.InPieces) {
+        return;
+    }
+    auto reader =
+        std::make_shared<DescriptorReader>(SourceFile.Descriptor(), plan, Copier.SystemCalls());
+    if (reader->IsOpen()) {
+        Copier.ReadThrough(std::move(reader));
+    }
 }
 
 // The target is opened without emptying it, locked against every other job (flock holds per open

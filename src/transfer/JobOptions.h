@@ -19,6 +19,9 @@ struct JobOptions {
     // Copy from 0 whatever the target holds: the last copy of this file was found to differ from
     // its source, so nothing of the target can be trusted.
     bool FromStart = false;
+    // Move the blocks inside the kernel whatever file system holds the source, as every source
+    // was copied before a mounted share was read in pieces; the benchmark compares the two.
+    bool KernelCopy = false;
     // The system calls that move the blocks; none: the system's own. Must outlive the job.
     CopyCalls* Calls = nullptr;
     // Where the login of an SMB source comes from; none: guests and tickets only. Shared, since a
