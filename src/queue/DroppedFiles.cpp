@@ -81,12 +81,13 @@ DroppedFiles SortDroppedUrls(const QList<QUrl>& urls, std::chrono::milliseconds 
             SmbAddressError error;
             // The bytes as the file manager encoded them; the address decodes them itself.
             const QByteArray encoded = url.toEncoded();
-            if (const std::optional<SmbAddress> address = ParseSmbUri(
-                    "smb" + encoded.mid(url.scheme().size()).toStdString(), &error)) {
+            if (const std::optional<SmbAddress> address =
+                    ParseSmbUri("smb" + encoded.mid(url.scheme().size()).toStdString(), &error)) {
                 sorted.Addresses << QByteArray::fromStdString(address->Text());
             } else {
                 sorted.BadAddresses << url.toDisplayString(QUrl::RemovePassword) +
-                                           QStringLiteral(": ") + QString::fromStdString(error.Text);
+                                           QStringLiteral(": ") +
+                                           QString::fromStdString(error.Text);
             }
             continue;
         }

@@ -18,7 +18,7 @@ struct DroppedFiles {
     QStringList Remote;            // URLs of other computers or other schemes, as shown
 };
 
-// Sorts `urls`. An smb:// URI is read as an address (its percent-encoding decoded). A local path is looked at off the calling thread, all of them within `timeLimit`
-// together: one on a share that does not answer in time counts as a file, which the queue takes
-// as it would from the open dialog.
+// Sorts `urls`. An smb:// URI is read as an address (its percent-encoding decoded). A local path is
+// looked at off the calling thread, all of them within `timeLimit` together: one on a share that
+// does not answer in time counts as a file, which the queue takes as it would from the open dialog.
 DroppedFiles SortDroppedUrls(const QList<QUrl>& urls, std::chrono::milliseconds timeLimit);

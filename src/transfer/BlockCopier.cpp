@@ -103,12 +103,16 @@ void BlockCopier::Measured(std::int64_t bytes, std::int64_t nanoseconds) {
 BlockMove BlockCopier::Move(int source, int target, std::int64_t size, bool moreExpected,
                             bool paced) {
     if (Window) {
-        const off_t position = ::lseek(source, 0, SEEK_CUR);
+        // A source without a descriptor (a file on an SMB server) keeps its position here.
+        const off_t position = source >= 0 ? ::lseek(source, 0, SEEK_CUR) : ReaderPosition;
         if (position < 0) {
             return {0, errno, false};
         }
         const BlockMove move = Window->Move(position, target, size, Stopped, paced);
-        ::lseek(source, position + move.Bytes, SEEK_SET);
+        if (source >= 0) {
+            ::lseek(source, position + move.Bytes, SEEK_SET);
+        }
+        ReaderPosition = position + move.Bytes;
         return move;
     }
     for (CopyWay way : {CopyWay::CopyFileRange, CopyWay::SendFile}) {

@@ -81,6 +81,8 @@ public:
     // (which a move still advances), in pieces with several reads in flight where the reader's
     // plan allows; the kernel no longer moves them.
     void ReadThrough(std::shared_ptr<SourceReader> reader);
+    // Where the next move reads a source that has no descriptor (Move's source -1).
+    void SeekReader(std::int64_t position) { ReaderPosition = position; }
     // Reads in flight on the Pieces way; 0 on the others.
     int ReadsInFlight() const;
 
@@ -109,4 +111,5 @@ private:
     std::int64_t PieceLimit = FirstPiece;
     std::unique_ptr<char[]> Piece;
     std::unique_ptr<ReadWindow> Window;
+    std::int64_t ReaderPosition = 0;
 };

@@ -7,6 +7,7 @@
 #include "transfer/CopyHash.h"
 #include "transfer/JobOptions.h"
 #include "transfer/Pacing.h"
+#include "transfer/SmbReader.h"
 #include "transfer/TransferForm.h"
 #include "transfer/TransferOutcome.h"
 #include "transfer/TransferState.h"
@@ -76,6 +77,16 @@ private:
     void RunTransfer();
     bool OpenFiles();
     bool OpenSource(std::int64_t& totalSize);
+    bool OpenLocalSource(const std::string& path, std::int64_t& totalSize);
+    bool OpenServerSource(std::int64_t& totalSize);
+    bool ServerRefused(const SmbAddress& address, const SmbLoginRequest& asked,
+                       std::int64_t& totalSize);
+    // Exactly `size` bytes of the server's file at `offset`: 0, or the error (ENODATA at its end).
+    int ReadServerExactly(char* buffer, std::int64_t size, std::int64_t offset);
+    // With Verify: the source's bytes hashed, from its file or its server (ECANCELED on a stop).
+    int HashSourceRange(std::int64_t offset, std::int64_t size);
+    // The source's status now, from its file or its server.
+    bool SourceStatusNow(struct stat& status);
     void ChooseReadWay();
     bool OpenTarget(std::int64_t& targetSize);
     bool PlaceCopy(std::int64_t totalSize, std::int64_t targetSize);
@@ -102,7 +113,8 @@ private:
 
     TransferForm& Form;
     TimeSource& Clock;
-    FileStream SourceFile;
+    FileStream SourceFile;                 // a file of the machine's (not open for a server's)
+    std::shared_ptr<SmbReader> ServerFile; // a file on an SMB server
     FileStream TargetFile;
     struct stat SourceStatus {};
     bool CreatedTarget = false;           // the target did not exist before this job opened it

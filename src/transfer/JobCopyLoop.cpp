@@ -48,8 +48,9 @@ std::optional<TransferOutcome> TDownloadThread::CopyPass() {
                 blockSize = std::min(blockSize, dataEnd - position);
             }
         }
-        const BlockMove move = Copier.Move(SourceFile.Descriptor(), TargetFile.Descriptor(),
-                                           blockSize, position < counters.TotalSize, paced);
+        const BlockMove move =
+            Copier.Move(ServerFile ? -1 : SourceFile.Descriptor(), TargetFile.Descriptor(),
+                        blockSize, position < counters.TotalSize, paced);
         if (move.Stopped) {
             return CloseFiles(TransferOutcome::Paused);
         }
@@ -107,7 +108,7 @@ std::int64_t TDownloadThread::SkipHole(std::int64_t position, std::int64_t total
 // made meanwhile is of no single version.
 bool TDownloadThread::SourceChanged() {
     struct stat now {};
-    if (!SourceFile.Status(now)) {
+    if (!SourceStatusNow(now)) {
         return false; // nothing to tell; the reads have said what they could
     }
     const auto same = [](const struct timespec& a, const struct timespec& b) {
@@ -128,8 +129,9 @@ bool TDownloadThread::StartOver() {
     JobDetail.ChangedDuringCopy = true;
     JobDetail.Restarted = false;
     struct stat target {};
-    if (!SourceFile.Status(SourceStatus)) {
-        return Fail(TransferReason::SourceOpen, SourceFile.LastError(), SourceName);
+    if (!SourceStatusNow(SourceStatus)) {
+        return Fail(TransferReason::SourceOpen, ServerFile ? EIO : SourceFile.LastError(),
+                    SourceName);
     }
     if (!TargetFile.Status(target)) {
         return Fail(TransferReason::TargetOpen, TargetFile.LastError(), TargetName);
@@ -219,8 +221,7 @@ bool TDownloadThread::HashEarlierPart(std::int64_t position) {
         const bool paced = TakeOverLimit(Pacer);
         const std::int64_t startMs = paced ? Clock.NowMs() : 0;
         const std::int64_t size = std::min<std::int64_t>(SwapPendingBlock(), position - done);
-        const int error = HashRange(Copier.SystemCalls(), SourceFile.Descriptor(), done, size,
-                                    *SourceHash, [this](std::int64_t) { return !StopRequested(); });
+        const int error = HashSourceRange(done, size);
         if (error == ECANCELED) {
             return false;
         }

@@ -15,8 +15,7 @@ bool SameName(const std::string& a, const std::string& b) {
 
 bool SameShare(const SmbAddress& mounted, const SmbAddress& address) {
     return SameName(mounted.Server, address.Server) && SameName(mounted.Share, address.Share) &&
-           mounted.Port == address.Port &&
-           (address.User.empty() || mounted.User == address.User) &&
+           mounted.Port == address.Port && (address.User.empty() || mounted.User == address.User) &&
            (address.Domain.empty() || SameName(mounted.Domain, address.Domain));
 }
 
@@ -25,10 +24,10 @@ bool SameShare(const SmbAddress& mounted, const SmbAddress& address) {
 std::optional<std::string> GvfsPathOf(const SmbAddress& address) {
     // gvfs mounts its folder in the user's runtime folder.
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const std::string gvfs = (runtime != nullptr && *runtime == '/'
-                                  ? std::string(runtime)
-                                  : "/run/user/" + std::to_string(::getuid())) +
-                             "/gvfs";
+    const std::string gvfs =
+        (runtime != nullptr && *runtime == '/' ? std::string(runtime)
+                                               : "/run/user/" + std::to_string(::getuid())) +
+        "/gvfs";
     const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(gvfs.c_str()), ::closedir);
     if (!folder) {
         return std::nullopt;
@@ -37,8 +36,8 @@ std::optional<std::string> GvfsPathOf(const SmbAddress& address) {
         const std::string mount = gvfs + "/" + entry->d_name;
         // Read as the folder's name under the usual runtime folder, wherever that is here.
         const std::optional<SmbAddress> mounted = ReadSmbSource(
-            "/run/user/0/gvfs/" + std::string(entry->d_name), [](const std::string&) { return true; },
-            nullptr);
+            "/run/user/0/gvfs/" + std::string(entry->d_name),
+            [](const std::string&) { return true; }, nullptr);
         if (mounted && mounted->Path.empty() && SameShare(*mounted, address)) {
             return address.Path.empty() ? mount : mount + "/" + address.Path;
         }

@@ -165,6 +165,7 @@ bool HasTicketCache() {
 
 bool SmbFile::LogIn(const std::function<bool()>& reach) {
     Error = {};
+    WithLogin = false;
     if (Address.User.empty()) {
         Given = {};
         const bool reached = ReachAs(Attempt::Guest, reach);
@@ -204,6 +205,7 @@ bool SmbFile::LogIn(const std::function<bool()>& reach) {
         Given = login;
         const bool reached = ReachAs(Attempt::Login, reach);
         Given = {};
+        WithLogin = reached;
         if (reached || !IsRefusal(Error.Errno)) {
             return reached;
         }

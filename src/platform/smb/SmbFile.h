@@ -79,6 +79,8 @@ public:
     std::int64_t ReadAt(std::int64_t offset, void* buffer, std::size_t count);
 
     const SmbError& LastError() const { return Error; }
+    // The file was opened with a login the creator gave, not as a guest or with a ticket.
+    bool LoggedIn() const { return WithLogin; }
 
 private:
     enum class Attempt { Guest, Ticket, Login };
@@ -101,4 +103,5 @@ private:
     std::int64_t FileSize = -1;
     struct timespec Modified {};
     SmbError Error;
+    bool WithLogin = false;
 };

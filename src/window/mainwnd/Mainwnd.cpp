@@ -1,12 +1,11 @@
 #include "window/mainwnd/Mainwnd.h"
 
-#include "window/login/NetworkLogins.h"
-
 #include "platform/qtcore/Prompts.h"
 #include "platform/qtcore/TTimer.h"
 #include "platform/registry/Registry.h"
 #include "window/PaintPacing.h"
 #include "window/about/AboutWnd.h"
+#include "window/login/NetworkLogins.h"
 
 #include <QAction>
 #include <QGuiApplication>
