@@ -266,6 +266,14 @@ std::int64_t SmbFile::ReadAt(std::int64_t offset, void* buffer, std::size_t coun
         Fail(EBADF, "not open");
         return -1;
     }
+    // The library answers a large read that runs past the end with EINVAL now and then (4.17),
+    // and the connection may not recover: nothing past the end the server told is asked for.
+    // A file that grew meanwhile shows as a changed version to whoever refreshes it.
+    if (offset >= FileSize) {
+        return 0;
+    }
+    count = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(count), FileSize - offset));
     std::unique_lock lock(LibraryLock());
     if (smbc_getFunctionLseek(Context)(Context, File, offset, SEEK_SET) < 0) {
         Fail(errno != 0 ? errno : EIO, "cannot seek");

@@ -73,9 +73,9 @@ public:
         return Modified;
     }
 
-    // Reads `count` bytes at `offset` into `buffer`, fewer only at the end of the file: the
-    // bytes read, or -1 on an error (LastError() says which). One large read keeps many requests
-    // in flight.
+    // Reads `count` bytes at `offset` into `buffer`, fewer only at the end of the file as the
+    // opening or the last Refresh() found it: the bytes read, or -1 on an error (LastError() says
+    // which). One large read keeps many requests in flight.
     std::int64_t ReadAt(std::int64_t offset, void* buffer, std::size_t count);
 
     const SmbError& LastError() const { return Error; }
