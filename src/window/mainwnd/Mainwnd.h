@@ -14,6 +14,7 @@
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "settings/SpeedLimitText.h"
+#include "window/address/ServerListing.h"
 
 #include <QByteArrayList>
 #include <QChar>
@@ -33,6 +34,7 @@ class BackgroundPicture;
 class Prompts;
 class QAction;
 class QCheckBox;
+class AddressDialog;
 class FileDialog;
 class LoginDialog;
 class NetworkLogins;
@@ -129,6 +131,7 @@ public:
     QAction* N5 = nullptr;
     QAction* MAddFolder = nullptr; // "Добавить папку в очередь…"; during a walk it cancels it
     QAction* MCancelWalk = nullptr; // Esc, while a folder is being read
+    QAction* MAddAddress = nullptr; // "Добавить адрес…": files on an SMB server
     QAction* N6 = nullptr;
     QAction* N2 = nullptr;
     QAction* MSaveQueue = nullptr;
@@ -151,7 +154,8 @@ public:
     // The logins the jobs read SMB sources with: given in the login dialog, or from the secret
     // store (TransferControl.cpp).
     std::shared_ptr<NetworkLogins> Logins;
-    LoginDialog* Login = nullptr; // made when a server first asks
+    LoginDialog* Login = nullptr;        // made when a server first asks
+    AddressDialog* AddressBox = nullptr; // made when first shown
 
     std::int32_t IconFrame = 0; // picture of IconList in ServerIcon; 0 is the idle one
     bool TitleProgress = false; // in the background: the tick writes the progress title
@@ -220,6 +224,13 @@ public:
     // The folders whose copies the queue's entries belong to, as stored beside the queue.
     QList<FolderCopy> FolderCopies;
     void ClearQueueButtonClick(QObject* sender);
+
+    // Files on an SMB server (AddressCommands.cpp): named in the address dialog, or chosen from
+    // the shares and folders it lists, queued as "Добавить файл в очередь" queues files.
+    void AddAddressClick(QObject* sender);
+    // How the address dialog lists a server; tests put in their own.
+    ListServer AddressLister;
+    AddressDialog* UsedAddressDialog();
 
     // Transfer control (TransferControl.cpp): handed over to Control.
     void PauseButtonClick(QObject* sender);
