@@ -4,14 +4,15 @@
 # the delaying relay at D ms each way, in one run; figures in MB/s (10^6 bytes a second), side by
 # side. It prints what it cannot measure here and never fails.
 #
-#   SharesBench.sh SUPPORT_FOLDER [EXTRA_SMB_COMMAND]
+#   SharesBench.sh SUPPORT_FOLDER [EXTRA_SMB_COMMAND...]
 #
-# NETCARRY_BENCH_MIB sets the file's size (256 MiB unless told). EXTRA_SMB_COMMAND, where given,
-# runs beside the smbd for each D with NETCARRY_BENCH_FILE (the file's name in "public") and
+# NETCARRY_BENCH_MIB sets the file's size (256 MiB unless told). Each EXTRA_SMB_COMMAND runs
+# beside the smbd for each D with NETCARRY_BENCH_FILE (the file's name in "public") and
 # NETCARRY_BENCH_RESULTS (a file to add "D<TAB>column<TAB>MB/s" lines to) in its environment.
 set -u
 support="$1"
-extra="${2:-}"
+shift
+extra="$*" # the extra commands: paths without spaces
 mib="${NETCARRY_BENCH_MIB:-256}"
 results=$(mktemp "${TMPDIR:-/tmp}/netcarry-shares-bench-XXXXXX") || exit 0
 trap 'rm -f "$results"' EXIT
@@ -67,9 +68,9 @@ for d in 0 5 25; do
   else
     printf '%s\t%s\t%s\n' "$d" "smbnetfs cat" "no smbnetfs" >>"$NETCARRY_BENCH_RESULTS"
   fi
-  if [ -n "$extra" ]; then
-    NETCARRY_BENCH_FILE="$file" NETCARRY_BENCH_SERVER=127.0.0.78 NETCARRY_BENCH_DELAY="$d" "$extra"
-  fi
+  for command in $extra; do
+    NETCARRY_BENCH_FILE="$file" NETCARRY_BENCH_SERVER=127.0.0.78 NETCARRY_BENCH_DELAY="$d" "$command"
+  done
   kill "$relay"
   wait "$relay" 2>/dev/null
 done
