@@ -2,6 +2,7 @@
 // login dialog is asked once the job has ended, asked again when the password was wrong, and
 // nothing is written before the server lets a login in.
 #include "platform/qtcore/QtUiWaker.h"
+#include "support/PrivateSmbServer.h"
 #include "support/QtSuites.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
@@ -63,15 +64,14 @@ class LoginWindowTest final : public QObject {
 private slots:
     void initTestCase() {
         InstallQtUiWaker();
-        const char* host = std::getenv("NETCARRY_SMB_HOST");
-        if (host == nullptr) {
+        const std::optional<PrivateSmbServer> server = PrivateSmbServer::FromEnvironment();
+        if (!server) {
             QSKIP("no private smbd: run this test through tests/support/PrivateSmbd.sh");
         }
-        Host = host;
-        PrivateDir = std::getenv("NETCARRY_SMB_PRIVATE_DIR");
-        User = std::getenv("NETCARRY_SMB_USER");
-        std::ifstream passwordFile(std::getenv("NETCARRY_SMB_PASSWORD_FILE"));
-        Password.assign(std::istreambuf_iterator<char>(passwordFile), {});
+        Host = server->Host;
+        PrivateDir = server->PrivateDir;
+        User = server->User;
+        Password = server->Password;
     }
 
     void AWrongPasswordIsAskedAgainAndTheRightOneCopies() {

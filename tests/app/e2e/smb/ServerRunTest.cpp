@@ -2,6 +2,7 @@
 // the private keyring of tests/support/PrivateKeyring.sh: the program as a cron job runs it.
 #include "../ProgramRun.h"
 #include "desktop/NetworkPasswordAsks.h"
+#include "support/PrivateSmbServer.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -17,21 +18,20 @@ namespace {
 class ServerRunTest : public ProgramRun {
 protected:
     void SetUp() override {
-        const char* host = std::getenv("NETCARRY_SMB_HOST");
-        if (host == nullptr) {
+        const std::optional<PrivateSmbServer> server = PrivateSmbServer::FromEnvironment();
+        if (!server) {
             GTEST_SKIP() << "no private smbd: run this test through tests/support/PrivateSmbd.sh";
         }
-        Host = host;
-        PublicDir = std::getenv("NETCARRY_SMB_PUBLIC_DIR");
-        PrivateDir = std::getenv("NETCARRY_SMB_PRIVATE_DIR");
-        User = std::getenv("NETCARRY_SMB_USER");
-        std::ifstream passwordFile(std::getenv("NETCARRY_SMB_PASSWORD_FILE"));
-        Password.assign(std::istreambuf_iterator<char>(passwordFile), {});
+        Host = server->Host;
+        PublicDir = server->PublicDir;
+        PrivateDir = server->PrivateDir;
+        User = server->User;
+        Password = server->Password;
         SetSetting("AutoCloseWindow", 1);
     }
     void TearDown() override {
         if (!Host.empty()) {
-            std::system("\"$NETCARRY_SMBD_CONTROL\" start");
+            PrivateSmbServer::Control("start");
         }
         // Whatever the run said, it never said the password.
         EXPECT_EQ(Err.find(Password), std::string::npos) << "a password reached stderr";
@@ -106,9 +106,9 @@ TEST_F(ServerRunTest, AServerThatComesBackIsResumedByItself) {
     StoreQueue({{Address("public", "long.bin"), target}});
     Start({"-continue"});
     ASSERT_TRUE(WaitUntil([&] { return SizeOf(target) >= 100 * 1024; }, 30s));
-    ASSERT_EQ(std::system("\"$NETCARRY_SMBD_CONTROL\" stop"), 0);
+    ASSERT_EQ(PrivateSmbServer::Control("stop"), 0);
     std::this_thread::sleep_for(1500ms); // the job meets the dead server meanwhile
-    ASSERT_EQ(std::system("\"$NETCARRY_SMBD_CONTROL\" start"), 0);
+    ASSERT_EQ(PrivateSmbServer::Control("start"), 0);
     ASSERT_TRUE(WaitForEnd(60s));
     EXPECT_EQ(ExitCode, 0) << Err;
     EXPECT_NE(Err.find("ошибка чтения"), std::string::npos)
