@@ -52,6 +52,10 @@ for d in 0 5 25; do
   read -r _ <&4
   exec 4<&-
   measure "$d" "smbclient get" smbclient //127.0.0.78/public -N -c "get $file /dev/null"
+  # As a copy is made: into a file, on the disk at the end (the job syncs its target too).
+  copy=$(mktemp "${TMPDIR:-/tmp}/netcarry-smbclient-XXXXXX")
+  measure "$d" "smbclient to disk" sh -c "smbclient //127.0.0.78/public -N -c 'get $file $copy' && sync --data '$copy'"
+  rm -f "$copy"
   if command -v smbnetfs >/dev/null && [ -c /dev/fuse ]; then
     mount_dir=$(mktemp -d "${TMPDIR:-/tmp}/netcarry-smbnetfs-XXXXXX")
     smbnetfs -f "$mount_dir" >/dev/null 2>&1 </dev/null &

@@ -46,6 +46,10 @@ int main() {
     out << delay << "\tNetcarry smb://\t" << Figure(RunJob(spec), true) << '\n';
     out.flush();
     ::unlink(target.c_str());
+    if (std::getenv("NETCARRY_BENCH_NOLIMIT") != nullptr) {
+        ::rmdir(folder);
+        return 0;
+    }
 
     spec.SpeedLimit = LimitBytes;
     spec.StopAfterSeconds = 8;

@@ -117,6 +117,19 @@ QString NoticeText(const QString& text, const TransferDetail& detail) {
     return about.isEmpty() ? text : text + u'\n' + about.join(QStringLiteral(": "));
 }
 
+QString FailureReason(const TransferDetail& detail) {
+    QString words = StatusReason(detail);
+    if (words.isEmpty()) {
+        words = detail.Reason == TransferReason::SourceOpen ? QStringLiteral("источник не открылся")
+                : detail.Reason == TransferReason::Read ? QStringLiteral("ошибка чтения")
+                                                        : QStringLiteral("ошибка");
+    }
+    if (const std::string error = detail.ErrorText(); !error.empty()) {
+        words += QStringLiteral(": ") + QString::fromLocal8Bit(error);
+    }
+    return words;
+}
+
 QString ChangedDuringCopyText() {
     return QStringLiteral("файл изменился во время копирования");
 }

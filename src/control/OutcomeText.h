@@ -30,6 +30,10 @@ QString BoxText(const QString& text, const TransferDetail& detail);
 // those that there are.
 QString NoticeText(const QString& text, const TransferDetail& detail);
 
+// Why a file failed, as its queue entry keeps it when the queue goes on without it: the reason's
+// words (a short phrase of its own for one the status does not name), then the system's text.
+QString FailureReason(const TransferDetail& detail);
+
 // The text of the restart of a target that was not a partial copy of its source.
 QString RestartedText();
 

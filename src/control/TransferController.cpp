@@ -140,6 +140,7 @@ void TransferController::Resume() {
     CurrentJob = TDownloadThread::Create(Source.toStdString(), Target.toStdString(),
                                          Values.BlockSize, Values.SpeedLimit,
                                          Values.SpeedCompensation, *this, *JobClock, options);
+    Tally.JobMade();
     // Named from now on, so that a file that does not open is named beside its error.
     Display.ShowPaths(QFile::decodeName(Source), QFile::decodeName(Target));
     Happen(TransferEvent::JobMade);
@@ -152,6 +153,11 @@ void TransferController::StartNextFile() {
     if (CurrentPhase == TransferPhase::Ended) {
         return;
     }
+    // An entry that failed in this run waits behind those it has not tried; when every one has
+    // failed, the first is tried again, as the user asks.
+    if (const std::optional<int> untried = Tally.FirstUntried(Queue); untried && *untried > 0) {
+        Queue.Move(*untried, 0);
+    }
     Display.BeginNextFile();
     Elapsed = 0;
     std::optional<QueueEntry> next = Queue.TakeFirst();
@@ -163,6 +169,9 @@ void TransferController::StartNextFile() {
     Source = next->InFile;
     ResumeMargin = 0;
     CopyDiffered = next->CopyDiffers;
+    TakenSizeFile = next->SizeFile;
+    TakenSizeBytes = next->SizeBytes;
+    LastFailedAt.reset();
     Display.ShowNextFileAvailable(Queue.Count() > 0);
     Resume();
 }
@@ -180,6 +189,7 @@ void TransferController::NextFile() {
 void TransferController::ChooseAndDownload(const std::function<bool()>& choose) {
     const bool completed = JobLive() && StopTransfer();
     if (choose()) {
+        Tally.Reset();   // a new queue: a new run
         StartNextFile(); // the old transfer is given up; its partial target stays
     } else if (completed) {
         GoOnAfterCompletion(); // nothing chosen: the queue goes on after the finished file

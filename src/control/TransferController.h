@@ -1,5 +1,7 @@
 #pragma once
 
+#include "control/QueueFigures.h"
+#include "control/RunTally.h"
 #include "control/SourceWatch.h"
 #include "control/TransferPhase.h"
 #include "control/TransferTransitions.h"
@@ -140,6 +142,11 @@ public:
     TransferSample Tick();
     // The job's size while it copies; nothing when no job has reported its start.
     std::optional<std::int64_t> RunningTotalSize() const;
+    // What this run of the queue has done so far.
+    const RunTally& ThisRun() const { return Tally; }
+    // What is left of the whole queue, with `sample` of the current job (what is left of it counts
+    // while it copies).
+    QueueFigures WholeQueueFigures(const TransferSample& sample) const;
 
     // Takes over `job` as the current one with its transfer, in `phase`, as a tool that draws the
     // window in the middle of a copy or a test that sets one up needs it.
@@ -165,7 +172,23 @@ private:
     // The actions of the table's rows, each entering `to`.
     void ShowStarted(TransferPhase to, TDownloadThread& job);
     void FinishCompleted(TransferPhase to, std::shared_ptr<TDownloadThread> job, bool goOn);
+    // After a finished or passed-over file: the next entry this run has not tried, else the end
+    // of the run.
     void GoOnAfterCompletion();
+    // With SkipFailed, whether a read error of the file's own passes it over now instead of
+    // waiting: one that never mends itself at once, any other unless the automatic resume may
+    // still mend it (its first failure, or one further on in the file than the last).
+    bool PassesOver(const TransferDetail& detail, std::int64_t position);
+    // The failed file moved to the end of the queue with its reason, and the queue goes on.
+    void PassOver(TransferPhase to, const TransferDetail& detail);
+    // The queue done: what the run did told, the message box, or the end of an unattended run.
+    void FinishRun(TransferPhase to);
+    // What the run did, told to the desktop and, in an unattended run, to the log with one line
+    // per failed file; `box` shows it in the message box of the queue's end too.
+    void TellRun(const RunTally& run, bool box, std::function<void()> afterwards);
+    // A message box that holds nothing up; `afterwards` runs once it is closed, if the phase has
+    // not changed meanwhile.
+    void OpenBox(const QString& text, MessageIcon icon, std::function<void()> afterwards);
     // The outcome's message box, told to the desktop first; the box names the file and the reason
     // under its text, and so does the notification. The box does not wait for the user:
     // `afterwards` runs once it is closed, if the phase has not changed meanwhile. An unattended
@@ -195,6 +218,12 @@ private:
     // job's block before the target's end; 0: the usual margin.
     std::int64_t ResumeMargin = 0;
     bool CopyDiffered = false;
+    // The current file's size as its entry had it, for the entry made again when it fails.
+    QString TakenSizeFile;
+    std::int64_t TakenSizeBytes = -1;
+    // Where in the file the current transfer last failed for its source, with SkipFailed.
+    std::optional<std::int64_t> LastFailedAt;
+    RunTally Tally;
     bool ShowingStartCheck = false;  // the status says that the earlier part is checked again
     std::uint64_t PhasesEntered = 0; // tells a box's continuation whether the phase is the same
     std::shared_ptr<bool> Alive = std::make_shared<bool>(true); // for what outlives the controller

@@ -1,8 +1,11 @@
 // The controller's reactions to its job's notifications, outcome by outcome.
 #include "control/OutcomeText.h"
+#include "control/QueueFigures.h"
 #include "control/TransferController.h"
 #include "control/TransferDisplay.h"
 #include "control/TransferTransitions.h"
+#include "format/CountText.h"
+#include "format/SizeTimeText.h"
 #include "platform/qtcore/Guarded.h"
 #include "platform/qtcore/Prompts.h"
 #include "queue/QueueModel.h"
@@ -54,6 +57,31 @@ bool SourceWasTheTrouble(const TransferDetail& detail) {
     }
 }
 
+// A failure of this file alone, which the queue may pass over: its source, or its copy. A target
+// that does not open or lacks room, another copy of the program at work on it, a failure inside
+// the job would stop every file after it as well.
+bool FailsTheFileAlone(const TransferDetail& detail) {
+    switch (detail.Reason) {
+    case TransferReason::SourceOpen:
+    case TransferReason::SourceNotFile:
+    case TransferReason::Read:
+    case TransferReason::SizeChanged:
+    case TransferReason::SourceChanging:
+    case TransferReason::TargetIsSource:
+    case TransferReason::CopyDiffers:
+    case TransferReason::NoLogin:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString RunEndText(const RunTally& run) {
+    return run.Failed().empty() ? QStringLiteral("Все файлы скачаны")
+                                : QStringLiteral("Скачаны не все файлы: с ошибкой ") +
+                                      FilesText(run.Failed().size());
+}
+
 } // namespace
 
 void TransferController::TransferStarted(TDownloadThread& job) {
@@ -64,6 +92,7 @@ void TransferController::TransferStarted(TDownloadThread& job) {
 
 void TransferController::ShowStarted(TransferPhase to, TDownloadThread& job) {
     const TransferSample counters = job.Sample();
+    Tally.JobStarted(counters.Position, counters.TotalSize);
     Display.ShowStarted(PathText(job.SourceName), PathText(job.TargetName), counters.TotalSize,
                         counters.Position);
     Enter(to);
@@ -96,6 +125,7 @@ void TransferController::TransferFinished(TransferOutcome outcome) {
         CopyDiffered = true; // resuming would keep what differs: the next start copies from 0
     }
     if (job != nullptr) {
+        Tally.ReachedPosition(job->Sample().Position);
         // A read that broke may have left a whole block of wrong bytes (zeros a share handed out
         // for pages it never got) at the target's end.
         const bool brokenRead =
@@ -115,7 +145,13 @@ void TransferController::TransferFinished(TransferOutcome outcome) {
             Happen(TransferEvent::WriteError, std::move(context));
             break;
         case TransferOutcome::ReadError:
-            // A read error that coming back later cannot mend waits for the user.
+            // A read error that coming back later cannot mend waits for the user. Inside a stop
+            // the command that stopped the job decides what comes next, so nothing is passed over.
+            if (!stopping &&
+                PassesOver(context.Detail, job != nullptr ? job->Sample().Position : 0)) {
+                Happen(TransferEvent::ReadErrorSkipped, std::move(context));
+                break;
+            }
             Happen(Values.AutoResume && !RetryCannotHelp(context.Detail)
                        ? TransferEvent::ReadErrorResumed
                        : TransferEvent::ReadError,
@@ -155,6 +191,9 @@ bool TransferController::Happen(TransferEvent event, TransferEventContext contex
     case TransferAction::TellReadError:
         FinishReadError(row->To, context.Detail);
         break;
+    case TransferAction::PassOver:
+        PassOver(row->To, context.Detail);
+        break;
     case TransferAction::ShowPaused:
         Enter(row->To);
         Display.ShowStatus(QStringLiteral("пауза"));
@@ -172,16 +211,14 @@ bool TransferController::Happen(TransferEvent event, TransferEventContext contex
             QStringLiteral("пауза, прежнее копирование этого файла ещё не завершилось"));
         break;
     case TransferAction::TellAllDone:
-        Enter(row->To);
-        Display.ShowStatus(QStringLiteral("бездействие"));
-        // Nobody is there to choose more files.
-        Tell(QStringLiteral("Все файлы скачаны"), MessageIcon::None, {},
-             [this] { EndUnattendedRun(0); });
+        FinishRun(row->To);
         break;
     case TransferAction::ForgetTransfer:
         Source.clear();
         Target.clear();
         CopyDiffered = false;
+        LastFailedAt.reset();
+        Tally.Reset(); // another queue: another run
         Enter(row->To);
         break;
     }
@@ -193,6 +230,7 @@ void TransferController::FinishCompleted(TransferPhase to, std::shared_ptr<TDown
     // An unattended run's log names each file done, as it names each one that failed.
     Prompter.Log(QStringLiteral("Файл скачан: ") + QFile::decodeName(Target));
     Display.ShowCompleted();
+    Tally.FileCopied(Target);
     CopyDiffered = false;
     Source.clear();
     Target.clear();
@@ -218,20 +256,100 @@ void TransferController::GoOnAfterCompletion() {
     // records such a step with one small value, so this costs the same for any length of queue.
     // Before the automatic close the queue is saved whatever AutoSave says, so that the store
     // holds the empty queue. A store that fails says so and the queue goes on.
+    // The run is over when every entry left has failed in it (with SkipFailed; else when none is
+    // left).
     if (CurrentPhase != TransferPhase::Idle) {
         return; // the program ends
     }
-    const bool closing = Queue.Count() == 0 && Values.AutoCloseWindow;
+    const bool runOver = !Tally.FirstUntried(Queue);
+    const bool closing = runOver && Values.AutoCloseWindow;
     if (Values.AutoSave || closing) {
         GuardedOpen(Prompter, [this] { Display.SaveQueue(); });
     }
-    if (Queue.Count() > 0) {
+    if (!runOver) {
         StartNextFile();
     } else if (closing) {
-        Display.CloseWindow();
+        const RunTally run = std::exchange(Tally, RunTally());
+        TellRun(run, false, [] {});
+        if (run.Failed().empty()) {
+            Display.CloseWindow();
+        } else {
+            Display.EndRun(1); // the failed files wait in the queue
+        }
     } else {
         Happen(TransferEvent::QueueDone);
     }
+}
+
+bool TransferController::PassesOver(const TransferDetail& detail, std::int64_t position) {
+    if (!Values.SkipFailed || !FailsTheFileAlone(detail)) {
+        return false;
+    }
+    if (detail.Reason == TransferReason::NoLogin && !Prompter.Unattended()) {
+        return false; // the user is asked for the login first
+    }
+    if (RetryCannotHelp(detail) || detail.Reason == TransferReason::SourceNotFile) {
+        return true;
+    }
+    const bool further = !LastFailedAt || position > *LastFailedAt;
+    LastFailedAt = position;
+    // A resume time of 0 never resumes.
+    return !(Values.AutoResume && Values.ResumeTime > 0 && further);
+}
+
+void TransferController::PassOver(TransferPhase to, const TransferDetail& detail) {
+    const QString reason = FailureReason(detail);
+    const QByteArray name = Source.mid(Source.lastIndexOf('/') + 1);
+    Prompter.Log(QStringLiteral("Файл пропущен: ") + PathText(Concerning(detail).Path) +
+                 QStringLiteral(": ") + reason);
+    QueueEntry entry =
+        QueueEntry::Of(Source, TakenSizeFile.isEmpty() ? FormatSize(TakenSizeBytes) : TakenSizeFile,
+                       Target, TakenSizeBytes);
+    entry.CopyDiffers = CopyDiffered;
+    entry.FailedReason = reason;
+    Tally.FileFailed({Source, Target, reason});
+    Source.clear();
+    Target.clear();
+    CopyDiffered = false;
+    ResumeMargin = 0;
+    LastFailedAt.reset();
+    Queue.Add(entry); // tried again in the next run
+    Enter(to);
+    Display.ShowPaths({}, {});
+    Display.ShowStatus(QStringLiteral("файл пропущен: ") + QFile::decodeName(name) +
+                       QStringLiteral(": ") + reason);
+    GoOnAfterCompletion();
+}
+
+void TransferController::FinishRun(TransferPhase to) {
+    Enter(to);
+    Display.ShowStatus(QStringLiteral("бездействие"));
+    const RunTally run = std::exchange(Tally, RunTally());
+    // Nobody is there to choose more files; the failed ones wait in the queue.
+    TellRun(run, true, [this, status = run.Failed().empty() ? 0 : 1] { EndUnattendedRun(status); });
+}
+
+void TransferController::TellRun(const RunTally& run, bool box, std::function<void()> afterwards) {
+    const QString text = RunEndText(run);
+    const QString summary = RunSummaryText(run);
+    Display.NotifyDesktop(text + u'\n' + summary);
+    if (Prompter.Unattended()) {
+        Prompter.Log(text);
+        Prompter.Log(summary);
+        for (const FailedFile& failed : run.Failed()) {
+            Prompter.Log(QStringLiteral("Не скопирован: ") + QFile::decodeName(failed.Source) +
+                         QStringLiteral(": ") + failed.Reason);
+        }
+        afterwards();
+        return;
+    }
+    if (!box) {
+        afterwards();
+        return;
+    }
+    // The box of a queue done whole says only that, as it always did.
+    OpenBox(run.Failed().empty() ? text : text + QStringLiteral("\n\n") + summary,
+            run.Failed().empty() ? MessageIcon::None : MessageIcon::Error, std::move(afterwards));
 }
 
 void TransferController::Tell(const QString& text, MessageIcon icon, const TransferDetail& detail,
@@ -242,9 +360,14 @@ void TransferController::Tell(const QString& text, MessageIcon icon, const Trans
         afterwards();
         return;
     }
+    OpenBox(BoxText(text, detail), icon, std::move(afterwards));
+}
+
+void TransferController::OpenBox(const QString& text, MessageIcon icon,
+                                 std::function<void()> afterwards) {
     // Without a loop of its own the box holds nothing up: the worker returns from its
     // notification, and a timer, a signal or a command may change the phase while it shows.
-    Prompter.OpenMessage(BoxText(text, detail), QString(), icon,
+    Prompter.OpenMessage(text, QString(), icon,
                          [this, alive = std::weak_ptr<bool>(Alive), entered = PhasesEntered,
                           afterwards = std::move(afterwards)] {
                              if (!alive.expired() && PhasesEntered == entered) {

@@ -13,6 +13,13 @@ TransferSample TransferController::Tick() {
         return {};
     }
     const TransferSample now = CurrentJob->Exchange(Values.SpeedLimit);
+    if (CurrentPhase == TransferPhase::Copying) {
+        // The run's time is the time it copied; the last tick of a finished file adds none.
+        Tally.TickCounted();
+        if (!now.Verifying) {
+            Tally.ReachedPosition(now.Position);
+        }
+    }
     Values.BlockSize = now.BlockSize; // the next job starts with the tuned values
     Values.SpeedCompensation = now.Compensation;
     if (now.CheckingStart) {
@@ -26,6 +33,14 @@ TransferSample TransferController::Tick() {
                                .arg(FormatSize(now.VerifiedBytes), FormatSize(now.TotalSize)));
     }
     return now;
+}
+
+QueueFigures TransferController::WholeQueueFigures(const TransferSample& sample) const {
+    std::optional<CurrentProgress> current;
+    if (CurrentPhase == TransferPhase::Copying) {
+        current = CurrentProgress{sample.Position, sample.TotalSize};
+    }
+    return WholeQueue(Queue, current, Tally);
 }
 
 std::optional<std::int64_t> TransferController::RunningTotalSize() const {

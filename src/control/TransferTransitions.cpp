@@ -33,6 +33,8 @@ std::optional<Transition> TransitionOf(TransferPhase from, TransferEvent event) 
         return Transition{ResumePending, ArmResume};
     case TransferEvent::ReadError:
         return Transition{TransferPhase::ReadError, TellReadError};
+    case TransferEvent::ReadErrorSkipped:
+        return Transition{Idle, PassOver};
     case TransferEvent::Paused:
         return Transition{TransferPhase::Paused, ShowPaused};
     case TransferEvent::LetGo:

@@ -14,6 +14,7 @@ enum class TransferEvent {
     WriteError,       //
     ReadErrorResumed, // ... a read error that the resume timer is to retry (AutoResume)
     ReadError,        // ... a read error left to the user
+    ReadErrorSkipped, // ... a failure of the file's own, passed over for the rest (SkipFailed)
     Paused,           //
     LetGo,            // a stop's wait ran out: the job hangs in a read and is left behind
     QueueDone,        // a completed file was the last one, and the window stays open
@@ -30,10 +31,11 @@ enum class TransferAction {
     TellWriteError,   // the status and the box
     ArmResume,        // the resume timer, the status, the sound, and the check of the source
     TellReadError,    // the sound, the box, then the status
+    PassOver,         // the file to the end of the queue with its reason; the queue goes on
     ShowPaused,       // "пауза"
     ShowNotAnswering, // "пауза, источник не отвечает", also in the log
     ShowTargetHeld, // "пауза, прежнее копирование этого файла ещё не завершилось"
-    TellAllDone,    // "бездействие" and the box "Все файлы скачаны"
+    TellAllDone, // "бездействие", what the run did, and the box "Все файлы скачаны"
     ForgetTransfer, // no current source and target any more
 };
 

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -21,10 +22,15 @@ struct FolderWalk::Shared {
     // What the walk's thread handed over, taken on the walk's own thread one call per wake, so
     // that what a call holds is made on one thread and dropped on the other only through Lock.
     std::deque<std::function<void(FolderWalk&)>> Calls;
+    // Signalled when a call is taken, the walk is cancelled or gone.
+    std::condition_variable Taken;
 
-    // Runs `call` on the walk's thread, unless the walk is gone.
+    // Runs `call` on the walk's thread, unless the walk is gone. The walk's thread stays at most
+    // one call ahead: it waits here until the call before has been taken, so a cancel made
+    // while a batch is handled stops the walk within the next batch.
     void Post(std::function<void(FolderWalk&)> call) {
-        const std::lock_guard hold(Lock);
+        std::unique_lock hold(Lock);
+        Taken.wait(hold, [this] { return Calls.empty() || Cancelled || Receiver == nullptr; });
         if (Receiver != nullptr) {
             Calls.push_back(std::move(call));
             FolderWalk* receiver = Receiver;
@@ -44,6 +50,7 @@ void FolderWalk::RunPosted() {
         call = std::move(State->Calls.front());
         State->Calls.pop_front();
     }
+    State->Taken.notify_all();
     call(*this);
 }
 
@@ -228,9 +235,12 @@ FolderWalk::FolderWalk(const QByteArray& source, const QByteArray& into, QObject
 }
 
 FolderWalk::~FolderWalk() {
-    State->Cancelled = true;
-    const std::lock_guard hold(State->Lock);
-    State->Receiver = nullptr;
+    {
+        const std::lock_guard hold(State->Lock);
+        State->Cancelled = true;
+        State->Receiver = nullptr;
+    }
+    State->Taken.notify_all();
 }
 
 void FolderWalk::Start(std::chrono::milliseconds limit) {
@@ -239,13 +249,18 @@ void FolderWalk::Start(std::chrono::milliseconds limit) {
     }
     IsRunning = true;
     State->Cancelled = false;
-    // Every wait of the walk's thread is bounded, so it ends by itself within the limit of a
-    // question once cancelled; nothing joins it.
+    // Every wait of the walk's thread on a volume is bounded, and its only other wait, for this
+    // thread to take a batch, ends when the walk is cancelled or gone: once cancelled, the thread
+    // ends by itself within the limit of a question; nothing joins it.
     std::thread([state = State, source = Source, target = Target, limit, batch = BatchSize] {
         Walker(state, target, limit, batch).Run(source);
     }).detach();
 }
 
 void FolderWalk::Cancel() {
-    State->Cancelled = true;
+    {
+        const std::lock_guard hold(State->Lock);
+        State->Cancelled = true;
+    }
+    State->Taken.notify_all();
 }

@@ -11,5 +11,6 @@ QueueEntry QueueEntry::Of(const QByteArray& inFile, const QString& sizeFile,
             outFile,
             inFile,
             false,
-            sizeBytes};
+            sizeBytes,
+            {}};
 }

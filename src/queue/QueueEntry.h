@@ -20,6 +20,8 @@ struct QueueEntry {
     // from 0 instead of resuming from the damaged target.
     bool CopyDiffers = false;
     std::int64_t SizeBytes = -1;
+    // Why its last try failed, when the queue went on without it; empty when it has not failed.
+    QString FailedReason;
 
     // FilePath and FileName are always split from InFile.
     static QueueEntry Of(const QByteArray& inFile, const QString& sizeFile,

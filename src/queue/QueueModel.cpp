@@ -81,6 +81,14 @@ QVariant QueueModel::data(const QModelIndex& index, int role) const {
     if (role == SizeBytesRole) {
         return qlonglong(entry.SizeBytes);
     }
+    if (role == FailedReasonRole) {
+        return entry.FailedReason;
+    }
+    if (role == Qt::ToolTipRole) {
+        return entry.FailedReason.isEmpty()
+                   ? QVariant()
+                   : QVariant(QStringLiteral("Ошибка: ") + entry.FailedReason);
+    }
     if (role != Qt::DisplayRole) {
         return {};
     }

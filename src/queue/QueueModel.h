@@ -9,7 +9,8 @@
 
 // The queue: its entries, row 0 the next file, in the four columns the list shows (FilePath,
 // FileName, SizeFile, OutFile). InFile has no column; every cell gives it under InFileRole. The
-// paths show as text; InFileRole and OutFileRole give their bytes, SizeBytesRole the exact size.
+// paths show as text; InFileRole and OutFileRole give their bytes, SizeBytesRole the exact size,
+// FailedReasonRole why the entry's last try failed, which is also the tooltip of its row.
 // The current transfer is never a row.
 class QueueModel final : public QAbstractTableModel {
     Q_OBJECT
@@ -19,6 +20,7 @@ public:
     static constexpr int OutFileRole = Qt::UserRole + 1;
     static constexpr int CopyDiffersRole = Qt::UserRole + 2;
     static constexpr int SizeBytesRole = Qt::UserRole + 3;
+    static constexpr int FailedReasonRole = Qt::UserRole + 4;
 
     explicit QueueModel(QObject* parent = nullptr);
     QueueModel(const QueueModel&) = delete;

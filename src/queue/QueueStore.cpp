@@ -44,6 +44,9 @@ void WriteEntry(TRegistry& registry, int n, const StoredEntry& entry) {
     if (entry.CopyDiffers) {
         registry.WriteInteger(names[CopyDiffersValue], 1);
     }
+    if (!entry.FailedReason.isEmpty()) {
+        registry.WriteString(names[FailedReasonValue], entry.FailedReason.toStdString());
+    }
 }
 
 // The mark is set only by a REG_DWORD of 1; anything else there is ignored.
@@ -66,6 +69,15 @@ void DeleteStoredEntries(TRegistry& registry) {
             return;
         }
     }
+}
+
+// A reason of another type than text is no reason: the entry only goes without it.
+QString ReadFailedReason(TRegistry& registry, const std::string& name) {
+    const std::optional<RegValue> value = registry.ReadValue(name);
+    if (!value || value->Type != RegDataType::Sz) {
+        return {};
+    }
+    return QString::fromStdString(value->Data.substr(0, value->Data.find('\0')));
 }
 
 // Reads the value when it exists.
@@ -114,6 +126,7 @@ void ReadStoredEntries(TRegistry& registry, QList<QueueEntry>& entries) {
         QueueEntry entry = QueueEntry::Of(inFile, sizeFile, outFile,
                                           ReadSizeBytes(registry, names[SizeBytesValue]));
         entry.CopyDiffers = ReadCopyDiffers(registry, names[CopyDiffersValue]);
+        entry.FailedReason = ReadFailedReason(registry, names[FailedReasonValue]);
         entries.push_back(std::move(entry));
     }
 }
@@ -147,8 +160,8 @@ void WriteUnread(TRegistry& registry, int n, const UnreadEntry& entry) {
 }
 
 StoredEntry EntryOfCurrent(const CurrentTransfer& current) {
-    return {current.InFile, current.OutFile, current.SizeFile, current.CopyDiffers,
-            current.SizeBytes};
+    return {current.InFile,      current.OutFile,   current.SizeFile,
+            current.CopyDiffers, current.SizeBytes, {}};
 }
 
 StoredEntry EntryOfRow(const QAbstractItemModel& rows, int row) {
@@ -157,7 +170,8 @@ StoredEntry EntryOfRow(const QAbstractItemModel& rows, int row) {
             caption.data(QueueModel::OutFileRole).toByteArray(),
             rows.index(row, SizeFileColumn).data().toString(),
             caption.data(QueueModel::CopyDiffersRole).toBool(),
-            caption.data(QueueModel::SizeBytesRole).toLongLong()};
+            caption.data(QueueModel::SizeBytesRole).toLongLong(),
+            caption.data(QueueModel::FailedReasonRole).toString()};
 }
 
 // Rewrites the queue compacted, the unread entries behind the rows; the entries written from the
@@ -293,8 +307,8 @@ QString QueueSaver::Load(TRegistry& registry, QueueModel& queue) {
         return read.Problem; // the next save rewrites the queue whole
     }
     for (const QueueEntry& entry : queue.All()) {
-        Stored.push_back(
-            {entry.InFile, entry.OutFile, entry.SizeFile, entry.CopyDiffers, entry.SizeBytes});
+        Stored.push_back({entry.InFile, entry.OutFile, entry.SizeFile, entry.CopyDiffers,
+                          entry.SizeBytes, entry.FailedReason});
     }
     Remember(registry, queue, std::nullopt);
     Finished = read.Finished;

@@ -32,6 +32,7 @@ struct StoredEntry {
     QString SizeFile;
     bool CopyDiffers = false;
     std::int64_t SizeBytes = -1;
+    QString FailedReason;
 
     bool operator==(const StoredEntry&) const = default;
 };

@@ -20,6 +20,10 @@ struct Settings {
     bool PlayErrorSound = false;
     // After a completed copy, read the target back from the disk and compare it with the source.
     bool VerifyCopy = false;
+    // A file that fails for a reason of its own (its source missing, refused or no regular file,
+    // a read error whose source does not come back, a copy that differs) goes to the end of the
+    // queue with its reason, and the queue goes on; each entry is tried once per run.
+    bool SkipFailed = false;
 
     bool operator==(const Settings&) const = default;
 };

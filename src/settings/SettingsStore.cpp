@@ -15,7 +15,7 @@ struct SettingField {
     bool Saved = true;
 };
 
-const std::array<SettingField, 11> Fields{{
+const std::array<SettingField, 12> Fields{{
     {"SaveToPath", &Settings::SaveToPath},
     {"SourcePath", &Settings::SourcePath},
     {"AutoSave", &Settings::AutoSave},
@@ -28,6 +28,7 @@ const std::array<SettingField, 11> Fields{{
     // Nothing in the program changes it: the user sets it in the store by hand.
     {"PlayErrorSound", &Settings::PlayErrorSound, false},
     {"VerifyCopy", &Settings::VerifyCopy},
+    {"SkipFailed", &Settings::SkipFailed},
 }};
 
 struct Reader {

@@ -13,7 +13,7 @@
 // takes the reader's lock: the file's context belongs to one thread at a time.
 class SmbReader final : public SourceReader {
 public:
-    static constexpr std::int64_t LargestPiece = 64 * 1024 * 1024;
+    static constexpr std::int64_t LargestPiece = 128 * 1024 * 1024;
 
     explicit SmbReader(SmbFileOptions options) : File(options) {}
 

@@ -89,8 +89,14 @@ QString ActionMissing(const HungFixture& f, TransferAction action) {
                    : "the let-go job not logged";
     case TransferAction::ShowTargetHeld:
         return f.Display.Status.contains("ещё не завершилось") ? QString() : "no held target said";
+    case TransferAction::PassOver:
+        return f.Queue.Count() > 0 && !f.Queue.At(f.Queue.Count() - 1).FailedReason.isEmpty()
+                   ? QString()
+                   : "the failed file not at the queue's end with its reason";
     case TransferAction::TellAllDone:
-        return said("Все файлы скачаны") ? QString() : "no box for the queue done";
+        return said("Все файлы скачаны") || said("Скачаны не все файлы")
+                   ? QString()
+                   : "no box for the queue done";
     case TransferAction::ForgetTransfer:
         return f.Control.CurrentSource().isEmpty() ? QString() : "the transfer stays current";
     }
@@ -167,6 +173,15 @@ private slots:
                                                                return f.ServeUntilNoJob();
                                                            },
                                                            {JobMade, ReadError}};
+        QTest::newRow("a missing source passed over, the run over")
+            << Walk{Nothing,
+                    [](HungFixture& f) {
+                        f.Values.SkipFailed = true;
+                        f.Enqueue("missing.bin");
+                        f.StartQueue();
+                        return f.ServeUntilNoJob();
+                    },
+                    {JobMade, ReadErrorSkipped, QueueDone}};
         QTest::newRow("a write error") << Walk{Nothing,
                                                [](HungFixture& f) {
                                                    f.Source("a.bin", 300000);

@@ -36,10 +36,11 @@ private slots:
         QTest::newRow("write error")
             << Ending::WriteError << true << 10 << std::optional(1)
             << QStringList{"Ошибка записи файла: /dev/full: No space left on device"};
-        // Each file done has its line, the queue's end one more.
+        // Each file done has its line, the queue's end two more: that, and what the run did.
         QTest::newRow("all done") << Ending::Done << false << 10 << std::optional(0)
                                   << QStringList{"Файл скачан: %copy-a.bin",
-                                                 "Файл скачан: %copy-b.bin", "Все файлы скачаны"};
+                                                 "Файл скачан: %copy-b.bin", "Все файлы скачаны",
+                                                 "Скопировано 2 файла, 2000б за 00:00"};
     }
     void EndsWhenItCannotGoOn() {
         QFETCH(Ending, ending);

@@ -206,7 +206,7 @@ completion() {
   expect '\\Software\\Quellvane\\Netcarry\\File\ Queue ' get '\\Software\\Quellvane\\Netcarry\\F'
   expect 'BlockSize ' --file "$store" get "'\\Software\\Quellvane\\Netcarry'" B
   expect 'InFile0 ' --file "$store" type "'\\software\\quellvane\\netcarry\\file queue'" ''
-  expect 'SaveToPath SourcePath SpeedCompensation SpeedLimit ' --file "$store" set "'\\Software\\Quellvane\\Netcarry'" S
+  expect 'SaveToPath SkipFailed SourcePath SpeedCompensation SpeedLimit ' --file "$store" set "'\\Software\\Quellvane\\Netcarry'" S
   expect 'REG_DWORD ' set "'\\Software\\Quellvane\\Netcarry'" BlockSize REG_D
 }
 

@@ -72,7 +72,8 @@ TEST_F(SettingsStoreTest, FirstStartWritesAllDefaults) {
         {"SpeedLimit", Dword(0)},
         {"SpeedCompensation", Dword(5)},
         {"PlayErrorSound", Dword(0)},
-        {"VerifyCopy", Dword(0)}};
+        {"VerifyCopy", Dword(0)},
+        {"SkipFailed", Dword(0)}};
     for (const auto& [name, value] : expected) {
         EXPECT_EQ(Stored(name), value) << name;
     }
@@ -147,14 +148,18 @@ TEST_F(SettingsStoreTest, AnyNonZeroIsTrueAndSavedAsOne) {
     EXPECT_EQ(Stored("AutoResume"), Dword(1));
 }
 
-// The verify setting comes after the others and is saved like them.
-TEST_F(SettingsStoreTest, VerifyCopyIsSavedAndLoaded) {
-    Settings settings;
-    settings.VerifyCopy = true;
-    ASSERT_TRUE(Save(settings));
-    EXPECT_EQ(Stored("VerifyCopy"), Dword(1));
-    ASSERT_TRUE(Load());
-    EXPECT_TRUE(Loaded.VerifyCopy);
+// The settings added after the first ten are saved and loaded like them.
+TEST_F(SettingsStoreTest, LaterSwitchesAreSavedAndLoaded) {
+    for (bool Settings::*member : {&Settings::VerifyCopy, &Settings::SkipFailed}) {
+        Settings settings;
+        settings.*member = true;
+        ASSERT_TRUE(Save(settings));
+        ASSERT_TRUE(Load());
+        Settings expected;
+        expected.*member = true;
+        EXPECT_EQ(Loaded, expected);
+    }
+    EXPECT_EQ(Stored("SkipFailed"), Dword(1));
 }
 
 TEST_F(SettingsStoreTest, ExpandableTextIsReadUnexpanded) {

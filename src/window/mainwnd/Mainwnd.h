@@ -326,9 +326,11 @@ private:
     void CloseWindow() override;
     void NotifyDesktop(const QString& text) override;
     bool AskLogin(const SmbLoginRequest& request) override;
-    void ShowLauncherProgress(const TransferSample& sample);
+    void ShowLauncherProgress(const QueueFigures& queue);
+    void ShowQueueFigures(const QueueFigures& queue);
+    QString StateText; // the last state SetStatus showed
     // An unattended run on a terminal: the tick's figures as its status line.
-    void ShowTerminalProgress(const TransferSample& sample);
+    void ShowTerminalProgress(const TransferSample& sample, const QueueFigures& queue);
 
     // Speed-limit control (SpeedLimitControl.cpp)
     void BindSpeedLimitControl();

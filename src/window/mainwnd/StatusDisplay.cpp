@@ -44,8 +44,10 @@ void TMainWndForm::UpdateValues(QObject*) {
     ServerIcon->setPixmap(IconList[IconFrame]);
 
     const TransferSample sample = Control.Tick();
-    ShowLauncherProgress(sample);
-    ShowTerminalProgress(sample);
+    const QueueFigures queue = Control.WholeQueueFigures(sample);
+    ShowLauncherProgress(queue);
+    ShowTerminalProgress(sample, queue);
+    ShowQueueFigures(queue);
     const std::int64_t speed = sample.AverageSpeed; // bytes per tick, that is per second
     ShowText(SizeLabel,
              FormatSize(sample.Position) + QStringLiteral(" из ") + FormatSize(sample.TotalSize));
@@ -63,29 +65,40 @@ void TMainWndForm::UpdateValues(QObject*) {
     StatusBar->SetPanelText(0, BlockSizeText(Settings.BlockSize));
 }
 
-// The last tick of a completed file comes after its copy: nothing is copied then.
-void TMainWndForm::ShowLauncherProgress(const TransferSample& sample) {
+// The last tick of a completed file comes after its copy: nothing is copied then. The bar is the
+// whole queue's, the current file included.
+void TMainWndForm::ShowLauncherProgress(const QueueFigures& queue) {
     if (Control.Phase() != TransferPhase::Copying) {
         Launcher.Hide();
         return;
     }
-    Launcher.Show(sample.TotalSize > 0
-                      ? static_cast<double>(sample.Position) / static_cast<double>(sample.TotalSize)
-                      : 0.0);
+    Launcher.Show(queue.Done);
 }
 
-void TMainWndForm::ShowTerminalProgress(const TransferSample& sample) {
+// While a file is copied the state panel says what is left of the whole queue beside it.
+void TMainWndForm::ShowQueueFigures(const QueueFigures& queue) {
+    if (Control.Phase() != TransferPhase::Copying) {
+        return;
+    }
+    StatusBar->SetPanelText(1, QStringLiteral("Состояние: ") + StateText + QStringLiteral("; ") +
+                                   WholeQueueText(queue));
+}
+
+// The files after this one are those the run will still try.
+void TMainWndForm::ShowTerminalProgress(const TransferSample& sample, const QueueFigures& queue) {
     const std::int32_t width = Prompter.StatusWidth();
     if (width <= 0 || Control.Phase() != TransferPhase::Copying) {
         return;
     }
     const QByteArray& source = Control.CurrentSource();
     const QString name = QFile::decodeName(source.mid(source.lastIndexOf('/') + 1));
-    Prompter.ShowStatusLine(ProgressLine(
-        {name, sample.Position, sample.TotalSize, sample.AverageSpeed, Queue.Count()}, width));
+    Prompter.ShowStatusLine(ProgressLine({name, sample.Position, sample.TotalSize,
+                                          sample.AverageSpeed, std::max(queue.Files - 1, 0)},
+                                         width));
 }
 
 void TMainWndForm::SetStatus(const QString& text) {
+    StateText = text;
     StatusBar->SetPanelText(1, QStringLiteral("Состояние: ") + text);
     StatusBar->SetPanelText(0, BlockSizeText(Settings.BlockSize));
 }

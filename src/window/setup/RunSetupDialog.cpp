@@ -45,6 +45,7 @@ void FillDialog(TSetupDialog& dialog, const Settings& settings) {
     dialog.AutoResumeCheckBox->setChecked(settings.AutoResume);
     dialog.UpDown1->SetPosition(settings.ResumeTime);
     dialog.VerifyCopyCheckBox->setChecked(settings.VerifyCopy);
+    dialog.SkipFailedCheckBox->setChecked(settings.SkipFailed);
 }
 
 // `shownFolder` is the folder the selectors showed when the dialog opened: a SaveToPath that is not
@@ -60,6 +61,7 @@ void TakeOver(const TSetupDialog& dialog, Settings& settings, const SetupPrompts
     settings.AutoResume = dialog.AutoResumeCheckBox->isChecked();
     settings.ResumeTime = LeadingInteger(dialog.ResumeTimeEdit->text());
     settings.VerifyCopy = dialog.VerifyCopyCheckBox->isChecked();
+    settings.SkipFailed = dialog.SkipFailedCheckBox->isChecked();
     // The field is read also while it is disabled; its sign never matters, the box decides.
     const std::optional<std::int32_t> typed = ParseSpeedLimit(dialog.SpeedLimitEdit->text());
     if (!typed) {

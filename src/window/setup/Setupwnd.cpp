@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr QSize ClientSize(327, 420);
+// One row taller than the form's 420 for the two switches added below the speed limit.
+constexpr QSize ClientSize(327, 446);
 constexpr int ResumeTimeTypedLength = 4;
 constexpr int ResumeTimeMinimum = 1;
 constexpr int ResumeTimeMaximum = 32767;
@@ -145,12 +146,15 @@ void TSetupDialog::BuildControls(VolumeLister volumes, VolumeQuestion question) 
     VerifyCopyCheckBox = Box(this, "VerifyCopyCheckBox", 354, false);
     VerifyCopyLabel = Caption<ClickableLabel>(
         this, "VerifyCopyLabel", QStringLiteral("Проверять копию после закачки"), 40, 354);
+    SkipFailedCheckBox = Box(this, "SkipFailedCheckBox", 380, false);
+    SkipFailedLabel = Caption<ClickableLabel>(
+        this, "SkipFailedLabel", QStringLiteral("Пропускать файлы с ошибкой"), 40, 380);
 
     OkButton = Make<QPushButton>(this, "OkButton", QStringLiteral("OK"));
-    OkButton->setGeometry(152, 381, 81, 25);
+    OkButton->setGeometry(152, 407, 81, 25);
     OkButton->setDefault(true);
     Button1 = Make<QPushButton>(this, "Button1", QStringLiteral("Отмена"));
-    Button1->setGeometry(240, 381, 73, 25);
+    Button1->setGeometry(240, 407, 73, 25);
 }
 
 void TSetupDialog::ConnectHandlers() {
@@ -168,6 +172,8 @@ void TSetupDialog::ConnectHandlers() {
     connect(Label6, &ClickableLabel::Clicked, this, [this] { SpeedLimitLabelClick(Label6); });
     connect(VerifyCopyLabel, &ClickableLabel::Clicked, this,
             [this] { VerifyCopyLabelClick(VerifyCopyLabel); });
+    connect(SkipFailedLabel, &ClickableLabel::Clicked, this,
+            [this] { SkipFailedLabelClick(SkipFailedLabel); });
     connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -175,9 +181,9 @@ void TSetupDialog::ConnectHandlers() {
 void TSetupDialog::SetTabOrder() {
     // UpDown1 takes no focus: the Up and Down keys in ResumeTimeEdit step it.
     QWidget* const order[] = {
-        OkButton,           Button1,        SaveToDirBox,      SaveToDriveBox,
-        AutoResumeCheckBox, ResumeTimeEdit, AutoSaveCheckBox,  AutoCloseCheckBox,
-        SpeedLimitCheckBox, SpeedLimitEdit, VerifyCopyCheckBox};
+        OkButton,           Button1,        SaveToDirBox,       SaveToDriveBox,
+        AutoResumeCheckBox, ResumeTimeEdit, AutoSaveCheckBox,   AutoCloseCheckBox,
+        SpeedLimitCheckBox, SpeedLimitEdit, VerifyCopyCheckBox, SkipFailedCheckBox};
     for (std::size_t i = 1; i < std::size(order); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
@@ -211,6 +217,10 @@ void TSetupDialog::SpeedLimitLabelClick(QObject* /*sender*/) {
 
 void TSetupDialog::VerifyCopyLabelClick(QObject* /*sender*/) {
     VerifyCopyCheckBox->toggle();
+}
+
+void TSetupDialog::SkipFailedLabelClick(QObject* /*sender*/) {
+    SkipFailedCheckBox->toggle();
 }
 
 void TSetupDialog::showEvent(QShowEvent* event) {

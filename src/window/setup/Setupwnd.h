@@ -15,7 +15,8 @@ class QPushButton;
 class UpDownArrows;
 
 // The setup dialog "Настройка": the save directory, automatic resumption with its wait, automatic
-// close, automatic saving, the speed limit and the verification of finished copies. One dialog
+// close, automatic saving, the speed limit, the verification of finished copies and whether a
+// failing file is passed over. One dialog
 // serves the whole run, hidden between openings, so its controls keep what they showed;
 // RunSetupDialog fills it and takes its values. Each control carries its name as its objectName
 // too.
@@ -52,6 +53,8 @@ public:
     ClickableLabel* Label6;
     QCheckBox* VerifyCopyCheckBox;
     ClickableLabel* VerifyCopyLabel;
+    QCheckBox* SkipFailedCheckBox;
+    ClickableLabel* SkipFailedLabel;
     QPushButton* OkButton;
     QPushButton* Button1;
 
@@ -64,6 +67,7 @@ public:
     void AutoSaveLabelClick(QObject* sender);
     void SpeedLimitLabelClick(QObject* sender);
     void VerifyCopyLabelClick(QObject* sender);
+    void SkipFailedLabelClick(QObject* sender);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -201,7 +201,9 @@ TEST_F(CommandLineTest, AnUnattendedLogHoldsNoQtNoise) {
     StoreQueue({{source, Dir.File("film-copy.avi")}});
     Run({"-continue"});
     EXPECT_EQ(ExitCode, 0) << Err;
-    EXPECT_EQ(Err, "Netcarry: Файл скачан: " + Dir.File("film-copy.avi") + "\n");
+    EXPECT_EQ(Err,
+              "Netcarry: Файл скачан: " + Dir.File("film-copy.avi") +
+                  "\nNetcarry: Все файлы скачаны\nNetcarry: Скопирован 1 файл, 100Кб за 00:00\n");
 
     // The program's own lines stay.
     Run({QString::fromStdString(source)});

@@ -79,3 +79,43 @@ TEST_F(ShareBackTest, ResumesSoonAfterTheSourceComesBack) {
 }
 
 } // namespace
+
+namespace {
+
+class SkipFailedRunTest : public ProgramRun, public testing::WithParamInterface<bool> {};
+
+// With SkipFailed a "-continue" copies what it can, names each file it could not on stderr with
+// its reason, keeps those in the stored queue and ends with status 1, whether it ends as a queue
+// done or by the automatic close.
+TEST_P(SkipFailedRunTest, CopiesTheRestAndSaysWhatFailed) {
+    SetSetting("AutoCloseWindow", GetParam() ? 1 : 0);
+    SetSetting("SkipFailed", 1);
+    const std::string first = MakeSource("a.bin", 1000);
+    const std::string missing = Dir.File("missing.bin");
+    const std::string last = MakeSource("c.bin", 2000);
+    StoreQueue({{first, Dir.File("copy-a.bin")},
+                {missing, Dir.File("copy-missing.bin")},
+                {last, Dir.File("copy-c.bin")}});
+
+    Start({"-continue"});
+    ASSERT_TRUE(WaitForEnd(30s)) << "the run waited to be killed";
+    EXPECT_EQ(ExitCode, 1) << Err;
+    EXPECT_EQ(Contents(Dir.File("copy-a.bin")), Contents(first));
+    EXPECT_EQ(Contents(Dir.File("copy-c.bin")), Contents(last));
+    for (const std::string& said :
+         {std::string("Скачаны не все файлы: с ошибкой 1 файл"),
+          std::string("Скопировано 2 файла, 3000б за "),
+          "Не скопирован: " + missing + ": источник не открылся: No such file or directory"}) {
+        EXPECT_NE(Err.find(said), std::string::npos) << said << "\n" << Err;
+    }
+    EXPECT_EQ(RegGet(QueueKey, "InFile0"), missing);
+    EXPECT_EQ(RegGet(QueueKey, "FailedReason0"), "источник не открылся: No such file or directory");
+    EXPECT_EQ(RegGet(QueueKey, "InFile1"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, SkipFailedRunTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "ClosingByItself" : "AsAQueueDone";
+                         });
+
+} // namespace

@@ -66,6 +66,23 @@ private slots:
         QCOMPARE(f.Window.TimeLeftLabel->text(), QString("Осталось: 596523:14:07"));
     }
 
+    // While a file is copied the state panel shows the whole queue beside it; the next state
+    // shown takes its place.
+    void TheStatusShowsTheWholeQueue() {
+        JobFixture f;
+        TDownloadThread& job = f.Finished();
+        f.Window.Queue.Add(QueueEntry::Of("/s/a", "1000б", "/in/a", 1000));
+        f.Window.Queue.Add(QueueEntry::Of("/s/b", "-1б", "/in/b", -1));
+        f.Window.SetStatus("закачка");
+        SetJob(job, 250, 1000);
+        f.Window.UpdateValues(f.Window.Timer1);
+        QCOMPARE(f.Window.StatusBar->PanelText(1),
+                 QString("Состояние: закачка; в очереди: 3 файла, 1750б, и 1 файл неизвестного "
+                         "размера"));
+        f.Window.SetStatus("пауза");
+        QCOMPARE(f.Window.StatusBar->PanelText(1), QString("Состояние: пауза"));
+    }
+
     void TitleInTheBackground() {
         JobFixture f;
         TDownloadThread& job = f.Finished();

@@ -308,7 +308,8 @@ private slots:
     }
 
     void SwitchesAreTakenOver_data() {
-        QTest::addColumn<bool>("stored");  // AutoSave, AutoCloseWindow, AutoResume, VerifyCopy
+        QTest::addColumn<bool>("stored");  // AutoSave, AutoCloseWindow, AutoResume, VerifyCopy,
+                                           // SkipFailed
         QTest::addColumn<bool>("flipped"); // each box turned through its caption label
         QTest::addColumn<SetupOutcome>("outcome");
         QTest::newRow("all off, unchanged") << false << false << SetupOutcome::Applied;
@@ -320,7 +321,8 @@ private slots:
         QFETCH(bool, stored);
         QFETCH(bool, flipped);
         QFETCH(SetupOutcome, outcome);
-        Values.AutoSave = Values.AutoCloseWindow = Values.AutoResume = Values.VerifyCopy = stored;
+        Values.AutoSave = Values.AutoCloseWindow = Values.AutoResume = Values.VerifyCopy =
+            Values.SkipFailed = stored;
         QList<bool> shown;
 
         const SetupOutcome result = Open([&](TSetupDialog& dialog) {
@@ -329,22 +331,25 @@ private slots:
                      dialog.AutoResumeCheckBox->isChecked(),
                      dialog.ResumeTimeEdit->isEnabled(),
                      dialog.UpDown1->isEnabled(),
-                     dialog.VerifyCopyCheckBox->isChecked()};
+                     dialog.VerifyCopyCheckBox->isChecked(),
+                     dialog.SkipFailedCheckBox->isChecked()};
             if (flipped) {
                 dialog.AutoSaveLabelClick(dialog.AutoSaveLabel);
                 dialog.AutoCloseLabelClick(dialog.Label4);
                 dialog.AutoResumeLabelClick(dialog.AutoResumeLabel);
                 dialog.VerifyCopyLabelClick(dialog.VerifyCopyLabel);
+                dialog.SkipFailedLabelClick(dialog.SkipFailedLabel);
             }
             return QDialog::Accepted;
         });
 
-        QCOMPARE(shown, QList<bool>(6, stored));
+        QCOMPARE(shown, QList<bool>(7, stored));
         const bool taken = stored != flipped;
         QCOMPARE(Values.AutoSave, taken);
         QCOMPARE(Values.AutoCloseWindow, taken);
         QCOMPARE(Values.AutoResume, taken);
         QCOMPARE(Values.VerifyCopy, taken);
+        QCOMPARE(Values.SkipFailed, taken);
         QCOMPARE(result, outcome);
     }
 

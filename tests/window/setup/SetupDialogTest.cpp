@@ -40,12 +40,14 @@ private slots:
                                  "Label6",
                                  "VerifyCopyCheckBox",
                                  "VerifyCopyLabel",
+                                 "SkipFailedCheckBox",
+                                 "SkipFailedLabel",
                                  "OkButton",
                                  "Button1"}) {
             QVERIFY2(dialog.findChild<QWidget*>(name) != nullptr, name);
         }
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Настройка"));
-        QCOMPARE(dialog.size(), QSize(327, 420));
+        QCOMPARE(dialog.size(), QSize(327, 446));
         QVERIFY(dialog.OkButton->isDefault());
         QVERIFY(dialog.AutoResumeCheckBox->isChecked());
         QCOMPARE(dialog.ResumeTimeEdit->text(), QStringLiteral("15"));
@@ -57,6 +59,7 @@ private slots:
         QVERIFY(dialog.SpeedLimitEdit->isEnabled());
         QCOMPARE(dialog.SpeedLimitEdit->text(), QStringLiteral("100.0"));
         QVERIFY(!dialog.VerifyCopyCheckBox->isChecked());
+        QVERIFY(!dialog.SkipFailedCheckBox->isChecked());
         QCOMPARE(dialog.SaveToDirPicker->Directory(), QDir::currentPath());
     }
 
@@ -76,6 +79,8 @@ private slots:
                                     << "SpeedLimitCheckBox" << QStringList{"SpeedLimitEdit"};
         QTest::newRow("verify") << "VerifyCopyLabel"
                                 << "VerifyCopyCheckBox" << QStringList{};
+        QTest::newRow("skip failed") << "SkipFailedLabel"
+                                     << "SkipFailedCheckBox" << QStringList{};
     }
     void CaptionLabelsTurnTheirBoxes() {
         QFETCH(QString, label);
