@@ -5,13 +5,17 @@
 
 #include <QPushButton>
 
+const ListServer& TMainWndForm::ServerLister() {
+    if (!AddressLister) {
+        AddressLister = ListThroughProtocol(Logins);
+    }
+    return AddressLister;
+}
+
 AddressDialog* TMainWndForm::UsedAddressDialog() {
     if (AddressBox == nullptr) {
-        if (!AddressLister) {
-            AddressLister = ListThroughProtocol(Logins);
-        }
         AddressBox = new AddressDialog(
-            AddressLister, [this](const SmbLoginRequest& request) { return AskLogin(request); },
+            ServerLister(), [this](const SmbLoginRequest& request) { return AskLogin(request); },
             this);
     }
     return AddressBox;

@@ -15,6 +15,7 @@
 #include "settings/SettingsStore.h"
 #include "settings/SpeedLimitText.h"
 #include "window/address/ServerListing.h"
+#include "window/filedialog/Places.h"
 
 #include <QByteArrayList>
 #include <QChar>
@@ -200,6 +201,8 @@ public:
     // The open or save dialog, made now when it is not yet; null in an unattended run, where no
     // one could answer it.
     FileDialog* UsedOpenDialog();
+    // The SMB servers of the current transfer and the queue, as places of the open dialog.
+    std::vector<Place> RecentServers() const;
     FileDialog* UsedSaveDialog();
     void MSaveQueueClick(QObject* sender);
     void MLoadQueueClick(QObject* sender);
@@ -228,8 +231,9 @@ public:
     // Files on an SMB server (AddressCommands.cpp): named in the address dialog, or chosen from
     // the shares and folders it lists, queued as "Добавить файл в очередь" queues files.
     void AddAddressClick(QObject* sender);
-    // How the address dialog lists a server; tests put in their own.
+    // How the address dialog and the open dialog list a server; tests put in their own.
     ListServer AddressLister;
+    const ListServer& ServerLister(); // AddressLister, the protocol's unless a test set one
     AddressDialog* UsedAddressDialog();
 
     // Transfer control (TransferControl.cpp): handed over to Control.

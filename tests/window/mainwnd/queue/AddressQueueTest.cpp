@@ -2,6 +2,8 @@
 #include "QueueFixture.h"
 #include "support/QtSuites.h"
 #include "window/address/AddressDialog.h"
+#include "window/filedialog/FileDialog.h"
+#include "window/filedialog/PlacesBar.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -37,6 +39,21 @@ private slots:
         QCOMPARE(f.Prompts.Dialogs, QStringList{"AddressDialog"});
         QCOMPARE(f.Rows(), (QStringList{"smb://nas.invalid/video/a.iso|/d/in/first.iso|-1б",
                                         "smb://nas.invalid/video/b.iso|/d/in/b.iso|-1б"}));
+    }
+
+    // The servers of the queue, each once, stand among the open dialog's places.
+    void TheQueuesServersArePlacesOfTheOpenDialog() {
+        QueueFixture f;
+        f.AddRows({"smb://nas.invalid/video/a.iso", "/local/b.bin",
+                   "smb://WG;bob@box.invalid/x/c.iso", "smb://nas.invalid/other/d.iso"});
+        QStringList locations;
+        for (const Place& place : f.Window.RecentServers()) {
+            locations << place.Location;
+        }
+        QCOMPARE(locations, (QStringList{"smb://nas.invalid", "smb://WG;bob@box.invalid"}));
+        FileDialog* open = f.Window.UsedOpenDialog();
+        open->Places->Refresh();
+        QVERIFY(open->Places->RowOf("smb://nas.invalid") >= 0);
     }
 };
 
