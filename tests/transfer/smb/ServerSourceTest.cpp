@@ -89,6 +89,24 @@ TEST_F(ServerSourceTest, APrivateShareIsReadWithTheLoginGivenAndTheLoginIsLetIn)
     EXPECT_EQ(logins->LetIns, 1);
 }
 
+// A ticket cache that holds no ticket for the server (no KDC is part of the fixtures): the
+// ticket's way fails and the login given comes next.
+TEST_F(ServerSourceTest, NoTicketFallsThroughToTheLoginGiven) {
+    const std::string bytes = PutFile(PrivateDir, "ticket.bin", 200 * 1024);
+    TempDir cache;
+    std::ofstream(cache.File("krb5cc"), std::ios::binary) << "not a credential cache";
+    const char* before = std::getenv("KRB5CCNAME");
+    const std::string saved = before != nullptr ? before : "";
+    ::setenv("KRB5CCNAME", ("FILE:" + cache.File("krb5cc")).c_str(), 1);
+    auto logins = std::make_shared<ListedJobLogins>(std::deque{SmbLogin("", User, Password)});
+    Options.Logins = logins;
+    const TransferOutcome outcome = Run(Address("private", "ticket.bin"));
+    before != nullptr ? ::setenv("KRB5CCNAME", saved.c_str(), 1) : ::unsetenv("KRB5CCNAME");
+    ASSERT_EQ(outcome, TransferOutcome::Completed);
+    EXPECT_TRUE(TargetBytes() == bytes);
+    EXPECT_EQ(logins->Requests.size(), 1u);
+}
+
 // A wrong password: the job ends saying which login the server refused, and writes nothing;
 // with the right one the next job copies.
 TEST_F(ServerSourceTest, AWrongPasswordEndsWithoutTouchingTheTargetAndTheRightOneCopies) {
