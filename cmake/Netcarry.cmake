@@ -94,3 +94,30 @@ function(netcarry_qttest)
       ENVIRONMENT "${NETCARRY_QTTEST_ENVIRONMENT}")
   endforeach()
 endfunction()
+
+# netcarry_hung_mount_test(NAME <test> LABEL <label> TIMEOUT <seconds> [ANSWERING] [NO_LEAK_CHECK]
+#                          [ENVIRONMENT <VAR=value>...] COMMAND <command> [<argument>...])
+# A test run beside a share that does not answer (tests/support/HungMount.sh; with ANSWERING the
+# share answers at first, and the test stops its daemon itself), skipped (77) where the machine
+# cannot make the mount. One such test runs at a time: a stopped daemon and a loaded machine make
+# the others' timing unreliable. NO_LEAK_CHECK for a test process that a thread waiting on the
+# stopped daemon outlives: the leak check at the end of a sanitizer build stops every thread with
+# ptrace, such a thread never stops, and the process would never end.
+function(netcarry_hung_mount_test)
+  cmake_parse_arguments(ARG "ANSWERING;NO_LEAK_CHECK" "NAME;LABEL;TIMEOUT" "ENVIRONMENT;COMMAND"
+                        ${ARGN})
+  set(fixture ${PROJECT_SOURCE_DIR}/tests/support/HungMount.sh)
+  if(ARG_ANSWERING)
+    list(PREPEND ARG_COMMAND --answering)
+  endif()
+  add_test(NAME ${ARG_NAME} COMMAND ${fixture} ${ARG_COMMAND})
+  set_tests_properties(${ARG_NAME} PROPERTIES
+    LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} SKIP_RETURN_CODE 77 RESOURCE_LOCK fuse_mount)
+  set(environment ${ARG_ENVIRONMENT})
+  if(ARG_NO_LEAK_CHECK)
+    list(APPEND environment "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+  endif()
+  if(environment)
+    set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "${environment}")
+  endif()
+endfunction()

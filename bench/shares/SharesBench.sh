@@ -4,19 +4,24 @@
 # the delaying relay at D ms each way, in one run; figures in MB/s (10^6 bytes a second), side by
 # side. It prints what it cannot measure here and never fails.
 #
-#   SharesBench.sh SUPPORT_FOLDER [EXTRA_SMB_COMMAND...]
+#   SharesBench.sh SUPPORT_FOLDER [EXTRA_SMB_COMMAND [COPY_BENCH]]
 #
-# NETCARRY_BENCH_MIB sets the file's size (256 MiB unless told). Each EXTRA_SMB_COMMAND runs
-# beside the smbd for each D with NETCARRY_BENCH_FILE (the file's name in "public") and
+# COPY_BENCH (share_copy_bench) adds Netcarry's own columns beside each mount's baselines: a job
+# copying the file the way it copied every source before ("netcarry sendfile", the kernel's copy)
+# and the way it chooses for the mount ("netcarry chosen", with the reads in flight it ended with),
+# and at D = 5 a row of a speed limit held on the share against the same limit on a local file.
+#
+# NETCARRY_BENCH_MIB sets the file's size (256 MiB unless told). EXTRA_SMB_COMMAND, where given,
+# runs beside the smbd for each D with NETCARRY_BENCH_FILE (the file's name in "public") and
 # NETCARRY_BENCH_RESULTS (a file to add "D<TAB>column<TAB>MB/s" lines to) in its environment.
 set -u
 support="$1"
-shift
-extra="$*" # the extra commands: paths without spaces
+extra="${2:-}"
+copy_bench="${3:-}"
 mib="${NETCARRY_BENCH_MIB:-256}"
 results=$(mktemp "${TMPDIR:-/tmp}/netcarry-shares-bench-XXXXXX") || exit 0
-trap 'rm -f "$results"' EXIT
-export NETCARRY_BENCH_RESULTS="$results" NETCARRY_BENCH_MIB="$mib"
+trap 'rm -f "$results" "$results".*' EXIT
+export NETCARRY_BENCH_RESULTS="$results" NETCARRY_BENCH_MIB="$mib" NETCARRY_COPY_BENCH="$copy_bench"
 
 # rate SECONDS_START SECONDS_END: MB/s of the file's size.
 cat >"$results.lib" <<'LIB'
@@ -34,10 +39,41 @@ measure() {
     sed 's/^/  /' "$NETCARRY_BENCH_RESULTS.err" >&2
   fi
 }
+# copy D COLUMN SOURCE [OPTION...]: a job copies SOURCE; adds its rate with the way it took (and
+# the reads in flight it ended with).
+copy() {
+  local d="$1" column="$2" source="$3" target line
+  shift 3
+  [ -n "$NETCARRY_COPY_BENCH" ] || return 0
+  target=$(mktemp "${TMPDIR:-/tmp}/netcarry-shares-copy-XXXXXX")
+  if line=$("$NETCARRY_COPY_BENCH" "$source" "$target" "$@" 2>"$NETCARRY_BENCH_RESULTS.err"); then
+    printf '%s\t%s\t%s\n' "$d" "$column" "$(echo "$line" | awk -F '\t' '{ print $1 " (" $2 ($3 > 0 ? " x" $3 : "") ($4 != "" ? ", " $4 " of the limit" : "") ")" }')" >>"$NETCARRY_BENCH_RESULTS"
+  else
+    printf '%s\t%s\t%s\n' "$d" "$column" "failed" >>"$NETCARRY_BENCH_RESULTS"
+    sed 's/^/  /' "$NETCARRY_BENCH_RESULTS.err" >&2
+  fi
+  rm -f "$target"
+}
+# fresh NAME FOLDER: a file of its own for each way, so that none finds another's pages cached.
+fresh() {
+  head -c $((NETCARRY_BENCH_MIB * 1024 * 1024)) /dev/urandom >"$2/$1"
+  chmod 644 "$2/$1"
+}
+# ways D SHARE MOUNT BEHIND: cat, dd bs=1M and a job's two ways through MOUNT, each of a file of its
+# own made in BEHIND, the folder the share serves.
+ways() {
+  local d="$1" share="$2" mount="$3" behind="$4" name
+  for name in cat dd sendfile chosen; do fresh "$share-$name.bin" "$behind"; done
+  measure "$d" "$share cat" cat "$mount/$share-cat.bin"
+  measure "$d" "$share dd bs=1M" dd if="$mount/$share-dd.bin" of=/dev/null bs=1M
+  copy "$d" "$share netcarry sendfile" "$mount/$share-sendfile.bin" --kernel
+  copy "$d" "$share netcarry chosen" "$mount/$share-chosen.bin"
+}
 LIB
 export NETCARRY_BENCH_LIB="$results.lib"
 
-# Beside the smbd: smbclient get and cat through a smbnetfs mount, each through a relay per D.
+# Beside the smbd, through a relay per D: the protocol itself (smbclient, the job reading smb://)
+# and a smbnetfs mount.
 cat >"$results.smb" <<'SMB'
 set -u
 . "$NETCARRY_BENCH_LIB"
@@ -51,11 +87,17 @@ for d in 0 5 25; do
   relay=$!
   read -r _ <&4
   exec 4<&-
-  measure "$d" "smbclient get" smbclient //127.0.0.78/public -N -c "get $file /dev/null"
-  # As a copy is made: into a file, on the disk at the end (the job syncs its target too).
-  copy=$(mktemp "${TMPDIR:-/tmp}/netcarry-smbclient-XXXXXX")
-  measure "$d" "smbclient to disk" sh -c "smbclient //127.0.0.78/public -N -c 'get $file $copy' && sync --data '$copy'"
-  rm -f "$copy"
+  # The protocol without a mount: smbclient into nothing and into a file on the disk (a copy is
+  # made so: the job syncs its target too), and the job reading smb:// itself.
+  measure "$d" "smb:// smbclient get" smbclient //127.0.0.78/public -N -c "get $file /dev/null"
+  copy_file=$(mktemp "${TMPDIR:-/tmp}/netcarry-smbclient-XXXXXX")
+  measure "$d" "smb:// smbclient to disk" sh -c \
+    "smbclient //127.0.0.78/public -N -c 'get $file $copy_file' && sync --data '$copy_file'"
+  rm -f "$copy_file"
+  copy "$d" "smb:// netcarry chosen" "smb://127.0.0.78/public/$file"
+  if [ "$d" = 5 ]; then
+    copy "limit" "smb:// netcarry chosen" "smb://127.0.0.78/public/$file" --limit $((8 * 1024 * 1024)) --seconds 12
+  fi
   if command -v smbnetfs >/dev/null && [ -c /dev/fuse ]; then
     mount_dir=$(mktemp -d "${TMPDIR:-/tmp}/netcarry-smbnetfs-XXXXXX")
     smbnetfs -f "$mount_dir" >/dev/null 2>&1 </dev/null &
@@ -64,7 +106,8 @@ for d in 0 5 25; do
       grep -qF " $mount_dir " /proc/self/mountinfo && break
       sleep 0.02
     done
-    measure "$d" "smbnetfs cat" cat "$mount_dir/127.0.0.78/public/$file"
+    ways "$d" smbnetfs "$mount_dir/127.0.0.78/public" "$NETCARRY_SMB_PUBLIC_DIR"
+    rm -f "$NETCARRY_SMB_PUBLIC_DIR"/smbnetfs-*.bin
     umount "$mount_dir" 2>/dev/null || umount -l "$mount_dir"
     kill "$daemon" 2>/dev/null
     wait "$daemon" 2>/dev/null
@@ -72,9 +115,9 @@ for d in 0 5 25; do
   else
     printf '%s\t%s\t%s\n' "$d" "smbnetfs cat" "no smbnetfs" >>"$NETCARRY_BENCH_RESULTS"
   fi
-  for command in $extra; do
-    NETCARRY_BENCH_FILE="$file" NETCARRY_BENCH_SERVER=127.0.0.78 NETCARRY_BENCH_DELAY="$d" "$command"
-  done
+  if [ -n "$extra" ]; then
+    NETCARRY_BENCH_FILE="$file" NETCARRY_BENCH_SERVER=127.0.0.78 NETCARRY_BENCH_DELAY="$d" "$extra"
+  fi
   kill "$relay"
   wait "$relay" 2>/dev/null
 done
@@ -86,11 +129,15 @@ cat >"$results.sshfs" <<'SSHFS'
 set -u
 . "$NETCARRY_BENCH_LIB"
 d="$1"
-for name in cat dd; do
-  head -c $((NETCARRY_BENCH_MIB * 1024 * 1024)) /dev/urandom >"$NETCARRY_SSHFS_SOURCE/$name.bin"
-done
-measure "$d" "sshfs cat" cat "$NETCARRY_SSHFS_MOUNT/cat.bin"
-measure "$d" "sshfs dd bs=1M" dd if="$NETCARRY_SSHFS_MOUNT/dd.bin" of=/dev/null bs=1M
+ways "$d" sshfs "$NETCARRY_SSHFS_MOUNT" "$NETCARRY_SSHFS_SOURCE"
+if [ "$d" = 5 ]; then
+  # A limit of 8 MiB/s, held for 12 seconds on the share and on a local file (of the page cache).
+  limit=$((8 * 1024 * 1024))
+  copy "limit" "sshfs netcarry chosen" "$NETCARRY_SSHFS_MOUNT/sshfs-dd.bin" --limit "$limit" --seconds 12
+  fresh local.bin "${TMPDIR:-/tmp}"
+  copy "limit" "local netcarry chosen" "${TMPDIR:-/tmp}/local.bin" --limit "$limit" --seconds 12
+  rm -f "${TMPDIR:-/tmp}/local.bin"
+fi
 SSHFS
 
 echo "shares: reading a ${mib} MiB file through a relay that holds every chunk D ms each way (MB/s)"
@@ -101,17 +148,24 @@ for d in 0 5 25 50; do
   [ $? -eq 77 ] && { echo "shares: no private sshfs here, its columns stay empty"; break; }
 done
 
-# The table: a row per D, a column per way, in the order the figures came.
+# The table: a row per file system and D, a column per way (the first word of a column's name is
+# the file system), with Netcarry's chosen way against cat and dd beside them.
 awk -F '\t' '
-  { if (!($2 in seen)) { seen[$2] = 1; columns[++n] = $2 }
-    if (!($1 in rows)) { rows[$1] = 1; order[++m] = $1 }
-    value[$1, $2] = $3 }
+  { split($2, words, " "); fs = words[1]; way = substr($2, length(fs) + 2)
+    if (!(way in seen)) { seen[way] = 1; ways[++n] = way }
+    if (!((fs, $1) in rows)) { rows[fs, $1] = 1; rowfs[++m] = fs; rowd[m] = $1 }
+    value[fs, $1, way] = $3 }
+  function ratio(a, b) { return (a + 0 > 0 && b + 0 > 0) ? sprintf("%.2f", a / b) : "-" }
   END {
-    printf "%-6s", "D ms"; for (i = 1; i <= n; i++) printf " | %16s", columns[i]; print ""
+    printf "| share | D ms"; for (i = 1; i <= n; i++) printf " | %s", ways[i]
+    print " | chosen / cat | chosen / dd |"
+    printf "|---|---"; for (i = 1; i <= n + 2; i++) printf "|---"; print "|"
     for (j = 1; j <= m; j++) {
-      printf "%-6s", order[j]
-      for (i = 1; i <= n; i++) printf " | %16s", ((order[j], columns[i]) in value) ? value[order[j], columns[i]] : "-"
-      print ""
+      f = rowfs[j]; d = rowd[j]
+      printf "| %s | %s", f, d
+      for (i = 1; i <= n; i++) printf " | %s", ((f, d, ways[i]) in value) ? value[f, d, ways[i]] : ""
+      c = value[f, d, "netcarry chosen"]
+      printf " | %s | %s |\n", ratio(c, value[f, d, "cat"]), ratio(c, value[f, d, "dd bs=1M"])
     }
   }' "$results"
 rm -f "$results".*

@@ -29,9 +29,11 @@ JobRun RunJob(const JobSpec& spec) {
     run.BlockSize = spec.BlockSize;
     run.Compensation = spec.Compensation;
     const auto start = std::chrono::steady_clock::now();
-    auto job = TDownloadThread::Create(
-        spec.Source, spec.Target, spec.BlockSize, spec.SpeedLimit, spec.Compensation, form,
-        SystemClock(), JobOptions{.Verify = spec.Verify, .WaitForProgress = spec.WaitForProgress});
+    auto job = TDownloadThread::Create(spec.Source, spec.Target, spec.BlockSize, spec.SpeedLimit,
+                                       spec.Compensation, form, SystemClock(),
+                                       JobOptions{.Verify = spec.Verify,
+                                                  .WaitForProgress = spec.WaitForProgress,
+                                                  .KernelCopy = spec.KernelCopy});
     const auto tick = [&] {
         const TransferSample now = job->Exchange(spec.SpeedLimit);
         run.BlockSize = now.BlockSize;
@@ -47,5 +49,6 @@ JobRun RunJob(const JobSpec& spec) {
     run.Seconds = SecondsSince(start);
     run.Bytes = form.LastPosition - form.StartPosition;
     run.CopyWay = static_cast<int>(job->Way());
+    run.ReadsInFlight = job->ReadsInFlight();
     return run;
 }

@@ -17,6 +17,7 @@ struct JobSpec {
     double StopAfterSeconds = 0; // 0: run to the end
     bool Verify = false;
     bool WaitForProgress = false; // hold the worker in every progress notification
+    bool KernelCopy = false;      // move the blocks inside the kernel whatever holds the source
 };
 
 struct TickSample {
@@ -30,7 +31,8 @@ struct JobRun {
     std::int64_t Bytes = 0;     // bytes the job copied (the last position it reported)
     std::int32_t BlockSize = 0; // what the window would save for the next job
     std::int32_t Compensation = 0;
-    int CopyWay = 0; // CopyWay
+    int CopyWay = 0;       // CopyWay
+    int ReadsInFlight = 0; // at the end, on the way of pieces
     std::vector<TickSample> Ticks;
 };
 

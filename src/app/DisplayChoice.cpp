@@ -1,7 +1,5 @@
 #include "app/DisplayChoice.h"
 
-#include "window/CommandLine.h"
-
 #include <cstdlib>
 #include <ostream>
 
@@ -44,7 +42,6 @@ std::optional<DisplayChoice> ChooseDisplay(const std::vector<std::string>& argum
                                            const DisplayEnvironment& environment,
                                            std::ostream& err) {
     bool platformNamed = !environment.QtPlatform.empty();
-    bool continueMode = false;
     std::string displayArgument;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -60,8 +57,6 @@ std::optional<DisplayChoice> ChooseDisplay(const std::vector<std::string>& argum
             ++i;
         } else if (IsQtOption(argument, "display") && hasValue) {
             displayArgument = arguments[++i];
-        } else if (IsContinueSwitch(QString::fromLocal8Bit(argument))) {
-            continueMode = true;
         }
     }
     if (platformNamed) {
@@ -70,13 +65,9 @@ std::optional<DisplayChoice> ChooseDisplay(const std::vector<std::string>& argum
 
     DisplayChoice choice;
     choice.DisplayNamed = NamedDisplay(displayArgument, environment);
+    choice.OffscreenIsFallback = true;
     if (choice.DisplayNamed.empty()) {
-        if (!continueMode) {
-            err << "netcarry: no display (DISPLAY and WAYLAND_DISPLAY are not set); only netcarry "
-                   "-continue runs without one\n";
-            return std::nullopt;
-        }
-        choice.Platforms = "offscreen";
+        choice.Platforms = "offscreen"; // only a "-continue" may go on there
         return choice;
     }
     // The platforms Qt itself would try, then the way out. Wayland comes first in a Wayland
@@ -85,7 +76,6 @@ std::optional<DisplayChoice> ChooseDisplay(const std::vector<std::string>& argum
                          (!environment.WaylandDisplay.empty() && environment.Display.empty() &&
                           displayArgument.empty());
     choice.Platforms = wayland ? "wayland;xcb;offscreen" : "xcb;offscreen";
-    choice.OffscreenIsFallback = true;
     return choice;
 }
 
@@ -93,6 +83,13 @@ bool DisplayReached(const DisplayChoice& choice, bool continueMode, const QStrin
                     std::ostream& err) {
     if (!choice.OffscreenIsFallback || platform != QLatin1String("offscreen")) {
         return true;
+    }
+    if (choice.DisplayNamed.empty()) {
+        if (!continueMode) {
+            err << "netcarry: no display (DISPLAY and WAYLAND_DISPLAY are not set); only netcarry "
+                   "-continue runs without one\n";
+        }
+        return continueMode;
     }
     err << "netcarry: no display (" << choice.DisplayNamed << " cannot be reached); "
         << (continueMode ? "running unattended\n" : "only netcarry -continue runs without one\n");

@@ -8,8 +8,9 @@
 
 // Where the windows are shown, decided before the application object exists: Qt aborts the
 // process when the platform it is given cannot start, so a display that is named but cannot be
-// reached (a cron job or a user unit that kept DISPLAY) is given the offscreen platform as a way
-// out, and the modes that need a display end with a message instead.
+// reached (a cron job or a user unit that kept DISPLAY), or none at all, is given the offscreen
+// platform as a way out. Whether the run may stay there is its mode's to say, once Qt has taken
+// its own options and the program has read its arguments (StartOptions): only "-continue" may.
 
 // The variables the choice reads; empty when unset.
 struct DisplayEnvironment {
@@ -23,20 +24,20 @@ struct DisplayEnvironment {
 struct DisplayChoice {
     // The value QT_QPA_PLATFORM is to get; none leaves the environment as it is.
     std::optional<std::string> Platforms;
-    // Offscreen stands behind the platforms of the display only as the way out: a run that lands
-    // on it reached no display.
+    // Offscreen stands behind the platforms of the display, or alone where none is named, only as
+    // the way out: a run that lands on it reached no display.
     bool OffscreenIsFallback = false;
-    std::string DisplayNamed; // the display that was to be reached, for the message
+    std::string DisplayNamed; // the display that was to be reached, for the message; empty: none
 };
 
 // Chooses the platforms for `arguments` (the program's, Qt's options included). None, with the
-// reason on `err`, when the run cannot start: a -platform without a platform name, or no display
-// at all in a mode that needs one.
+// reason on `err`, when Qt could not start: a -platform without a platform name.
 std::optional<DisplayChoice> ChooseDisplay(const std::vector<std::string>& arguments,
                                            const DisplayEnvironment& environment,
                                            std::ostream& err);
 
 // Once the application runs on `platform`: false, with the reason on `err`, when it landed on the
-// way out in a mode other than "-continue"; "-continue" says there that it runs unattended.
+// way out in a mode other than "-continue"; a "-continue" that was to reach a display says there
+// that it runs unattended.
 bool DisplayReached(const DisplayChoice& choice, bool continueMode, const QString& platform,
                     std::ostream& err);

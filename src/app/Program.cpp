@@ -42,6 +42,7 @@ int RunProgram(Prompts& prompts, const StartOptions& options, StoreLock queueLoc
     TMainWndForm mainWindow(prompts, modals, desktop);
     closing = &mainWindow;
     const auto windowGone = qScopeGuard([&closing] { closing = nullptr; });
+    mainWindow.ContinueMode = options.Continue;
     mainWindow.CommandLine = options.WindowArguments;
     mainWindow.QueueLock = std::move(queueLock);
     // Listening from before the start-up, so that a start meanwhile is answered; the window holds

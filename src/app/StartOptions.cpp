@@ -1,7 +1,6 @@
 #include "app/StartOptions.h"
 
 #include "platform/smb/SmbAddress.h"
-#include "window/CommandLine.h"
 
 #include <QString>
 #include <algorithm>
@@ -46,6 +45,13 @@ the desktop's keyring (as the file manager saves it) or one asked in a dialog; -
 asks. Example: netcarry 'smb://nas/video/holiday.mkv'
 man netcarry tells more: the stored values, cron and systemd.
 )";
+
+// "-" and "continue" in any letter case. Only "-" makes a switch: "/continue" is a file path.
+bool IsContinueSwitch(const QByteArray& argument) {
+    return argument.startsWith('-') &&
+           QString::fromLocal8Bit(argument.mid(1))
+                   .compare(QLatin1String("continue"), Qt::CaseInsensitive) == 0;
+}
 
 bool Has(const std::vector<std::string>& arguments, const char* option) {
     return std::find(arguments.begin(), arguments.end(), option) != arguments.end();
@@ -123,7 +129,7 @@ StartOptions ReadStartOptions(const std::vector<QByteArray>& arguments,
     StartOptions options;
     for (const QByteArray& argument : arguments) {
         if (argument.startsWith('-')) {
-            if (IsContinueSwitch(QString::fromLocal8Bit(argument))) {
+            if (IsContinueSwitch(argument)) {
                 options.Continue = true;
             } else {
                 err << "netcarry: unknown option " << Quoted(argument) << ", ignored ("

@@ -17,7 +17,9 @@ std::optional<int> AnswerInfoOption(const std::vector<std::string>& arguments, s
 
 // The program's own arguments, read once Qt has taken its options out of argv.
 struct StartOptions {
-    bool Continue = false; // "-continue" in any letter case, anywhere
+    // "-continue" in any letter case, anywhere: decided here alone, and the display's check, the
+    // handover and the window take it from here.
+    bool Continue = false;
     // The files named, in their order, as the bytes argv gave them (a name need not be valid
     // UTF-8), each made absolute against the working folder, so that a later "-continue" from
     // another folder finds the same file.

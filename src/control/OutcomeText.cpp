@@ -1,5 +1,6 @@
 #include "control/OutcomeText.h"
 
+#include "control/ReasonTable.h"
 #include "format/SizeTimeText.h"
 
 #include <QFile>
@@ -26,36 +27,15 @@ QString ServerText(const SmbLoginRequest& login) {
 } // namespace
 
 QString StatusReason(const TransferDetail& detail) {
-    switch (detail.Reason) {
-    case TransferReason::NoLogin:
-        return detail.Login.Refused
-                   ? QStringLiteral("сервер %1 не принял пароль").arg(ServerText(detail.Login))
-                   : QStringLiteral("нет пароля для %1: сохраните его, открыв файл в окне Netcarry")
-                         .arg(ServerText(detail.Login));
-    case TransferReason::TargetLocked:
-        return QStringLiteral("файл копирует другой Netcarry");
-    case TransferReason::TargetIsSource:
-        return QStringLiteral("файл назначения и есть источник");
-    case TransferReason::CopyDiffers:
-        return QStringLiteral("копия отличается от источника");
-    case TransferReason::NoRoom:
-        return QStringLiteral("не хватает места: нужно %1, свободно %2")
-            .arg(FormatSize(detail.Needed), FormatSize(detail.Free));
-    case TransferReason::SourceNotFile:
-        return QStringLiteral("источник не является обычным файлом");
-    case TransferReason::SizeChanged:
-        return QStringLiteral("источник кончился раньше своего размера");
-    case TransferReason::SourceChanging:
-        return QStringLiteral("файл меняется");
-    case TransferReason::None:
-    case TransferReason::SourceOpen:
-    case TransferReason::TargetOpen:
-    case TransferReason::Read:
-    case TransferReason::Write:
-    case TransferReason::Failure:
-        break;
+    const ReasonRow row = ReasonRowOf(detail.Reason);
+    if (row.WordsTellServer) {
+        const char* words = detail.Login.Refused && row.RefusedWords != nullptr ? row.RefusedWords
+                                                                                : row.StatusWords;
+        return QString::fromUtf8(words).arg(ServerText(detail.Login));
     }
-    return {};
+    const QString words = QString::fromUtf8(row.StatusWords);
+    return row.WordsTellRoom ? words.arg(FormatSize(detail.Needed), FormatSize(detail.Free))
+                             : words;
 }
 
 QString WithReason(const QString& state, const TransferDetail& detail) {
@@ -120,9 +100,8 @@ QString NoticeText(const QString& text, const TransferDetail& detail) {
 QString FailureReason(const TransferDetail& detail) {
     QString words = StatusReason(detail);
     if (words.isEmpty()) {
-        words = detail.Reason == TransferReason::SourceOpen ? QStringLiteral("источник не открылся")
-                : detail.Reason == TransferReason::Read ? QStringLiteral("ошибка чтения")
-                                                        : QStringLiteral("ошибка");
+        const char* failure = ReasonRowOf(detail.Reason).FailureWords;
+        words = failure != nullptr ? QString::fromUtf8(failure) : QStringLiteral("ошибка");
     }
     if (const std::string error = detail.ErrorText(); !error.empty()) {
         words += QStringLiteral(": ") + QString::fromLocal8Bit(error);

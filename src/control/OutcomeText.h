@@ -7,8 +7,7 @@
 // The words the controller adds to its status texts and log lines about why a job ended.
 
 // What the status adds to the state text for a reason the user must know to go on, else empty:
-// another copy of the program holds the target, the target is the source itself, the copy
-// differs from its source, the disk lacks room (with the sizes).
+// the reason's StatusWords (ReasonTable.h), with the sizes where the disk lacks room.
 QString StatusReason(const TransferDetail& detail);
 
 // The state text with the reason after it, as the status bar shows it.

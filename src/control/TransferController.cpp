@@ -2,6 +2,7 @@
 
 #include "control/TransferDisplay.h"
 #include "control/TransferTransitions.h"
+#include "format/SizeTimeText.h"
 #include "platform/qtcore/Guarded.h"
 #include "platform/qtcore/Prompts.h"
 #include "queue/QueueModel.h"
@@ -167,6 +168,8 @@ void TransferController::StartNextFile() {
     }
     Target = next->OutFile;
     Source = next->InFile;
+    Size = next->SizeBytes;
+    SizeText = next->SizeFile;
     ResumeMargin = 0;
     CopyDiffered = next->CopyDiffers;
     TakenSizeFile = next->SizeFile;
@@ -229,5 +232,7 @@ void TransferController::Stage(std::shared_ptr<TDownloadThread> job, const QByte
     CurrentJob = std::move(job);
     Source = source;
     Target = target;
+    Size = -1; // no entry says it: the job's, once it has reported its start
+    SizeText = FormatSize(Size);
     CurrentPhase = phase;
 }

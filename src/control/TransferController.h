@@ -61,8 +61,8 @@ struct TransferEventContext {
 // TransitionOf (TransferTransitions.h), entered through Happen. Beside it the controller keeps
 // what it holds, not state: the current job (also a completed one while its last tick shows),
 // the last job that reported (the end waits for its worker), the jobs it let go, the current
-// transfer's own data (its paths, its resume margin, whether its last copy differed) and what
-// the tick last said of the job.
+// transfer's own data (its paths, its size, its resume margin, whether its last copy differed)
+// and what the tick last said of the job.
 class TransferController final : public TransferForm {
 public:
     TransferController(Settings& settings, QueueModel& queue, Prompts& prompts,
@@ -140,8 +140,10 @@ public:
     // speed measured (the sample's AverageSpeed), the tuned block size and compensation taken back
     // into the settings.
     TransferSample Tick();
-    // The job's size while it copies; nothing when no job has reported its start.
-    std::optional<std::int64_t> RunningTotalSize() const;
+    // The current transfer's size, as the queue's save keeps it with the entry: its job's once
+    // one has reported its start, else what its queue entry said (-1 when not known).
+    std::int64_t CurrentSize() const;
+    QString CurrentSizeText() const;
     // What this run of the queue has done so far.
     const RunTally& ThisRun() const { return Tally; }
     // What is left of the whole queue, with `sample` of the current job (what is left of it counts
@@ -221,6 +223,10 @@ private:
     // The current file's size as its entry had it, for the entry made again when it fails.
     QString TakenSizeFile;
     std::int64_t TakenSizeBytes = -1;
+    // The current file's size for the queue's save (CurrentSize()): its entry's until a job has
+    // reported its start, then that job's.
+    std::int64_t Size = -1;
+    QString SizeText;
     // Where in the file the current transfer last failed for its source, with SkipFailed.
     std::optional<std::int64_t> LastFailedAt;
     RunTally Tally;

@@ -1,6 +1,7 @@
 // The controller's reactions to its job's notifications, outcome by outcome.
 #include "control/OutcomeText.h"
 #include "control/QueueFigures.h"
+#include "control/ReasonTable.h"
 #include "control/TransferController.h"
 #include "control/TransferDisplay.h"
 #include "control/TransferTransitions.h"
@@ -24,56 +25,11 @@ QString PathText(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
-// A read error that coming back later cannot mend: the target is the source itself, the copy on
-// the disk differs from its source (resuming keeps what is on the disk), or the server let no
-// login in (a password has to come from the user). Retrying it by
-// itself would go round for ever.
-bool RetryCannotHelp(const TransferDetail& detail) {
-    return detail.Reason == TransferReason::TargetIsSource ||
-           detail.Reason == TransferReason::CopyDiffers || detail.Reason == TransferReason::NoLogin;
-}
-
 QString ReadErrorMessage(const TransferDetail& detail) {
-    switch (detail.Reason) {
-    case TransferReason::TargetIsSource:
-        return QStringLiteral("Файл нельзя скопировать в самого себя");
-    case TransferReason::CopyDiffers:
-        return QStringLiteral("Копия отличается от источника, файл остаётся в очереди");
-    default:
-        return QStringLiteral("Ошибка при чтении файла, попробуйте нажать кнопку \"Продолжить\"");
+    if (const char* text = ReasonRowOf(detail.Reason).ReadErrorBox) {
+        return QString::fromUtf8(text);
     }
-}
-
-// The source was the trouble: a check of it can tell when it is back.
-bool SourceWasTheTrouble(const TransferDetail& detail) {
-    switch (detail.Reason) {
-    case TransferReason::SourceOpen:
-    case TransferReason::SourceNotFile:
-    case TransferReason::Read:
-    case TransferReason::SizeChanged:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// A failure of this file alone, which the queue may pass over: its source, or its copy. A target
-// that does not open or lacks room, another copy of the program at work on it, a failure inside
-// the job would stop every file after it as well.
-bool FailsTheFileAlone(const TransferDetail& detail) {
-    switch (detail.Reason) {
-    case TransferReason::SourceOpen:
-    case TransferReason::SourceNotFile:
-    case TransferReason::Read:
-    case TransferReason::SizeChanged:
-    case TransferReason::SourceChanging:
-    case TransferReason::TargetIsSource:
-    case TransferReason::CopyDiffers:
-    case TransferReason::NoLogin:
-        return true;
-    default:
-        return false;
-    }
+    return QStringLiteral("Ошибка при чтении файла, попробуйте нажать кнопку \"Продолжить\"");
 }
 
 QString RunEndText(const RunTally& run) {
@@ -92,6 +48,8 @@ void TransferController::TransferStarted(TDownloadThread& job) {
 
 void TransferController::ShowStarted(TransferPhase to, TDownloadThread& job) {
     const TransferSample counters = job.Sample();
+    Size = counters.TotalSize;
+    SizeText = FormatSize(Size);
     Tally.JobStarted(counters.Position, counters.TotalSize);
     Display.ShowStarted(PathText(job.SourceName), PathText(job.TargetName), counters.TotalSize,
                         counters.Position);
@@ -120,17 +78,14 @@ void TransferController::TransferFinished(TransferOutcome outcome) {
     std::shared_ptr<TDownloadThread> job = std::move(CurrentJob);
     const bool stopping = job != nullptr && job->StopRequested();
     TransferEventContext context{nullptr, job, job != nullptr ? job->Detail() : TransferDetail{}};
-    const TransferDetail& detail = context.Detail;
-    if (outcome == TransferOutcome::ReadError && detail.Reason == TransferReason::CopyDiffers) {
-        CopyDiffered = true; // resuming would keep what differs: the next start copies from 0
+    const ReasonRow reason = ReasonRowOf(context.Detail.Reason);
+    if (outcome == TransferOutcome::ReadError && reason.CopyAgainFromStart) {
+        CopyDiffered = true;
     }
     if (job != nullptr) {
         Tally.ReachedPosition(job->Sample().Position);
-        // A read that broke may have left a whole block of wrong bytes (zeros a share handed out
-        // for pages it never got) at the target's end.
-        const bool brokenRead =
-            outcome == TransferOutcome::ReadError &&
-            (detail.Reason == TransferReason::Read || detail.Reason == TransferReason::SizeChanged);
+        // The job that goes on starts a whole block before the end of what a broken read left.
+        const bool brokenRead = outcome == TransferOutcome::ReadError && reason.ReadBroke;
         ResumeMargin = brokenRead ? std::max<std::int64_t>(ResumeMargin, job->Sample().BlockSize)
                        : outcome == TransferOutcome::Completed ? 0
                                                                : ResumeMargin;
@@ -152,9 +107,8 @@ void TransferController::TransferFinished(TransferOutcome outcome) {
                 Happen(TransferEvent::ReadErrorSkipped, std::move(context));
                 break;
             }
-            Happen(Values.AutoResume && !RetryCannotHelp(context.Detail)
-                       ? TransferEvent::ReadErrorResumed
-                       : TransferEvent::ReadError,
+            Happen(Values.AutoResume && !reason.RetryCannotHelp ? TransferEvent::ReadErrorResumed
+                                                                : TransferEvent::ReadError,
                    std::move(context));
             break;
         case TransferOutcome::Paused:
@@ -282,13 +236,14 @@ void TransferController::GoOnAfterCompletion() {
 }
 
 bool TransferController::PassesOver(const TransferDetail& detail, std::int64_t position) {
-    if (!Values.SkipFailed || !FailsTheFileAlone(detail)) {
+    const ReasonRow reason = ReasonRowOf(detail.Reason);
+    if (!Values.SkipFailed || !reason.FailsTheFileAlone) {
         return false;
     }
     if (detail.Reason == TransferReason::NoLogin && !Prompter.Unattended()) {
         return false; // the user is asked for the login first
     }
-    if (RetryCannotHelp(detail) || detail.Reason == TransferReason::SourceNotFile) {
+    if (reason.PassOverAtOnce) {
         return true;
     }
     const bool further = !LastFailedAt || position > *LastFailedAt;
@@ -420,7 +375,7 @@ void TransferController::ArmResume(TransferPhase to, const TransferDetail& detai
     }
     if (milliseconds == 0) {
         EndUnattendedRun(1); // a timer of 0 never resumes
-    } else if (SourceWasTheTrouble(detail)) {
+    } else if (ReasonRowOf(detail.Reason).SourceAtFault) {
         SourceCheckTimer.SetEnabled(true); // resumes as soon as the source is back
     }
 }

@@ -43,9 +43,10 @@ QueueFigures TransferController::WholeQueueFigures(const TransferSample& sample)
     return WholeQueue(Queue, current, Tally);
 }
 
-std::optional<std::int64_t> TransferController::RunningTotalSize() const {
-    if (!Downloading() || CurrentJob == nullptr) {
-        return std::nullopt;
-    }
-    return CurrentJob->Sample().TotalSize;
+std::int64_t TransferController::CurrentSize() const {
+    return Downloading() && CurrentJob != nullptr ? CurrentJob->Sample().TotalSize : Size;
+}
+
+QString TransferController::CurrentSizeText() const {
+    return Downloading() && CurrentJob != nullptr ? FormatSize(CurrentSize()) : SizeText;
 }

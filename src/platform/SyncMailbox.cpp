@@ -11,11 +11,11 @@ using SteadyTime = std::chrono::steady_clock;
 
 SyncMailbox::SyncMailbox(UiWaker waker) : Waker(std::move(waker)) {}
 
-void SyncMailbox::SetPosted(TCall call) {
+void SyncMailbox::SetPosted(Call call) {
     PostedCall = std::move(call);
 }
 
-void SyncMailbox::Send(const TCall& call) {
+void SyncMailbox::Send(const Call& call) {
     if (Abandoned.load()) {
         return;
     }
@@ -109,7 +109,7 @@ void SyncMailbox::ServePosted() {
 }
 
 bool SyncMailbox::ServeOne() {
-    const TCall* call = Pending.exchange(nullptr);
+    const Call* call = Pending.exchange(nullptr);
     // Whatever the worker posted before it sent this call runs first.
     ServePosted();
     if (call == nullptr) {

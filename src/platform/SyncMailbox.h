@@ -37,19 +37,19 @@
 // thread, and the worker's sends return at once.
 class SyncMailbox final : public std::enable_shared_from_this<SyncMailbox> {
 public:
-    using TCall = std::function<void()>;
+    using Call = std::function<void()>;
 
     explicit SyncMailbox(UiWaker waker);
     SyncMailbox(const SyncMailbox&) = delete;
     SyncMailbox& operator=(const SyncMailbox&) = delete;
 
     // Set before the worker starts: the call that Post() asks for.
-    void SetPosted(TCall call);
+    void SetPosted(Call call);
 
     // Worker side. Queues `call`, wakes the UI thread if it is not looking, and returns once the
     // UI thread has run it; an exception thrown by `call` is rethrown here. One worker only.
     // Returns at once, without running it, once the mailbox is abandoned.
-    void Send(const TCall& call);
+    void Send(const Call& call);
     // Asks for the posted call without waiting for it; posts that find it still queued are one.
     void Post();
     // The worker's last act: nothing is sent after it.
@@ -82,11 +82,11 @@ private:
     void NotifyListener();
 
     const UiWaker Waker;
-    std::atomic<const TCall*> Pending{nullptr};
+    std::atomic<const Call*> Pending{nullptr};
     std::exception_ptr Failure;           // written by the UI before Served moves on
     std::atomic<std::uint32_t> Served{0}; // calls run so far; the worker waits on it
     std::uint32_t Sent = 0;               // calls sent so far; the worker's own count
-    TCall PostedCall;                     // set before the worker starts, then only read
+    Call PostedCall;                      // set before the worker starts, then only read
     std::atomic<bool> Posted{false};      // the posted call is asked for and has not yet run
     std::atomic<bool> Abandoned{false};
     std::mutex ListenLock; // with ListenWake: the UI waiting in WaitForEnd

@@ -1,11 +1,11 @@
 #include "queue/TreeListing.h"
 
+#include "platform/volumes/FolderReader.h"
+
 #include <QCollator>
 #include <QFile>
 #include <QLocale>
 #include <algorithm>
-#include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,36 +51,29 @@ FolderAttributes AttributesOf(const struct stat& info) {
 
 TreeListing ListTreeFolder(const QByteArray& folder, const std::vector<MountPoint>& mounts) {
     TreeListing listing;
-    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* dir = dirFd >= 0 ? ::fdopendir(dirFd) : nullptr;
-    if (dir == nullptr) {
-        listing.Error = errno;
-        if (dirFd >= 0) {
-            ::close(dirFd);
-        }
+    FolderReader reader(folder);
+    if (reader.Error() != 0) {
+        listing.Error = reader.Error();
         return listing;
     }
+    const int dirFd = reader.Descriptor();
     struct stat own {};
     if (::fstat(dirFd, &own) == 0) {
         listing.Attributes = AttributesOf(own);
     }
     const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
-    while (const dirent* found = ::readdir(dir)) {
-        const QByteArray name(found->d_name);
-        if (name == "." || name == "..") {
-            continue;
-        }
+    while (const std::optional<QByteArray> next = reader.Next()) {
+        const QByteArray& name = *next;
         if (IsMountPath(mounts, prefix + name)) {
             listing.Entries.push_back({name, TreeEntryKind::Folder, 0, {}, true, {}});
             continue;
         }
         struct stat info {};
-        if (::fstatat(dirFd, found->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (::fstatat(dirFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             continue; // gone since it was read
         }
         listing.Entries.push_back(EntryOf(dirFd, name, info));
     }
-    ::closedir(dir);
     listing.Listed = true;
     SortAsShown(listing.Entries);
     return listing;

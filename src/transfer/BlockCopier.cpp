@@ -57,6 +57,24 @@ CopyCalls& SystemCopyCalls() {
     return calls;
 }
 
+std::int64_t WriteWhole(CopyCalls& calls, int target, const char* bytes, std::int64_t size,
+                        int& error) {
+    std::int64_t written = 0;
+    while (written < size) {
+        const ssize_t n =
+            calls.Write(target, bytes + written, static_cast<std::size_t>(size - written));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        written += n;
+    }
+    return written;
+}
+
 BlockCopier::BlockCopier(ByteObserver* observer, CopyCalls& calls)
     : Observer(observer), Calls(calls) {
     if (Observer != nullptr) {
@@ -100,21 +118,11 @@ void BlockCopier::Measured(std::int64_t bytes, std::int64_t nanoseconds) {
     PieceLimit = std::clamp(quarter, FirstPiece, LargestCall);
 }
 
-BlockMove BlockCopier::Move(int source, int target, std::int64_t size, bool moreExpected,
-                            bool paced) {
-    if (Window) {
-        // A source without a descriptor (a file on an SMB server) keeps its position here.
-        const off_t position = source >= 0 ? ::lseek(source, 0, SEEK_CUR) : ReaderPosition;
-        if (position < 0) {
-            return {0, errno, false};
-        }
-        const BlockMove move = Window->Move(position, target, size, Stopped, paced);
-        if (source >= 0) {
-            ::lseek(source, position + move.Bytes, SEEK_SET);
-        }
-        ReaderPosition = position + move.Bytes;
-        return move;
-    }
+BlockMove BlockCopier::MoveFrom(std::int64_t position, int target, std::int64_t size, bool paced) {
+    return Window->Move(position, target, size, Stopped, paced);
+}
+
+BlockMove BlockCopier::Move(int source, int target, std::int64_t size, bool moreExpected) {
     for (CopyWay way : {CopyWay::CopyFileRange, CopyWay::SendFile}) {
         if (Chosen != CopyWay::Undecided) {
             break;
@@ -183,22 +191,12 @@ BlockMove BlockCopier::MoveThroughBuffer(int source, int target, std::int64_t si
         if (Observer != nullptr) {
             Observer->Observe(Piece.get(), static_cast<std::size_t>(got));
         }
-        ssize_t written = 0;
-        while (written < got) {
-            const ssize_t n =
-                Calls.Write(target, Piece.get() + written, static_cast<std::size_t>(got - written));
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                move.Error = n < 0 ? errno : ENOSPC;
-                move.WriteFailed = true;
-                move.Bytes += written;
-                return move;
-            }
-            written += n;
+        const std::int64_t written = WriteWhole(Calls, target, Piece.get(), got, move.Error);
+        move.Bytes += written;
+        if (written < got) {
+            move.WriteFailed = true;
+            return move;
         }
-        move.Bytes += got;
     }
     return move;
 }

@@ -55,6 +55,11 @@ protected:
 // The system's own calls; one object for the whole program.
 CopyCalls& SystemCopyCalls();
 
+// Writes `size` bytes to `target` at its position, for as long as it takes them: the bytes
+// written, all of them, or fewer with `error` set to why (ENOSPC for a write that took nothing).
+std::int64_t WriteWhole(CopyCalls& calls, int target, const char* bytes, std::int64_t size,
+                        int& error);
+
 // Moves blocks from a source descriptor's position to a target descriptor's position, both of
 // which it advances. It tries copy_file_range, then sendfile, then read/write at the first
 // block, and keeps the first way that moves bytes for the pair of files: a kernel way that fails
@@ -73,16 +78,16 @@ public:
     // Moves up to `size` bytes; fewer at the source's end or on an error. `moreExpected` says that
     // the source should hold more bytes: a kernel way that answers nothing at the first block is
     // then taken as refused, not as the end of the file.
-    // `paced`: a limit is in force (pieces read ahead are then no larger than the block).
-    BlockMove Move(int source, int target, std::int64_t size, bool moreExpected,
-                   bool paced = false);
+    BlockMove Move(int source, int target, std::int64_t size, bool moreExpected);
 
-    // From now on the source's bytes come through `reader`, at the source descriptor's position
-    // (which a move still advances), in pieces with several reads in flight where the reader's
-    // plan allows; the kernel no longer moves them.
+    // From now on the source's bytes come through `reader` (MoveFrom), in pieces with several
+    // reads in flight where the reader's plan allows; the kernel no longer moves them.
     void ReadThrough(std::shared_ptr<SourceReader> reader);
-    // Where the next move reads a source that has no descriptor (Move's source -1).
-    void SeekReader(std::int64_t position) { ReaderPosition = position; }
+    bool ReadsInPieces() const { return Window != nullptr; }
+    // On that way: moves up to `size` bytes from `position` of the reader's source to the target's
+    // position, as Move does. `paced`: a limit is in force (the pieces read ahead are then no
+    // larger than the block).
+    BlockMove MoveFrom(std::int64_t position, int target, std::int64_t size, bool paced);
     // Reads in flight on the Pieces way; 0 on the others.
     int ReadsInFlight() const;
 
@@ -111,5 +116,4 @@ private:
     std::int64_t PieceLimit = FirstPiece;
     std::unique_ptr<char[]> Piece;
     std::unique_ptr<ReadWindow> Window;
-    std::int64_t ReaderPosition = 0;
 };

@@ -31,19 +31,16 @@ CopyHash::Checksum CopyHash::Digest() const {
     return {digest.low64, digest.high64};
 }
 
-int HashRangeWith(CopyCalls& calls, int fd, std::int64_t offset, std::int64_t size, CopyHash& hash,
+int HashRangeWith(SourceReader& file, std::int64_t offset, std::int64_t size, CopyHash& hash,
                   bool (*progress)(void*, std::int64_t), void* context) {
     const auto piece = std::make_unique_for_overwrite<char[]>(BlockCopier::PieceSize);
     std::int64_t done = 0;
     while (done < size) {
         const auto want = static_cast<std::size_t>(
             std::min<std::int64_t>(size - done, static_cast<std::int64_t>(BlockCopier::PieceSize)));
-        const ssize_t got = calls.ReadAt(fd, piece.get(), want, offset + done);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
+        const std::int64_t got = file.ReadAt(offset + done, piece.get(), want);
         if (got <= 0) {
-            return got < 0 ? errno : ENODATA;
+            return got < 0 ? static_cast<int>(-got) : ENODATA;
         }
         hash.Observe(piece.get(), static_cast<std::size_t>(got));
         done += got;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "transfer/BlockCopier.h"
+#include "transfer/SourceReader.h"
 
 #include <cstdint>
 #include <memory>
@@ -30,22 +31,21 @@ private:
     XXH3_state_s* State;
 };
 
-// Hashes `size` bytes of the descriptor from `offset` on into `hash`, reporting the bytes done
-// after each piece through `progress`, which answers whether to go on. Answers 0, the error number
-// of a read that failed, ENODATA for a file that ended early, or ECANCELED when told to stop.
-// The reads go through `calls`.
+// Hashes `size` bytes of `file` from `offset` on into `hash`, reporting the bytes done after each
+// piece through `progress`, which answers whether to go on. Answers 0, the error number of a read
+// that failed, ENODATA for a file that ended early, or ECANCELED when told to stop.
 template <typename TProgress>
-int HashRange(CopyCalls& calls, int fd, std::int64_t offset, std::int64_t size, CopyHash& hash,
+int HashRange(SourceReader& file, std::int64_t offset, std::int64_t size, CopyHash& hash,
               TProgress progress);
 
-int HashRangeWith(CopyCalls& calls, int fd, std::int64_t offset, std::int64_t size, CopyHash& hash,
+int HashRangeWith(SourceReader& file, std::int64_t offset, std::int64_t size, CopyHash& hash,
                   bool (*progress)(void*, std::int64_t), void* context);
 
 template <typename TProgress>
-int HashRange(CopyCalls& calls, int fd, std::int64_t offset, std::int64_t size, CopyHash& hash,
+int HashRange(SourceReader& file, std::int64_t offset, std::int64_t size, CopyHash& hash,
               TProgress progress) {
     return HashRangeWith(
-        calls, fd, offset, size, hash,
+        file, offset, size, hash,
         [](void* context, std::int64_t done) { return (*static_cast<TProgress*>(context))(done); },
         &progress);
 }

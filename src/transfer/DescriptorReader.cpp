@@ -14,6 +14,10 @@ bool SourceVersion::operator==(const SourceVersion& other) const {
     return Size == other.Size && same(Modified, other.Modified) && same(Changed, other.Changed);
 }
 
+SourceVersion VersionOf(const struct stat& status) {
+    return {status.st_size, status.st_mtim, status.st_ctim};
+}
+
 DescriptorReader::DescriptorReader(int fd, ReadPlan plan, CopyCalls& calls)
     : Fd(::fcntl(fd, F_DUPFD_CLOEXEC, 0)), Chosen(plan), Calls(calls) {
     if (Fd >= 0 && plan.InPieces) {
@@ -33,7 +37,7 @@ int DescriptorReader::Version(SourceVersion& version) {
     if (::fstat(Fd, &status) != 0) {
         return errno;
     }
-    version = {status.st_size, status.st_mtim, status.st_ctim};
+    version = VersionOf(status);
     return 0;
 }
 

@@ -2,7 +2,12 @@
 
 #include "transfer/SourceReader.h"
 
+#include <sys/stat.h>
+
 class CopyCalls;
+
+// The version a file's status tells.
+SourceVersion VersionOf(const struct stat& status);
 
 // A source that is an open file of the machine's own file systems, a mounted share's included:
 // read with pread on a descriptor of its own (a duplicate of the one it is given, closed when the

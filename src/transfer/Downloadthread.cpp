@@ -57,6 +57,7 @@ bool TDownloadThread::Fail(TransferReason reason, int error, const std::string& 
     JobDetail.Reason = reason;
     JobDetail.Error = error;
     JobDetail.Path = path;
+    Reader.reset();
     SourceFile.Close();
     TargetFile.Close();
     return false;

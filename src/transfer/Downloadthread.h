@@ -3,11 +3,12 @@
 #include "platform/Clock.h"
 #include "platform/FileStream.h"
 #include "platform/Thread.h"
+#include "platform/smb/SmbAddress.h"
 #include "transfer/BlockCopier.h"
 #include "transfer/CopyHash.h"
 #include "transfer/JobOptions.h"
 #include "transfer/Pacing.h"
-#include "transfer/SmbReader.h"
+#include "transfer/SourceReader.h"
 #include "transfer/TransferForm.h"
 #include "transfer/TransferOutcome.h"
 #include "transfer/TransferState.h"
@@ -81,13 +82,10 @@ private:
     bool OpenServerSource(std::int64_t& totalSize);
     bool ServerRefused(const SmbAddress& address, const SmbLoginRequest& asked,
                        std::int64_t& totalSize);
-    // Exactly `size` bytes of the server's file at `offset`: 0, or the error (ENODATA at its end).
-    int ReadServerExactly(char* buffer, std::int64_t size, std::int64_t offset);
-    // With Verify: the source's bytes hashed, from its file or its server (ECANCELED on a stop).
-    int HashSourceRange(std::int64_t offset, std::int64_t size);
-    // The source's status now, from its file or its server.
-    bool SourceStatusNow(struct stat& status);
-    void ChooseReadWay();
+    // SourceStatus as the source stands now, from its file or its server; false (failed) when
+    // it cannot be told.
+    bool SourceStatusNow();
+    bool OpenReader();
     bool OpenTarget(std::int64_t& targetSize);
     bool PlaceCopy(std::int64_t totalSize, std::int64_t targetSize);
     bool FindResumePoint(std::int64_t targetSize, std::int64_t& position, bool& cut);
@@ -113,10 +111,12 @@ private:
 
     TransferForm& Form;
     TimeSource& Clock;
-    FileStream SourceFile;                 // a file of the machine's (not open for a server's)
-    std::shared_ptr<SmbReader> ServerFile; // a file on an SMB server
+    FileStream SourceFile;
     FileStream TargetFile;
     struct stat SourceStatus {};
+    // The source's reads at an offset and its version now: the copy's on the way of pieces, the
+    // check of a resume's window and of a change during the copy.
+    std::shared_ptr<SourceReader> Reader;
     bool CreatedTarget = false;           // the target did not exist before this job opened it
     bool SparseSource = false;            // the source has holes, which the copy keeps
     std::int64_t TargetHeld = 0;          // the target's size when the copy began

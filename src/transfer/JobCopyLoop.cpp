@@ -1,4 +1,5 @@
 // A job's copy loop: one block per pass, paced to the limit in force.
+#include "transfer/DescriptorReader.h"
 #include "transfer/Downloadthread.h"
 #include "transfer/SparseFile.h"
 
@@ -49,8 +50,10 @@ std::optional<TransferOutcome> TDownloadThread::CopyPass() {
             }
         }
         const BlockMove move =
-            Copier.Move(ServerFile ? -1 : SourceFile.Descriptor(), TargetFile.Descriptor(),
-                        blockSize, position < counters.TotalSize, paced);
+            Copier.ReadsInPieces()
+                ? Copier.MoveFrom(position, TargetFile.Descriptor(), blockSize, paced)
+                : Copier.Move(SourceFile.Descriptor(), TargetFile.Descriptor(), blockSize,
+                              position < counters.TotalSize);
         if (move.Stopped) {
             return CloseFiles(TransferOutcome::Paused);
         }
@@ -107,15 +110,11 @@ std::int64_t TDownloadThread::SkipHole(std::int64_t position, std::int64_t total
 // Whether the source is another version than the one opened: its size or times differ. A copy
 // made meanwhile is of no single version.
 bool TDownloadThread::SourceChanged() {
-    struct stat now {};
-    if (!SourceStatusNow(now)) {
+    SourceVersion now;
+    if (Reader->Version(now) != 0) {
         return false; // nothing to tell; the reads have said what they could
     }
-    const auto same = [](const struct timespec& a, const struct timespec& b) {
-        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-    };
-    return now.st_size != SourceStatus.st_size || !same(now.st_mtim, SourceStatus.st_mtim) ||
-           !same(now.st_ctim, SourceStatus.st_ctim);
+    return !(now == VersionOf(SourceStatus));
 }
 
 // The source changed during the copy: the copy goes on from where the next start would, checked
@@ -129,9 +128,8 @@ bool TDownloadThread::StartOver() {
     JobDetail.ChangedDuringCopy = true;
     JobDetail.Restarted = false;
     struct stat target {};
-    if (!SourceStatusNow(SourceStatus)) {
-        return Fail(TransferReason::SourceOpen, ServerFile ? EIO : SourceFile.LastError(),
-                    SourceName);
+    if (!SourceStatusNow()) {
+        return false;
     }
     if (!TargetFile.Status(target)) {
         return Fail(TransferReason::TargetOpen, TargetFile.LastError(), TargetName);
@@ -198,6 +196,7 @@ TransferOutcome TDownloadThread::EndOfData(int readError) {
 // Closes both files. The target must close cleanly (a network file system reports a failed
 // write only here): if it does not, the outcome is WriteError whatever it would have been.
 TransferOutcome TDownloadThread::CloseFiles(TransferOutcome outcome) {
+    Reader.reset();
     SourceFile.Close();
     if (!TargetFile.Close()) {
         JobDetail.Reason = TransferReason::Write;
@@ -221,7 +220,8 @@ bool TDownloadThread::HashEarlierPart(std::int64_t position) {
         const bool paced = TakeOverLimit(Pacer);
         const std::int64_t startMs = paced ? Clock.NowMs() : 0;
         const std::int64_t size = std::min<std::int64_t>(SwapPendingBlock(), position - done);
-        const int error = HashSourceRange(done, size);
+        const int error = HashRange(*Reader, done, size, *SourceHash,
+                                    [this](std::int64_t) { return !StopRequested(); });
         if (error == ECANCELED) {
             return false;
         }
@@ -249,11 +249,11 @@ TransferOutcome TDownloadThread::VerifyTarget(std::int64_t totalSize) {
     }
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
     CopyHash target;
-    const int error =
-        HashRange(Copier.SystemCalls(), fd, 0, totalSize, target, [this](std::int64_t done) {
-            CountVerified(done);
-            return !StopRequested();
-        });
+    DescriptorReader targetReader(fd, {}, Copier.SystemCalls());
+    const int error = HashRange(targetReader, 0, totalSize, target, [this](std::int64_t done) {
+        CountVerified(done);
+        return !StopRequested();
+    });
     if (error == ECANCELED) {
         return CloseFiles(TransferOutcome::Paused);
     }

@@ -52,10 +52,9 @@ bool TDownloadThread::PlaceCopy(std::int64_t totalSize, std::int64_t targetSize)
         JobDetail.Needed = totalSize - position;
         return Fail(TransferReason::NoRoom, ENOSPC, TargetName);
     }
-    // A target that stood elsewhere would be written at the wrong offset.
-    if (ServerFile) {
-        Copier.SeekReader(position);
-    } else if (!SourceFile.Seek(position, SeekOrigin::Begin)) {
+    // A target that stood elsewhere would be written at the wrong offset. (A server's file has
+    // no descriptor: its reads are at offsets.)
+    if (SourceFile.IsOpen() && !SourceFile.Seek(position, SeekOrigin::Begin)) {
         return Fail(TransferReason::SourceOpen, SourceFile.LastError(), SourceName);
     }
     if (!TargetFile.Seek(position, SeekOrigin::Begin)) {
@@ -86,26 +85,25 @@ bool TDownloadThread::OpenLocalSource(const std::string& path, std::int64_t& tot
     totalSize = opened.st_size;
     SourceStatus = opened;
     SparseSource = IsSparse(opened);
-    ChooseReadWay();
-    return true;
+    return OpenReader();
 }
 
 // A file on a network or FUSE file system is read in large pieces, several at once where its
 // client serves reads in parallel: through the kernel's copy each piece of 64 KiB would cost a
 // round trip to the server. A local file moves inside the kernel.
-void TDownloadThread::ChooseReadWay() {
-    if (Options.KernelCopy) {
-        return;
-    }
-    const ReadPlan plan = ReadPlanFor(FileSystemTypeOf(SourceFile.Descriptor()));
-    if (!plan.InPieces) {
-        return;
-    }
+bool TDownloadThread::OpenReader() {
+    const ReadPlan plan =
+        Options.KernelCopy ? ReadPlan{} : ReadPlanFor(FileSystemTypeOf(SourceFile.Descriptor()));
     auto reader =
         std::make_shared<DescriptorReader>(SourceFile.Descriptor(), plan, Copier.SystemCalls());
-    if (reader->IsOpen()) {
-        Copier.ReadThrough(std::move(reader));
+    if (!reader->IsOpen()) {
+        return Fail(TransferReason::SourceOpen, errno, SourceName);
     }
+    Reader = std::move(reader);
+    if (plan.InPieces) {
+        Copier.ReadThrough(Reader);
+    }
+    return true;
 }
 
 // The target is opened without emptying it, locked against every other job (flock holds per open
@@ -152,16 +150,13 @@ bool TDownloadThread::OpenTarget(std::int64_t& targetSize) {
 namespace {
 
 // Reads exactly `size` bytes at `offset`; answers 0 or the error (ENODATA for a file that ends).
-int ReadAt(int fd, char* buffer, std::int64_t size, std::int64_t offset) {
+int ReadAt(SourceReader& file, char* buffer, std::int64_t size, std::int64_t offset) {
     std::int64_t done = 0;
     while (done < size) {
-        const ssize_t n =
-            ::pread(fd, buffer + done, static_cast<std::size_t>(size - done), offset + done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
+        const std::int64_t n =
+            file.ReadAt(offset + done, buffer + done, static_cast<std::size_t>(size - done));
         if (n <= 0) {
-            return n < 0 ? errno : ENODATA;
+            return n < 0 ? static_cast<int>(-n) : ENODATA;
         }
         done += n;
     }
@@ -207,11 +202,11 @@ bool TDownloadThread::WindowMatches(std::int64_t position, bool& matches) {
     const auto target = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size));
     const auto source = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size));
     const std::int64_t from = position - size;
-    if (const int error = ReadAt(TargetFile.Descriptor(), target.get(), size, from)) {
+    DescriptorReader targetReader(TargetFile.Descriptor(), {}, Copier.SystemCalls());
+    if (const int error = ReadAt(targetReader, target.get(), size, from)) {
         return Fail(TransferReason::TargetOpen, error, TargetName);
     }
-    const int error = ServerFile ? ReadServerExactly(source.get(), size, from)
-                                 : ReadAt(SourceFile.Descriptor(), source.get(), size, from);
+    const int error = ReadAt(*Reader, source.get(), size, from);
     if (error != 0 && error != ENODATA) {
         return Fail(TransferReason::Read, error, SourceName);
     }

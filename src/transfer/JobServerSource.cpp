@@ -3,10 +3,10 @@
 #include "platform/smb/GvfsMount.h"
 #include "transfer/Downloadthread.h"
 #include "transfer/JobLogins.h"
+#include "transfer/SmbReader.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 #include <sys/stat.h>
 
 namespace {
@@ -76,7 +76,7 @@ bool TDownloadThread::OpenServerSource(std::int64_t& totalSize) {
     SourceStatus.st_mtim = version.Modified;
     SparseSource = false;
     totalSize = version.Size;
-    ServerFile = reader;
+    Reader = reader;
     Copier.ReadThrough(std::move(reader));
     return true;
 }
@@ -92,43 +92,16 @@ bool TDownloadThread::ServerRefused(const SmbAddress& address, const SmbLoginReq
     return Fail(TransferReason::NoLogin, EACCES, SourceName);
 }
 
-int TDownloadThread::ReadServerExactly(char* buffer, std::int64_t size, std::int64_t offset) {
-    std::int64_t done = 0;
-    while (done < size) {
-        const std::int64_t n =
-            ServerFile->ReadAt(offset + done, buffer + done, static_cast<std::size_t>(size - done));
-        if (n <= 0) {
-            return n < 0 ? static_cast<int>(-n) : ENODATA;
-        }
-        done += n;
-    }
-    return 0;
-}
-
-int TDownloadThread::HashSourceRange(std::int64_t offset, std::int64_t size) {
-    if (!ServerFile) {
-        return HashRange(Copier.SystemCalls(), SourceFile.Descriptor(), offset, size, *SourceHash,
-                         [this](std::int64_t) { return !StopRequested(); });
-    }
-    // One read of the whole block: a server answers a large read as fast as the link allows.
-    const auto bytes = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size));
-    if (const int error = ReadServerExactly(bytes.get(), size, offset)) {
-        return error;
-    }
-    SourceHash->Observe(bytes.get(), static_cast<std::size_t>(size));
-    return StopRequested() ? ECANCELED : 0;
-}
-
-bool TDownloadThread::SourceStatusNow(struct stat& status) {
-    if (!ServerFile) {
-        return SourceFile.Status(status);
+bool TDownloadThread::SourceStatusNow() {
+    if (SourceFile.IsOpen()) {
+        return SourceFile.Status(SourceStatus) ||
+               Fail(TransferReason::SourceOpen, SourceFile.LastError(), SourceName);
     }
     SourceVersion version;
-    if (ServerFile->Version(version) != 0) {
-        return false;
+    if (const int error = Reader->Version(version)) {
+        return Fail(TransferReason::SourceOpen, error, SourceName);
     }
-    status = SourceStatus;
-    status.st_size = version.Size;
-    status.st_mtim = version.Modified;
+    SourceStatus.st_size = version.Size;
+    SourceStatus.st_mtim = version.Modified;
     return true;
 }

@@ -12,7 +12,7 @@ struct PlanRow {
 };
 
 // Measured through a relay that delays every chunk (bench/shares): sshfs keeps many SFTP reads in
-// flight and a window of up to 8 reads of 4 MiB (32 MiB held at most) fills a link of 50 ms;
+// flight and a window of up to 8 reads of 4 MiB fills a link of 50 ms;
 // smbnetfs and gvfs answer one read at a time, where a second reader only adds turns, and a piece
 // of 1 MiB is as fast as a larger one. The kernel's own network clients (NFS, CIFS, 9p, Ceph) serve
 // reads in parallel. A FUSE file system not named here starts as sshfs does and finds its own

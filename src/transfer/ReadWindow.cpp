@@ -128,7 +128,7 @@ BlockMove ReadWindow::Move(std::int64_t position, int target, std::int64_t size,
             }
             head.Written += take;
             NextWrite += take;
-            Measure(take, paced);
+            Measure(take, head.Written == head.Got, paced);
         }
         if (head.Written < head.Got) {
             break; // the block is full; the piece's rest goes to the next one
@@ -167,17 +167,20 @@ void ReadWindow::Restart(std::int64_t position) {
     NextRead = position;
     NextWrite = position;
     SpanStartNs = 0;
+    SettledAt = 0;
 }
 
-// Asks for pieces until the window holds as many reads as it keeps in flight, and makes sure
-// that many reading threads wait for them.
+// Asks for pieces until the window holds as many reads as it keeps in flight beside the piece
+// being written (so that even a source that serves one read at a time reads on while the target
+// is written), and makes sure that many reading threads wait for them.
 void ReadWindow::Issue(bool paced, std::int64_t block) {
-    if (static_cast<int>(Pending.size()) >= InFlight) {
+    const int held = InFlight + 1;
+    if (static_cast<int>(Pending.size()) >= held) {
         return;
     }
     const std::int64_t ask = paced ? std::min(PieceBytes, block) : PieceBytes;
     const std::lock_guard lock(State->Lock);
-    while (static_cast<int>(Pending.size()) < InFlight) {
+    while (static_cast<int>(Pending.size()) < held) {
         auto piece = std::make_shared<Piece>();
         piece->Offset = NextRead;
         piece->Asked = ask;
@@ -215,52 +218,59 @@ bool ReadWindow::WriteOut(int target, const char* bytes, std::int64_t size, Bloc
     if (Observer != nullptr) {
         Observer->Observe(bytes, static_cast<std::size_t>(size));
     }
-    std::int64_t written = 0;
-    while (written < size) {
-        const ssize_t n =
-            Calls.Write(target, bytes + written, static_cast<std::size_t>(size - written));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            move.Error = n < 0 ? errno : ENOSPC;
-            move.WriteFailed = true;
-            move.Bytes += written;
-            NextWrite += written;
-            return false;
-        }
-        written += n;
+    const std::int64_t written = WriteWhole(Calls, target, bytes, size, move.Error);
+    move.Bytes += written;
+    if (written < size) {
+        move.WriteFailed = true;
+        NextWrite += written;
+        return false;
     }
-    move.Bytes += size;
     return true;
 }
 
 // Learns the rate over spans of half a second: the pieces become what the source delivers in a
 // quarter of a second, and without a limit the number of reads in flight is retuned.
-void ReadWindow::Measure(std::int64_t bytes, bool paced) {
+void ReadWindow::Measure(std::int64_t bytes, bool pieceDone, bool paced) {
     const std::int64_t now = NowNs();
+    if (NextWrite < SettledAt) {
+        return; // these pieces were asked for with the reads in flight before the last change
+    }
     if (SpanStartNs == 0) {
         SpanStartNs = now;
         SpanBytes = 0;
+        SpanPieces = 0;
         return; // the first bytes only start the clock: their wait included the first round trip
     }
     SpanBytes += bytes;
+    SpanPieces += pieceDone ? 1 : 0;
     const std::int64_t elapsed = now - SpanStartNs;
-    if (elapsed < SpanNs) {
+    // Pieces arrive a few at a time: a span of fewer than two rounds of them says little.
+    if (elapsed < SpanNs || SpanPieces < 2 * InFlight) {
         return;
     }
     const double rate = static_cast<double>(SpanBytes) * 1e9 / static_cast<double>(elapsed);
+    // A quarter of a second's worth, shrinking by at most half a span: one slow span must not
+    // leave the pieces too small to fill the link again.
     const auto quarter = static_cast<std::int64_t>(rate / 4) / SmallestPiece * SmallestPiece;
-    PieceBytes = std::clamp(quarter, SmallestPiece, std::max(SmallestPiece, Plan.PieceBytes));
+    PieceBytes = std::clamp(std::max(quarter, PieceBytes / 2), SmallestPiece,
+                            std::max(SmallestPiece, Plan.PieceBytes));
     if (!paced) {
+        const int before = InFlight;
         Adapt(rate);
+        if (InFlight != before) {
+            SettledAt = NextRead;
+            SpanStartNs = 0;
+            return;
+        }
     }
     SpanStartNs = now;
     SpanBytes = 0;
+    SpanPieces = 0;
 }
 
-// More reads while the rate grows with them; fewer while the rate stays without them; then held,
-// and tried again after a while.
+// More reads while the rate grows with them; where more do not help, back to the best and held.
+// After a while held, fewer reads are tried (a source that serves one read at a time is as fast
+// with one), and the next time more again (the link may have changed).
 void ReadWindow::Adapt(double rate) {
     const int most = std::max(1, Plan.MostReads);
     if (most == 1) {
@@ -270,20 +280,17 @@ void ReadWindow::Adapt(double rate) {
         (Direction < 0 && rate >= BestRate * AsFast)) {
         BestRate = rate;
         BestReads = InFlight;
-    } else if (Direction > 0) {
-        Direction = -1;
-    } else if (Direction < 0) {
+    } else if (Direction != 0) {
         Direction = 0;
+        HeldSpans = 0;
     }
     if (Direction == 0 && ++HeldSpans >= HoldSpans) {
         HeldSpans = 0;
-        Direction = 1;
+        TryFewer = !TryFewer;
+        Direction = TryFewer ? -1 : 1;
         BestRate = rate;
     }
-    if (Direction > 0 && BestReads >= most) {
-        Direction = -1;
-    }
-    if (Direction < 0 && BestReads <= 1) {
+    if ((Direction > 0 && BestReads >= most) || (Direction < 0 && BestReads <= 1)) {
         Direction = 0;
     }
     InFlight = Direction > 0   ? std::min(BestReads * 2, most)

@@ -46,7 +46,7 @@ private:
     void Issue(bool paced, std::int64_t block);
     bool WaitForHead(const std::function<bool()>& stopped);
     bool WriteOut(int target, const char* bytes, std::int64_t size, BlockMove& move);
-    void Measure(std::int64_t bytes, bool paced);
+    void Measure(std::int64_t bytes, bool pieceDone, bool paced);
     void Adapt(double rate);
 
     std::shared_ptr<Shared> State;
@@ -62,8 +62,11 @@ private:
     // The rate measured over the current span of copying, and what the adapting has learnt.
     std::int64_t SpanStartNs = 0;
     std::int64_t SpanBytes = 0;
+    int SpanPieces = 0;
+    std::int64_t SettledAt = 0; // the rate counts again once the target reaches this offset
     double BestRate = 0;
     int BestReads = 0;
     int Direction = 1; // 1: trying more reads, -1: trying fewer, 0: holding
     int HeldSpans = 0;
+    bool TryFewer = false; // what the last try after holding was
 };

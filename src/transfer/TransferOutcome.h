@@ -14,7 +14,8 @@ enum class TransferOutcome : std::int32_t {
 };
 
 // Why a job ended as it did, beyond its outcome: for the window's status and for the stderr line
-// of an unattended run.
+// of an unattended run. What the controller makes of each is its row in control/ReasonTable.cpp,
+// which does not build while a reason lacks one.
 enum class TransferReason : std::int32_t {
     None,           // Completed or Paused: nothing to add
     SourceOpen,     // ReadError: the source did not open or could not be asked (Error)

@@ -23,8 +23,9 @@ TEST(DisplayChoiceTest, PlatformsForEachSetting) {
     const DisplayEnvironment none;
     const DisplayEnvironment x = Environment("", ":99");
     for (const Case& c : {
-             Case{"no display, -continue", {"-continue"}, none, "offscreen", false},
-             Case{"the switch in capitals", {"-CONTINUE"}, none, "offscreen", false},
+             // Whether the run may stay there is its mode's to say (DisplayReached).
+             Case{"no display, -continue", {"-continue"}, none, "offscreen", true},
+             Case{"no display, files", {"film.avi"}, none, "offscreen", true},
              Case{"a display, -continue", {"-continue"}, x, "xcb;offscreen", true},
              Case{"a display, idle", {}, x, "xcb;offscreen", true},
              Case{"a display, files", {"film.avi"}, x, "xcb;offscreen", true},
@@ -73,9 +74,6 @@ TEST(DisplayChoiceTest, WhatCannotStartSaysWhy) {
     };
     const DisplayEnvironment x = Environment("", ":0");
     for (const Case& c : {
-             Case{{}, {}, "no display (DISPLAY and WAYLAND_DISPLAY are not set)"},
-             Case{{"film.avi"}, {}, "no display"},
-             Case{{"-continue\n"}, {}, "no display"}, // not the switch
              Case{{"-continue", "-platform"}, x, "-platform needs the name of a platform"},
              Case{{"-continue", "--platform"}, x, "--platform needs the name of a platform"},
              Case{{"-platform", "-continue"}, {}, "-platform needs the name of a platform"},
@@ -103,6 +101,15 @@ TEST(DisplayChoiceTest, OnlyContinueMayLandOnTheWayOut) {
     EXPECT_TRUE(DisplayReached(fallback, true, "offscreen", unattended));
     EXPECT_EQ(unattended.str(),
               "netcarry: no display (DISPLAY=:99 cannot be reached); running unattended\n");
+
+    // No display named at all: a "-continue" goes on without a word.
+    const DisplayChoice none{"offscreen", true, ""};
+    std::ostringstream noDisplay;
+    EXPECT_TRUE(DisplayReached(none, true, "offscreen", noDisplay));
+    EXPECT_EQ(noDisplay.str(), "");
+    EXPECT_FALSE(DisplayReached(none, false, "offscreen", noDisplay));
+    EXPECT_EQ(noDisplay.str(), "netcarry: no display (DISPLAY and WAYLAND_DISPLAY are not set); "
+                               "only netcarry -continue runs without one\n");
 }
 
 } // namespace

@@ -8,9 +8,8 @@
 #include "queue/QueueModel.h"
 #include "queue/QueueStore.h"
 #include "settings/Settings.h"
-#include "support/CopyFolder.h"
 #include "support/RecordedPrompts.h"
-#include "support/SteppedWaker.h"
+#include "support/SteppedCopies.h"
 #include "transfer/Downloadthread.h"
 
 #include <QFile>
@@ -102,7 +101,7 @@ struct RecordingDisplay final : TransferDisplay {
 
 // A transfer controller whose jobs copy small files in a temporary folder, their notifications
 // run one wake at a time (SteppedWaker): between two Serve calls the controller holds its phase.
-struct ControllerFixture : CopyFolder {
+struct ControllerFixture : SteppedCopies<ControllerFixture> {
     ControllerFixture() {
         Values.AutoSave = false;
         Values.BlockSize = 65536;
@@ -149,30 +148,11 @@ struct ControllerFixture : CopyFolder {
         StartQueue();
     }
 
-    // A paused transfer: `name`, made with `size` bytes, queued alone, started and paused once it
-    // copies.
-    bool Paused(const std::string& name, std::int64_t size) {
-        Source(name, size);
-        Enqueue(name);
-        StartQueue();
-        if (!ServeUntilTransferring()) {
-            return false;
-        }
-        Control.Pause();
-        return !Control.JobLive();
-    }
-
-    template <typename Done> bool Serve(Done done) { return Waker.ServeUntil(done); }
-    bool ServeUntilTransferring() {
-        return Serve([this] { return Control.Downloading(); });
-    }
-    bool ServeUntilNoJob() {
-        return Serve([this] { return !Control.JobLive(); });
-    }
+    TransferController& Controller() { return Control; }
+    void PauseCopy() { Control.Pause(); }
 
     int Rows() const { return Queue.Count(); }
 
-    SteppedWaker Waker; // outlives the controller and so every job
     TRegistry Registry{Dir.File("registry.sqlite3")};
     RecordedPrompts Prompts;
     Settings Values;

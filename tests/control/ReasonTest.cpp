@@ -146,7 +146,7 @@ private slots:
         f.Enqueue("a.bin");
         f.Enqueue("b.bin");
         FailingCalls calls;
-        calls.Kind = TCall::Read;
+        calls.Kind = CopyCall::Read;
         calls.FailAt = 2;
         calls.Error = EIO;
         calls.KernelRefused = true;

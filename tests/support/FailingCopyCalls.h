@@ -7,14 +7,15 @@
 #include <functional>
 #include <optional>
 
-enum class TCall { CopyFileRange, SendFile, Read, Write };
+// One of the calls CopyCalls stands for.
+enum class CopyCall { CopyFileRange, SendFile, Read, Write };
 
 // The system's copy calls, of which the nth call of one kind fails with an error (with an error
 // of 0 it answers 0, as at the end of a file); both kernel ways may also be refused throughout, as
 // a sandbox refuses them.
 class FailingCalls final : public CopyCalls {
 public:
-    TCall Kind = TCall::Read;
+    CopyCall Kind = CopyCall::Read;
     int FailAt = -1; // the call of that kind, counted from 0, that fails; -1: none
     int Error = 0;
     bool KernelRefused = false;
@@ -24,19 +25,19 @@ public:
     int Syncs = 0;
 
     ssize_t CopyFileRange(int source, int target, std::size_t count) override {
-        const auto injected = Injected(TCall::CopyFileRange, true);
+        const auto injected = Injected(CopyCall::CopyFileRange, true);
         return injected ? *injected : CopyCalls::CopyFileRange(source, target, count);
     }
     ssize_t SendFile(int source, int target, std::size_t count) override {
-        const auto injected = Injected(TCall::SendFile, true);
+        const auto injected = Injected(CopyCall::SendFile, true);
         return injected ? *injected : CopyCalls::SendFile(source, target, count);
     }
     ssize_t Read(int source, void* buffer, std::size_t count) override {
-        const auto injected = Injected(TCall::Read, false);
+        const auto injected = Injected(CopyCall::Read, false);
         return injected ? *injected : CopyCalls::Read(source, buffer, count);
     }
     ssize_t Write(int target, const void* buffer, std::size_t count) override {
-        const auto injected = Injected(TCall::Write, false);
+        const auto injected = Injected(CopyCall::Write, false);
         return injected ? *injected : CopyCalls::Write(target, buffer, count);
     }
 
@@ -58,7 +59,7 @@ public:
 
 private:
     // The answer put in place of the call's, or none for the call itself.
-    std::optional<ssize_t> Injected(TCall kind, bool kernel) {
+    std::optional<ssize_t> Injected(CopyCall kind, bool kernel) {
         if (kernel && KernelRefused && kind != Kind) {
             errno = EPERM;
             return -1;

@@ -21,10 +21,7 @@
 # command's process group ended, each by the id this script has of it.
 set -u
 
-skip() {
-  echo "SKIPPED: $*" >&2
-  exit 77
-}
+. "${BASH_SOURCE[0]%/*}/FixtureCommon.sh"
 
 if [ "${1:-}" != --inside ]; then
   [ $# -gt 0 ] || { echo "usage: $0 [--answering] COMMAND [ARGUMENT...]" >&2; exit 2; }
@@ -59,10 +56,7 @@ mounted=false
 cleanup() {
   trap '' TERM INT HUP
   [ -n "$daemon" ] && kill -CONT "$daemon" 2>/dev/null
-  if [ -n "$command_pid" ]; then
-    kill -TERM -- "-$command_pid" 2>/dev/null
-    wait "$command_pid" 2>/dev/null
-  fi
+  end_command
   if $mounted; then
     umount "$mount_dir" 2>/dev/null || umount -l "$mount_dir" 2>/dev/null
   fi
@@ -76,9 +70,7 @@ cleanup() {
   fi
 }
 trap cleanup EXIT
-trap 'exit 143' TERM
-trap 'exit 130' INT
-trap 'exit 129' HUP
+end_on_signals
 
 bindfs -f "$source_dir" "$mount_dir" 2>"$root/bindfs.log" &
 daemon=$!
@@ -96,10 +88,4 @@ fi
 $answering || kill -STOP "$daemon"
 
 export NETCARRY_HUNG_MOUNT="$mount_dir" NETCARRY_HUNG_SOURCE="$source_dir" NETCARRY_HUNG_DAEMON="$daemon"
-# In a process group of its own, so that ending it ends what it started too.
-setsid "$@" &
-command_pid=$!
-wait "$command_pid"
-status=$?
-command_pid=""
-exit "$status"
+run_command "$@"

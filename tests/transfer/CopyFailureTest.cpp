@@ -7,7 +7,7 @@ namespace {
 
 struct FailureCase {
     const char* Name;
-    TCall Kind;
+    CopyCall Kind;
     int FailAt; // 0: before any byte moved; 1 or more: a later block
     int Error;
     bool KernelRefused;
@@ -48,10 +48,10 @@ TEST_P(CopyFailureTest, FallsBackOnlyBeforeBytesHaveMoved) {
     }
 }
 
-constexpr auto CopyFileRange = TCall::CopyFileRange;
-constexpr auto SendFile = TCall::SendFile;
-constexpr auto Read = TCall::Read;
-constexpr auto Write = TCall::Write;
+constexpr auto CopyFileRange = CopyCall::CopyFileRange;
+constexpr auto SendFile = CopyCall::SendFile;
+constexpr auto Read = CopyCall::Read;
+constexpr auto Write = CopyCall::Write;
 constexpr auto Completed = TransferOutcome::Completed;
 constexpr auto ReadError = TransferOutcome::ReadError;
 constexpr auto WriteError = TransferOutcome::WriteError;

@@ -1,8 +1,8 @@
 #include "platform/volumes/FolderEntries.h"
 
+#include "platform/volumes/FolderReader.h"
+
 #include <QByteArrayList>
-#include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,28 +73,22 @@ const MountPoint* MountAt(const std::vector<MountPoint>& mounts, const QByteArra
 
 FolderEntries QueryFolderEntries(const QByteArray& folder, const std::vector<MountPoint>& mounts) {
     FolderEntries listing;
-    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* dir = dirFd >= 0 ? ::fdopendir(dirFd) : nullptr;
-    if (dir == nullptr) {
-        listing.Error = errno;
-        if (dirFd >= 0) {
-            ::close(dirFd);
-        }
+    FolderReader reader(folder);
+    if (reader.Error() != 0) {
+        listing.Error = reader.Error();
         return listing;
     }
+    const int dirFd = reader.Descriptor();
     const QByteArray* ownVolume = VolumePath(mounts, folder);
-    while (const dirent* entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name == "." || name == "..") {
-            continue;
-        }
+    while (const std::optional<QByteArray> next = reader.Next()) {
+        const QByteArray& name = *next;
         const QByteArray path = Child(folder, name);
         if (const MountPoint* mount = MountAt(mounts, path)) {
             listing.Elsewhere.push_back({name, mount->Path, true});
             continue;
         }
         struct stat info {};
-        if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (::fstatat(dirFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             continue; // gone since it was read
         }
         if (S_ISLNK(info.st_mode)) {
@@ -104,14 +98,13 @@ FolderEntries QueryFolderEntries(const QByteArray& folder, const std::vector<Mou
                 listing.Elsewhere.push_back({name, *volume, false});
                 continue;
             }
-            if (::fstatat(dirFd, entry->d_name, &info, 0) != 0) {
+            if (::fstatat(dirFd, name.constData(), &info, 0) != 0) {
                 listing.Entries.push_back({name, FileKind::Missing, -1, 0});
                 continue;
             }
         }
         listing.Entries.push_back(FactsOf(name, info));
     }
-    ::closedir(dir);
     listing.Listed = true;
     return listing;
 }

@@ -53,9 +53,6 @@ class TProgressBar;
 class TStatusBar;
 class TTimer;
 
-// The main window. Its controls carry the names of the form's layout; its handlers hand over to
-// the transfer controller, the queue's model and the settings, and it shows what the controller
-// tells it (TransferDisplay).
 // The modal windows the main window opens from its menu. The program entry makes them after the
 // window's start-up; until then, and in a window without them, their commands do nothing.
 struct ModalWindows {
@@ -63,6 +60,9 @@ struct ModalWindows {
     TAboutBox* About = nullptr;
 };
 
+// The main window. Its controls carry the names of the form's layout; its handlers hand over to
+// the transfer controller, the queue's model and the settings, and it shows what the controller
+// tells it (TransferDisplay).
 class TMainWndForm final : public QMainWindow, private TransferDisplay {
     Q_OBJECT
 
@@ -252,7 +252,10 @@ public:
     QChar DecimalSeparator = RegionalDecimalSeparator();
 
     // Start-up and shutdown (Startup.cpp, Shutdown.cpp).
-    // The program's arguments without its own path, as argv's bytes; the entry sets them.
+    // What the command line asks for, as the program entry read it (StartOptions): "-continue",
+    // which restores the saved queue and works through it; else the arguments, as argv's bytes
+    // (files to queue; a switch is passed over), and none shows the saved queue idle.
+    bool ContinueMode = false;
     QByteArrayList CommandLine;
     // The window's creation: the settings, the speed limit, then the mode of the command line.
     // Throws what the standard error box is to show; the rest of the start-up is then skipped.

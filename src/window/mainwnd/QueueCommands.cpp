@@ -1,7 +1,5 @@
 // The window's queue commands: an entry added, the queue saved and loaded with the transfer in
 // progress in front of it, the queue cleared.
-#include "format/SizeTimeText.h"
-#include "platform/qt/TProgressBar.h"
 #include "platform/registry/Registry.h"
 #include "queue/DistinctTargets.h"
 #include "queue/NewEntry.h"
@@ -43,15 +41,13 @@ void TMainWndForm::AddToQueue(const QByteArray& given, const QByteArray& target,
 
 namespace {
 
-std::optional<CurrentTransfer> TransferInProgress(const TransferController& control,
-                                                  std::int64_t barMax) {
+std::optional<CurrentTransfer> TransferInProgress(const TransferController& control) {
     if (control.CurrentSource().isEmpty()) {
         return std::nullopt;
     }
-    // A job that ended before it reported its start leaves the bar as the job before it set it.
-    const std::int64_t size = control.RunningTotalSize().value_or(barMax);
-    return CurrentTransfer{control.CurrentSource(), control.CurrentTarget(), FormatSize(size),
-                           control.CurrentCopyDiffers(), size};
+    return CurrentTransfer{control.CurrentSource(), control.CurrentTarget(),
+                           control.CurrentSizeText(), control.CurrentCopyDiffers(),
+                           control.CurrentSize()};
 }
 
 } // namespace
@@ -60,7 +56,7 @@ void TMainWndForm::SaveQueue() {
     if (!Registry || !OwnsQueue()) {
         return;
     }
-    QueueSaving.Save(*Registry, Queue, TransferInProgress(Control, ProgressBar->Max()));
+    QueueSaving.Save(*Registry, Queue, TransferInProgress(Control));
     QueueKnown = true; // the store holds this run's queue now
 }
 
@@ -68,7 +64,7 @@ void TMainWndForm::SaveQueueWhole() {
     if (!Registry || !OwnsQueue()) {
         return;
     }
-    QueueSaving.SaveWhole(*Registry, Queue, TransferInProgress(Control, ProgressBar->Max()));
+    QueueSaving.SaveWhole(*Registry, Queue, TransferInProgress(Control));
     QueueKnown = true;
 }
 

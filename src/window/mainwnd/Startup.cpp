@@ -4,11 +4,9 @@
 #include "platform/volumes/VolumeAsks.h"
 #include "queue/PathSplit.h"
 #include "settings/SettingsStore.h"
-#include "window/CommandLine.h"
 #include "window/mainwnd/Mainwnd.h"
 
 #include <QAction>
-#include <algorithm>
 
 void TMainWndForm::BindLifetimeEvents() {
     Bind(MFileExit, &QAction::triggered, &TMainWndForm::MFileExitClick);
@@ -18,19 +16,15 @@ void TMainWndForm::BindLifetimeEvents() {
 
 void TMainWndForm::OnCreate(QObject*) {
     Created = true;
-    const bool continueMode =
-        std::any_of(CommandLine.begin(), CommandLine.end(), [](const QByteArray& argument) {
-            return IsContinueSwitch(QString::fromUtf8(argument));
-        });
     try {
-        if (StartUp(continueMode)) {
+        if (StartUp(ContinueMode)) {
             return;
         }
     } catch (...) {
-        EndUnattendedStart(continueMode);
+        EndUnattendedStart(ContinueMode);
         throw;
     }
-    EndUnattendedStart(continueMode);
+    EndUnattendedStart(ContinueMode);
 }
 
 // Nobody reads the box or closes the idle window of an unattended run: a "-continue" that cannot

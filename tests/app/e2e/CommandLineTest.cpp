@@ -69,8 +69,8 @@ TEST_F(CommandLineTest, TheVersionIsTheProjects) {
 }
 
 TEST_F(CommandLineTest, OtherModesNeedADisplay) {
-    for (const QStringList& arguments :
-         {QStringList{}, QStringList{"film.avi"}, QStringList{"/continue"}, QStringList{"-x"}}) {
+    for (const QStringList& arguments : {QStringList{}, QStringList{"film.avi"},
+                                         QStringList{"/continue"}, QStringList{"-x", "film.avi"}}) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         RunWithoutDisplay(arguments);
         EXPECT_EQ(ExitCode, 1);

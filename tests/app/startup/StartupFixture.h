@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/StartOptions.h"
 #include "platform/qtcore/Guarded.h"
 #include "platform/registry/Registry.h"
 #include "queue/QueueEntry.h"
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -37,18 +39,25 @@ public:
 
     // The window's construction and OnCreate, with the error box as the program's boundary.
     TMainWndForm& Create(const QStringList& arguments = {}) {
-        QByteArrayList bytes;
+        std::vector<QByteArray> bytes;
         for (const QString& argument : arguments) {
-            bytes.append(argument.toUtf8());
+            bytes.push_back(argument.toUtf8());
         }
         return CreateWithBytes(bytes);
     }
     // The same with arguments as argv's bytes, which need not be UTF-8.
-    TMainWndForm& CreateWithBytes(const QByteArrayList& arguments) {
+    TMainWndForm& CreateWithBytes(const std::vector<QByteArray>& arguments) {
         Window = std::make_unique<TMainWndForm>(Prompts, Modals);
-        Window->CommandLine = arguments;
+        GiveArguments(*Window, arguments);
         Guarded(Prompts, [&] { Window->OnCreate(Window.get()); });
         return *Window;
+    }
+    // Gives `window` what the program entry reads from `arguments`, as the program does.
+    static void GiveArguments(TMainWndForm& window, const std::vector<QByteArray>& arguments) {
+        std::ostringstream said; // what the entry says about them, on stderr in the program
+        const StartOptions options = ReadStartOptions(arguments, WorkingFolder(), said);
+        window.ContinueMode = options.Continue;
+        window.CommandLine = options.WindowArguments;
     }
     // Closes the window as the user does; the program would end now.
     void Close() {

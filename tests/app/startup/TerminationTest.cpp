@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -26,9 +27,11 @@ namespace {
 struct RunningWindow {
     explicit RunningWindow(StartupFixture& fixture, const QStringList& arguments = {})
         : Window(Prompts, Modals) {
+        std::vector<QByteArray> bytes;
         for (const QString& argument : arguments) {
-            Window.CommandLine.append(argument.toUtf8());
+            bytes.push_back(argument.toUtf8());
         }
+        StartupFixture::GiveArguments(Window, bytes);
         Guarded(Prompts, [this] { Window.OnCreate(&Window); });
         Window.Settings.SourcePath = fixture.Folder().toUtf8() + "sources/"; // to be saved
     }

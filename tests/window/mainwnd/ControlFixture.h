@@ -2,9 +2,8 @@
 
 #include "platform/registry/Registry.h"
 #include "queue/QueueKey.h"
-#include "support/CopyFolder.h"
 #include "support/ScriptedPrompts.h"
-#include "support/SteppedWaker.h"
+#include "support/SteppedCopies.h"
 #include "transfer/Downloadthread.h"
 #include "window/mainwnd/Mainwnd.h"
 
@@ -19,7 +18,7 @@
 
 // A main window whose jobs copy small files in a temporary folder, their notifications run one
 // wake at a time (SteppedWaker): between two Serve calls the window holds its state.
-struct ControlFixture : CopyFolder {
+struct ControlFixture : SteppedCopies<ControlFixture> {
     // `desktop`: the session bus the window tells the desktop through; none by default.
     explicit ControlFixture(std::shared_ptr<const DesktopBus> desktop = nullptr)
         : Desktop(std::move(desktop)) {
@@ -40,30 +39,11 @@ struct ControlFixture : CopyFolder {
     // Starts the first entry as the program's start does.
     void StartQueue() { Window.NextFileButtonClick(Window.NextFileButton); }
 
-    // A paused transfer: `name`, made with `size` bytes, queued alone, started and paused once it
-    // copies.
-    bool Paused(const std::string& name, std::int64_t size) {
-        Source(name, size);
-        Enqueue(name);
-        StartQueue();
-        if (!ServeUntilTransferring()) {
-            return false;
-        }
-        Window.PauseButton->click();
-        return !Window.Control.JobLive();
-    }
-
-    template <typename Done> bool Serve(Done done) { return Waker.ServeUntil(done); }
-    bool ServeUntilTransferring() {
-        return Serve([this] { return Window.Control.Downloading(); });
-    }
-    bool ServeUntilNoJob() {
-        return Serve([this] { return !Window.Control.JobLive(); });
-    }
+    TransferController& Controller() { return Window.Control; }
+    void PauseCopy() { Window.PauseButton->click(); }
 
     int Rows() const { return Window.Queue.Count(); }
 
-    SteppedWaker Waker; // outlives the window and so every job
     ScriptedPrompts Prompts;
     ModalWindows Modals;
     std::shared_ptr<const DesktopBus> Desktop;

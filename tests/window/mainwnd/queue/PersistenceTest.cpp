@@ -29,15 +29,13 @@ private slots:
         QVERIFY(!f.Window.NextFileButton->isEnabled());
     }
 
-    // The current transfer goes first, its size from the bar when no job is running.
+    // The current transfer goes first; one staged without an entry has no size to tell.
     void CurrentTransferIsEntryZero() {
         QueueFixture f;
         f.AddRows({"/s/a", "/s/b"});
         f.Window.Control.Stage(nullptr, "/s/now", "/in/now", TransferPhase::Idle);
-        f.Window.ProgressBar->SetMax(qint64(5) << 30);
         f.Window.SaveQueue();
-        const QStringList stored = {"/s/now|/in/now|5120Мб", "/s/a|/in//s/a|-1б",
-                                    "/s/b|/in//s/b|-1б"};
+        const QStringList stored = {"/s/now|/in/now|-1б", "/s/a|/in//s/a|-1б", "/s/b|/in//s/b|-1б"};
         QCOMPARE(f.StoredEntries(), stored);
 
         f.Window.LoadQueue();
@@ -50,13 +48,12 @@ private slots:
         QCOMPARE(f.StoredEntries(), stored);
     }
 
-    // While a copy runs, the size is the job's; a job whose source did not open has left the bar
-    // as it was (100 before the first job).
+    // While a copy runs, the size is the job's; a job whose source did not open has none to tell.
     void CurrentSizeFromTheRunningJob_data() {
         QTest::addColumn<bool>("sourceOpens");
         QTest::addColumn<QString>("sizeFile");
         QTest::newRow("running") << true << "3072Мб";
-        QTest::newRow("source did not open") << false << "100б";
+        QTest::newRow("source did not open") << false << "-1б";
     }
     void CurrentSizeFromTheRunningJob() {
         QFETCH(bool, sourceOpens);
@@ -75,6 +72,24 @@ private slots:
         f.Window.SaveQueue();
         QCOMPARE(f.StoredEntries(), QStringList{f.Window.Control.CurrentSource() + '|' +
                                                 f.Window.Control.CurrentTarget() + '|' + sizeFile});
+    }
+
+    // A transfer whose source did not open keeps the size its entry had, not the one the bar
+    // shows from the file before it.
+    void TheEntrysSizeStaysWhenTheSourceDoesNotOpen() {
+        QueueFixture f;
+        const QString earlier = f.MakeFile("earlier.bin", 3000);
+        const QString gone = f.MakeFile("gone.bin", 5000);
+        f.Window.AddToQueue(earlier.toUtf8(), f.Path("earlier.copy").toUtf8(), false);
+        f.Window.AddToQueue(gone.toUtf8(), f.Path("gone.copy").toUtf8(), false);
+        QFile::remove(gone);
+        f.Window.NextFileButtonClick(f.Window.NextFileButton);
+        f.Window.Control.Job()->WaitFor(); // copied, and the next one taken
+        QCOMPARE(f.Window.Control.CurrentSource(), gone.toUtf8());
+        f.Window.Control.Job()->WaitFor();
+        QVERIFY(!f.Window.Control.JobLive());
+        f.Window.SaveQueue();
+        QCOMPARE(f.StoredEntries(), QStringList{gone + '|' + f.Path("gone.copy") + "|5000б"});
     }
 
     void MissingKeyIsCreated() {

@@ -272,7 +272,7 @@ private slots:
         QCOMPARE(f.Rows(), QStringList{});
         QVERIFY(f.Window.Control.JobLive());
         QCOMPARE(f.StoredEntries(), QStringList{f.Window.Control.CurrentSource() + '|' +
-                                                f.Window.Control.CurrentTarget() + "|100б"});
+                                                f.Window.Control.CurrentTarget() + "|-1б"});
     }
 };
 

@@ -4,13 +4,8 @@
 # are gone, also when the command fails or the fixture itself is told to end.
 set -u
 fixture="$1"
-here=$(mktemp -d) || exit 1
-trap 'rm -rf "$here"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+. "${0%/*}/SelfTestCommon.sh"
+scratch_folder
 
 # Inside the fixture: writes the daemon's pid and the mount for the checks after it, then
 # compares a stat of the hung mount with one of the folder behind it.
@@ -72,27 +67,10 @@ status=$?
 after_checks "answering"
 
 # Told to end while the command waits beside the hung mount.
-"$fixture" bash "$here/inside.sh" "$here" wait &
-fixture_pid=$!
-for _ in $(seq 500); do
-  [ -e "$here/waiting" ] && break
-  kill -0 "$fixture_pid" 2>/dev/null || break
-  sleep 0.02
-done
-[ -e "$here/waiting" ] || fail "the waiting command never got there"
-kill -TERM "$fixture_pid"
-wait "$fixture_pid"
-status=$?
-[ "$status" -eq 143 ] || fail "the fixture ended with $status after SIGTERM, not 143"
+expect_ends_on_sigterm "$here/waiting" "$fixture" bash "$here/inside.sh" "$here" wait
 after_checks "SIGTERM"
 
 # Where bindfs is missing, the fixture says so and is skipped, without running the command.
-mkdir "$here/bin"
-for tool in unshare id; do ln -s "$(command -v "$tool")" "$here/bin/$tool"; done
-message=$(PATH="$here/bin" "$BASH" "$fixture" touch "$here/ran" 2>&1)
-status=$?
-[ "$status" -eq 77 ] || fail "without bindfs the fixture ended with $status, not 77"
-[[ "$message" == *"bindfs is not installed"* ]] || fail "without bindfs it said: $message"
-[ -e "$here/ran" ] && fail "without bindfs the command ran"
+expect_skip_without bindfs "$here/bin" "$fixture" unshare id
 
 [ "$failures" -eq 0 ]
