@@ -18,7 +18,6 @@
 #include <optional>
 #include <string>
 
-// What a job's creator chooses beyond the files and the settings of the copy.
 // A transfer job: copies one file from SourceName to TargetName on a worker thread of its own,
 // resuming a partial target 65536 bytes before its end, paced to a speed limit, and tells its
 // Form when it has started, as it copies and when it has finished.
@@ -28,13 +27,13 @@
 // TransferProgress then reads the newest position from Sample(); it always runs before the
 // finish (JobOptions::WaitForProgress makes it wait as the others do).
 //
-// The window creates the job and keeps the std::shared_ptr; the worker holds its own reference
-// until it has ended, so the window may drop the job whenever it likes, also inside
+// The controller creates the job and keeps the std::shared_ptr; the worker holds its own reference
+// until it has ended, so the controller may drop the job whenever it likes, also inside
 // TransferFinished. To stop it: RequestStop(), then WaitFor() on the UI thread, which runs this
 // job's notifications meanwhile and answers the outcome; or WaitFor(timeLimit) and, when that
 // answers false (the worker hangs in a read), LetGo().
 //
-// The counters shared with the window's tick are TransferState's; see there for the tick. The
+// The counters shared with the controller's tick are TransferState's; see there for the tick. The
 // outcome is Outcome() (a TransferOutcome) and its detail Detail() once the job has reported.
 class TDownloadThread final : public TThread, public TransferState {
 public:

@@ -4,14 +4,15 @@
 
 class TDownloadThread;
 
-// The receiver of a transfer job's notifications: the main window implements it, so the engine
-// knows nothing of the window.
+// The receiver of a transfer job's notifications: the transfer controller implements it, so the
+// engine knows nothing of what shows the transfer.
 //
 // Each reaction runs on the user-interface thread; the start and the finish while the job's worker
 // waits for it, the progress while it copies on (see TDownloadThread). The job's counters are its
-// Sample(), the reason for its outcome its Detail(). A reaction may show a modal box (the worker
-// keeps waiting), may create the next job, and may drop its reference to this job; it must not wait
-// for this job (WaitFor would throw). After TransferFinished has returned, the job never touches
+// Sample(), the reason for its outcome its Detail(). A reaction may open a box (boxes open without
+// an event loop of their own, so the worker goes on once the reaction returns), may create the
+// next job, and may drop its reference to this job; it must not wait for this job (WaitFor would
+// throw). After TransferFinished has returned, the job never touches
 // its receiver again.
 class TransferForm {
 public:

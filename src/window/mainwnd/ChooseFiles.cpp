@@ -2,8 +2,8 @@
 #include "platform/qtcore/Prompts.h"
 #include "queue/PathSplit.h"
 #include "queue/PathText.h"
-#include "window/DialogPaths.h"
 #include "window/filedialog/FileDialog.h"
+#include "window/mainwnd/DialogPaths.h"
 #include "window/mainwnd/Mainwnd.h"
 
 #include <QPushButton>

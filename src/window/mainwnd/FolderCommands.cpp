@@ -11,8 +11,8 @@
 #include "queue/FolderWalk.h"
 #include "queue/PathText.h"
 #include "queue/TreeMaking.h"
-#include "window/DialogPaths.h"
 #include "window/filedialog/FileDialog.h"
+#include "window/mainwnd/DialogPaths.h"
 #include "window/mainwnd/Mainwnd.h"
 
 #include <QAction>

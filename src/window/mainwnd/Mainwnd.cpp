@@ -3,9 +3,9 @@
 #include "platform/qtcore/Prompts.h"
 #include "platform/qtcore/TTimer.h"
 #include "platform/registry/Registry.h"
-#include "window/PaintPacing.h"
 #include "window/about/AboutWnd.h"
 #include "window/login/NetworkLogins.h"
+#include "window/mainwnd/PaintPacing.h"
 
 #include <QAction>
 #include <QGuiApplication>

@@ -5,12 +5,12 @@
 #include "platform/qt/TProgressBar.h"
 #include "platform/qt/TStatusBar.h"
 #include "platform/qtcore/TTimer.h"
-#include "window/BackgroundPicture.h"
 #include "window/DesignFonts.h"
-#include "window/HiddenHints.h"
 #include "window/Pictures.h"
-#include "window/ReportDelegate.h"
+#include "window/mainwnd/BackgroundPicture.h"
+#include "window/mainwnd/HiddenHints.h"
 #include "window/mainwnd/Mainwnd.h"
+#include "window/mainwnd/ReportDelegate.h"
 
 #include <QCheckBox>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 // The main menu with its captions, accelerators and shortcuts.
-#include "window/WindowShortcut.h"
 #include "window/mainwnd/Mainwnd.h"
+#include "window/mainwnd/WindowShortcut.h"
 
 #include <QAction>
 #include <QLineEdit>

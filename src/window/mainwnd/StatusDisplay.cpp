@@ -3,8 +3,8 @@
 #include "format/SizeTimeText.h"
 #include "platform/qt/TStatusBar.h"
 #include "platform/qtcore/TTimer.h"
-#include "window/ProgressTitle.h"
 #include "window/mainwnd/Mainwnd.h"
+#include "window/mainwnd/ProgressTitle.h"
 
 #include <QFile>
 #include <QLabel>

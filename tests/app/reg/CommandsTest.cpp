@@ -1,4 +1,4 @@
-#include "ToolTest.h"
+#include "ToolFixture.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,5 +1,5 @@
 // The tool beside a running program that rewrites the queue.
-#include "ToolTest.h"
+#include "ToolFixture.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryTransaction.h"
 

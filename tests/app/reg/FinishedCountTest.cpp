@@ -1,6 +1,6 @@
 // A change of the stored queue made with the tool drops the program's count of finished entries,
 // which was written for the entries as they stood.
-#include "ToolTest.h"
+#include "ToolFixture.h"
 
 namespace {
 

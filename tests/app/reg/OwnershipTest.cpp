@@ -1,6 +1,6 @@
 // The store as another user finds it: run as the unprivileged uid 65534 through setpriv, on
 // folders and files that root has made and handed out.
-#include "ToolTest.h"
+#include "ToolFixture.h"
 #include "platform/registry/Registry.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 // Failures of the file in the middle of a group: the group's values never reach the file in part,
 // the error names a value, and the store goes on working once the cause is gone.
-#include "StoreTest.h"
+#include "StoreFixture.h"
 #include "platform/registry/RegistryError.h"
 #include "platform/registry/RegistryTransaction.h"
 

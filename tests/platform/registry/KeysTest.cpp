@@ -1,4 +1,4 @@
-#include "StoreTest.h"
+#include "StoreFixture.h"
 #include "platform/registry/RegistryError.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // Whose the store is: the folder and files must be the user's own, and a database that is not
 // this program's store is never moved or replaced.
-#include "StoreTest.h"
+#include "StoreFixture.h"
 #include "platform/registry/RegistryError.h"
 
 #include <filesystem>

@@ -1,5 +1,5 @@
 // Several processes on one store: a killed one and two writing at once.
-#include "StoreTest.h"
+#include "StoreFixture.h"
 #include "platform/registry/RegistryTransaction.h"
 
 #include <csignal>

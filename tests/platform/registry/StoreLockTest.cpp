@@ -1,7 +1,7 @@
 // The queue's owner: one process at a time holds the lock beside the store.
 #include "platform/registry/StoreLock.h"
 
-#include "StoreTest.h"
+#include "StoreFixture.h"
 
 #include <csignal>
 #include <sys/wait.h>

@@ -4,7 +4,7 @@
 #include "platform/qt/TStatusBar.h"
 #include "platform/qtcore/TTimer.h"
 #include "support/QtSuites.h"
-#include "window/BackgroundPicture.h"
+#include "window/mainwnd/BackgroundPicture.h"
 
 #include <QCheckBox>
 #include <QFontInfo>

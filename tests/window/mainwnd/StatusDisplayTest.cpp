@@ -1,7 +1,7 @@
 #include "WindowFixture.h"
 #include "platform/qt/TStatusBar.h"
 #include "support/QtSuites.h"
-#include "window/ProgressTitle.h"
+#include "window/mainwnd/ProgressTitle.h"
 
 #include <QLabel>
 

@@ -1,4 +1,4 @@
-#include "window/BackgroundPicture.h"
+#include "window/mainwnd/BackgroundPicture.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "window/DialogPaths.h"
+#include "window/mainwnd/DialogPaths.h"
 
 #include "queue/PathSplit.h"
 #include "queue/PathText.h"

@@ -1,4 +1,4 @@
-#include "window/PaintPacing.h"
+#include "window/mainwnd/PaintPacing.h"
 
 #include <QCoreApplication>
 #include <QEvent>

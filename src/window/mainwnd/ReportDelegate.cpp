@@ -1,4 +1,4 @@
-#include "window/ReportDelegate.h"
+#include "window/mainwnd/ReportDelegate.h"
 
 #include <QPainter>
 

@@ -1,5 +1,5 @@
 // The window is repainted at most once a frame, and what changed last is always painted.
-#include "window/PaintPacing.h"
+#include "window/mainwnd/PaintPacing.h"
 
 #include "support/QtSuites.h"
 

@@ -1,4 +1,4 @@
-#include "window/ProgressTitle.h"
+#include "window/mainwnd/ProgressTitle.h"
 
 #include "queue/PathSplit.h"
 #include "queue/PathText.h"

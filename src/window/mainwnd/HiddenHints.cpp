@@ -1,4 +1,4 @@
-#include "window/HiddenHints.h"
+#include "window/mainwnd/HiddenHints.h"
 
 #include <QEvent>
 #include <QObject>

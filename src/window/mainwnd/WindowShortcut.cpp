@@ -1,4 +1,4 @@
-#include "window/WindowShortcut.h"
+#include "window/mainwnd/WindowShortcut.h"
 
 #include <QEvent>
 #include <QKeyEvent>
