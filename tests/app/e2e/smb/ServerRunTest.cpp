@@ -22,19 +22,17 @@ protected:
         if (!server) {
             GTEST_SKIP() << "no private smbd: run this test through tests/support/PrivateSmbd.sh";
         }
-        Host = server->Host;
-        PublicDir = server->PublicDir;
-        PrivateDir = server->PrivateDir;
-        User = server->User;
-        Password = server->Password;
+        Server = *server;
         SetSetting("AutoCloseWindow", 1);
     }
     void TearDown() override {
-        if (!Host.empty()) {
+        if (!Server.Host.empty()) {
             PrivateSmbServer::Control("start");
         }
         // Whatever the run said, it never said the password.
-        EXPECT_EQ(Err.find(Password), std::string::npos) << "a password reached stderr";
+        if (!Server.Password.empty()) {
+            EXPECT_EQ(Err.find(Server.Password), std::string::npos) << "a password reached stderr";
+        }
     }
 
     // A source file in a share's folder, readable by the share's users.
@@ -45,15 +43,15 @@ protected:
         return path;
     }
     std::string Address(const std::string& share, const std::string& name) const {
-        return "smb://" + Host + "/" + share + "/" + name;
+        return "smb://" + Server.Host + "/" + share + "/" + name;
     }
     bool KeyringThere() const { return std::getenv("NETCARRY_KEYRING_PID") != nullptr; }
 
-    std::string Host, PublicDir, PrivateDir, User, Password;
+    PrivateSmbServer Server;
 };
 
 TEST_F(ServerRunTest, AGuestShareIsCopiedUnattended) {
-    const std::string source = Put(PublicDir, "film.avi", 3 * 1024 * 1024 + 11);
+    const std::string source = Put(Server.PublicDir, "film.avi", 3 * 1024 * 1024 + 11);
     const std::string target = Dir.File("film.avi");
     StoreQueue({{Address("public", "film.avi"), target}});
     Start({"-continue"});
@@ -65,14 +63,14 @@ TEST_F(ServerRunTest, AGuestShareIsCopiedUnattended) {
 // Nobody to ask and nothing stored: the run ends with 1, the line names the server and why, and
 // nothing is written.
 TEST_F(ServerRunTest, NoPasswordUnattendedEndsWithOneAndTouchesNoTarget) {
-    Put(PrivateDir, "closed.bin", 100 * 1024);
+    Put(Server.PrivateDir, "closed.bin", 100 * 1024);
     const std::string target = Dir.File("closed.bin");
     SetSetting("AutoResume", 1);
     StoreQueue({{Address("private", "closed.bin"), target}});
     Start({"-continue"});
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(ExitCode, 1) << Err;
-    EXPECT_NE(Err.find("нет пароля для smb://" + Host), std::string::npos) << Err;
+    EXPECT_NE(Err.find("нет пароля для smb://" + Server.Host), std::string::npos) << Err;
     EXPECT_FALSE(std::filesystem::exists(target));
     EXPECT_EQ(RegGet(QueueKey, "InFile0"), Address("private", "closed.bin"));
 }
@@ -82,11 +80,12 @@ TEST_F(ServerRunTest, ThePasswordInTheSecretStoreLetsTheRunIn) {
     if (!KeyringThere()) {
         GTEST_SKIP() << "no private keyring: run through tests/support/PrivateKeyring.sh";
     }
-    const std::string source = Put(PrivateDir, "saved.bin", 2 * 1024 * 1024);
+    const std::string source = Put(Server.PrivateDir, "saved.bin", 2 * 1024 * 1024);
     const std::string target = Dir.File("saved.bin");
     std::string problem;
-    ASSERT_TRUE(StoreSmbPasswordWithin({Host, "private", "", "", false, 0},
-                                       SmbLogin("", User, Password), &problem, AskLimit(10000)))
+    ASSERT_TRUE(StoreSmbPasswordWithin({Server.Host, "private", "", "", false, 0},
+                                       SmbLogin("", Server.User, Server.Password), &problem,
+                                       AskLimit(10000)))
         << problem;
     StoreQueue({{Address("private", "saved.bin"), target}});
     Start({"-continue"});
@@ -98,7 +97,7 @@ TEST_F(ServerRunTest, ThePasswordInTheSecretStoreLetsTheRunIn) {
 // The server goes away under a copy held to a limit and comes back: the read error resumes by
 // itself as soon as the server answers, to an identical copy.
 TEST_F(ServerRunTest, AServerThatComesBackIsResumedByItself) {
-    const std::string source = Put(PublicDir, "long.bin", 1024 * 1024);
+    const std::string source = Put(Server.PublicDir, "long.bin", 1024 * 1024);
     const std::string target = Dir.File("long.bin");
     SetSetting("SpeedLimit", 200 * 1024);
     SetSetting("AutoResume", 1);
@@ -123,7 +122,7 @@ TEST_F(ServerRunTest, AStalledLinkDoesNotHoldTheEndOfTheProgram) {
     if (relayHost == nullptr || relayPid == nullptr) {
         GTEST_SKIP() << "no relay: run through PrivateSmbd.sh --delay";
     }
-    Put(PublicDir, "stalled.bin", 2 * 1024 * 1024);
+    Put(Server.PublicDir, "stalled.bin", 2 * 1024 * 1024);
     const std::string target = Dir.File("stalled.bin");
     SetSetting("SpeedLimit", 200 * 1024);
     StoreQueue({{"smb://" + std::string(relayHost) + "/public/stalled.bin", target}});

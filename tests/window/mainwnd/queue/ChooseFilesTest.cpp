@@ -31,10 +31,9 @@ private slots:
         f.Prompts.AnswerFiles(QStringList{"//S/d/one.bin", "//S/d/two.bin", "//S/d/three.bin"});
         f.Prompts.AnswerFiles(QStringList{"/d/in\\x.bin"});
         QVERIFY(f.Window.ChooseFiles(false));
-        QCOMPARE(f.Rows(),
-                 (QStringList{"smb://S/d/one.bin|/d/in\\x.bin|-1б",
-                              "smb://S/d/two.bin|/d/two.bin|-1б",
-                              "smb://S/d/three.bin|/d/three.bin|-1б"}));
+        QCOMPARE(f.Rows(), (QStringList{"smb://S/d/one.bin|/d/in\\x.bin|-1б",
+                                        "smb://S/d/two.bin|/d/two.bin|-1б",
+                                        "smb://S/d/three.bin|/d/three.bin|-1б"}));
         QCOMPARE(f.Window.Settings.SourcePath, QString("//S/d/"));
         QCOMPARE(f.Window.Settings.SaveToPath, QString("/d/"));
     }
