@@ -1,6 +1,7 @@
-// Times a queue of 100,000 entries: storing it, loading and showing it in the window, scrolling
-// and Delete in it, and a run through 20,000 small files at its head with AutoSave on, each
-// finished file counted in the stored queue. Where the way the program worked before (a whole
+// Times a queue of 100,000 entries: a local tree of 100,000 files walked and queued with AutoSave
+// on, storing it, loading and showing it in the window, scrolling and Delete in it, and a run
+// through 20,000 small files at its head with AutoSave on, each finished file counted in the
+// stored queue. Where the way the program worked before (a whole
 // rewrite of the stored queue every 64 finished files and a comparison of every row on each one,
 // an entry added with a whole save) gives a figure of its own, it is printed beside.
 #include "control/TransferPhase.h"
@@ -18,6 +19,7 @@
 #include <QScrollBar>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -28,15 +30,28 @@ namespace {
 constexpr int QueueLength = 100000;
 constexpr int SmallFiles = 20000;
 
+// The UI thread's processor time of the last Seconds: it stays put when other work on the machine
+// slows the wall time.
+double LastCpuSeconds = 0;
+
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 double Seconds(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuSeconds();
     work();
+    LastCpuSeconds = ThreadCpuSeconds() - cpuStart;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void Report(const char* what, double seconds, double targetSeconds) {
-    std::printf("%-60s %9.1f ms   target < %.0f ms: %s\n", what, seconds * 1000,
-                targetSeconds * 1000, seconds < targetSeconds ? "met" : "MISSED");
+    std::printf("%-60s %9.1f ms (cpu %7.1f ms)   target < %.0f ms: %s\n", what, seconds * 1000,
+                LastCpuSeconds * 1000, targetSeconds * 1000,
+                seconds < targetSeconds ? "met" : "MISSED");
     std::fflush(stdout);
 }
 
@@ -66,8 +81,8 @@ void StoreFigures(const TempDir& dir) {
     queue.TakeFirst();
     Figure("a save after row 0 left (counted as finished)",
            Seconds([&] { saver.Save(registry, queue, std::nullopt); }));
-    // One entry more behind 100,000: what each entry added one by one costs at that length
-    // (a whole save, as an added file is saved).
+    // One entry more behind 100,000: what each entry added one by one costs at that length, as
+    // an added file is saved (written behind the stored entries alone).
     constexpr int added = 20;
     const double adding = Seconds([&] {
         for (int n = 0; n < added; ++n) {
@@ -75,7 +90,7 @@ void StoreFigures(const TempDir& dir) {
             saver.Save(registry, queue, std::nullopt);
         }
     });
-    Figure("one entry added behind 100,000, a whole save (mean of 20)", adding / added);
+    Figure("one entry added behind 100,000, saved (mean of 20)", adding / added);
     std::printf("%-60s %9.0f s\n", "  so 100,000 entries added one by one, each saved, about",
                 adding / added * QueueLength / 2);
 }
@@ -92,10 +107,12 @@ void WindowFigures(const TempDir& dir) {
     window.Registry = std::make_unique<TRegistry>(dir.File("window.sqlite3"));
     window.Settings.AutoSave = true;
     const double loading = Seconds([&] { window.LoadQueue(); });
+    const double loadingCpu = LastCpuSeconds;
     const double showing = Seconds([&] {
         window.show();
         QCoreApplication::processEvents();
     });
+    LastCpuSeconds += loadingCpu;
     Report("100,000 entries loaded and shown", loading + showing, 0.5);
     Figure("  of which the load from the store", loading);
     TListView* list = window.FileList;
@@ -120,6 +137,37 @@ void WindowFigures(const TempDir& dir) {
            }),
            0.1);
     std::printf("%-60s %9d\n", "rows left", window.Queue.Count());
+}
+
+// A tree of QueueLength empty files, 100 folders of 1,000, queued as a folder is from the menu with
+// AutoSave on: the walk off the UI thread and the store, one save per batch.
+void WalkFigures(const TempDir& dir) {
+    const std::string tree = dir.File("tree");
+    constexpr int folders = 100;
+    for (int folder = 0; folder < folders; ++folder) {
+        const std::string path = tree + "/Сезон " + std::to_string(folder);
+        QDir().mkpath(QString::fromStdString(path));
+        for (int n = 0; n < QueueLength / folders; ++n) {
+            std::ofstream(path + "/Серия " + std::to_string(n) + ".mkv");
+        }
+    }
+    QDir().mkpath(QString::fromStdString(dir.File("tree-copies")));
+    ScriptedPrompts prompts;
+    TMainWndForm window(prompts);
+    window.Registry = std::make_unique<TRegistry>(dir.File("walked.sqlite3"));
+    window.Settings.AutoSave = true;
+    window.show();
+    QCoreApplication::processEvents();
+    const double seconds = Seconds([&] {
+        window.QueueFolder(QByteArray::fromStdString(tree),
+                           QByteArray::fromStdString(dir.File("tree-copies")) + '/');
+        while (window.Walking()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    });
+    Report("a tree of 100,000 files walked and queued, AutoSave on", seconds, 5.0);
+    std::printf("%-60s %9d\n", "  entries queued", window.Queue.Count());
+    window.Settings.AutoSave = false;
 }
 
 // `-continue` through SmallFiles files of 1 KiB at the head of a queue of QueueLength, as the
@@ -194,12 +242,23 @@ int main(int argc, char** argv) {
     InstallQtUiWaker();
     TempDir dir;
     std::printf("big queue benchmark: stores in %s\n", dir.Path().c_str());
-    // "continue": only the run through the small files, for a profiler.
-    if (argc < 2 || std::string(argv[1]) != "continue") {
+    // For a profiler: "continue" runs only the small files, "window" only the load and the list,
+    // "walk" only the tree.
+    const std::string only = argc > 1 ? argv[1] : "";
+    if (only.empty() || only == "walk") {
+        WalkFigures(dir);
+    }
+    if (only.empty()) {
         StoreFigures(dir);
+    }
+    if (only.empty() || only == "window") {
         WindowFigures(dir);
     }
-    SmallFilesAtTheHead(dir);
-    FormerFinishedFile(dir);
+    if (only.empty() || only == "continue") {
+        SmallFilesAtTheHead(dir);
+    }
+    if (only.empty()) {
+        FormerFinishedFile(dir);
+    }
     return 0;
 }

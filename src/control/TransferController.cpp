@@ -1,5 +1,6 @@
 #include "control/TransferController.h"
 
+#include "control/DurableCopies.h"
 #include "control/TransferDisplay.h"
 #include "control/TransferTransitions.h"
 #include "format/SizeTimeText.h"
@@ -21,7 +22,7 @@ using std::chrono::steady_clock;
 TransferController::TransferController(Settings& settings, QueueModel& queue, Prompts& prompts,
                                        TransferDisplay& display)
     : Values(settings), Queue(queue), Prompter(prompts), Display(display),
-      JobClock(&SystemClock()) {
+      Durable(std::make_unique<DurableCopies>()), JobClock(&SystemClock()) {
     QObject::connect(&ResumeTimer, &TTimer::Fired,
                      [this] { GuardedOpen(Prompter, [this] { Resume(); }); });
     SourceCheckTimer.SetInterval(1000);
@@ -32,6 +33,28 @@ TransferController::TransferController(Settings& settings, QueueModel& queue, Pr
 TransferController::~TransferController() {
     End();
     EndJobs();
+}
+
+const QList<QueueEntry>& TransferController::WaitingForDisk() const {
+    return Durable->Waiting();
+}
+
+void TransferController::UseDiskBatch(int files) {
+    Durable->BatchFiles = files;
+}
+
+// The copies the disk took count as done from the next save on. One it did not take (it did not
+// answer in time, or failed) is copied again before the rest of the queue, by a job that waits for
+// the disk itself and reports a failure as a write error.
+void TransferController::MakeCopiesDurable() {
+    const QList<QueueEntry> failed = Durable->MakeDurable(DiskLimit);
+    for (auto copy = failed.crbegin(); copy != failed.crend(); ++copy) {
+        Prompter.Log(QStringLiteral("копия ещё не на диске, копируется снова: ") +
+                     QFile::decodeName(copy->OutFile));
+        SyncOwnTargets.push_back(copy->OutFile);
+        Queue.Add(*copy);
+        Queue.Move(Queue.Count() - 1, 0);
+    }
 }
 
 void TransferController::Enter(TransferPhase phase) {
@@ -138,6 +161,8 @@ void TransferController::Resume() {
     options.Verify = Values.VerifyCopy;
     options.ResumeMargin = std::max(options.ResumeMargin, ResumeMargin);
     options.FromStart = CopyDiffered;
+    options.SyncLater = !options.Verify && !SyncOwn && TakenEntry && TakenEntry->InFile == Source &&
+                        TakenEntry->OutFile == Target && DurableCopies::Small(*TakenEntry);
     CurrentJob = TDownloadThread::Create(Source.toStdString(), Target.toStdString(),
                                          Values.BlockSize, Values.SpeedLimit,
                                          Values.SpeedCompensation, *this, *JobClock, options);
@@ -170,6 +195,8 @@ void TransferController::StartNextFile() {
     Source = next->InFile;
     Size = next->SizeBytes;
     SizeText = next->SizeFile;
+    SyncOwn = SyncOwnTargets.removeOne(Target);
+    TakenEntry = std::make_unique<QueueEntry>(*next);
     ResumeMargin = 0;
     CopyDiffered = next->CopyDiffers;
     TakenSizeFile = next->SizeFile;
@@ -201,6 +228,9 @@ void TransferController::ChooseAndDownload(const std::function<bool()>& choose) 
 
 void TransferController::Forget() {
     StopLiveJob();
+    // Whatever the disk did not take stays in the store as entries to copy; the load reads them.
+    Durable->MakeDurable(DiskLimit);
+    SyncOwnTargets.clear();
     Happen(TransferEvent::Forgotten);
 }
 
@@ -211,6 +241,11 @@ void TransferController::End() {
 bool TransferController::EndJobs() {
     const steady_clock::time_point deadline = steady_clock::now() + StopLimit;
     const bool ended = StopLiveJobWithin(StopLimit);
+    // What the disk does not take stays in the stored queue as entries to copy again.
+    const QList<QueueEntry> notOnDisk = Durable->MakeDurable(DiskLimit);
+    for (const QueueEntry& copy : notOnDisk) {
+        Durable->Add(copy);
+    }
     if (const std::shared_ptr<TDownloadThread> ending = ended ? ReportedJob.lock() : nullptr) {
         try {
             const auto left =

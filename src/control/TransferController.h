@@ -13,6 +13,7 @@
 #include "transfer/TransferState.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <chrono>
@@ -22,8 +23,10 @@
 #include <optional>
 #include <vector>
 
+class DurableCopies;
 class QueueModel;
 class TimeSource;
+struct QueueEntry;
 class TDownloadThread;
 class TransferDisplay;
 struct Settings;
@@ -87,6 +90,13 @@ public:
     // The last copy of the current transfer differed from its source: its next job copies from 0.
     // The queue's save keeps it with the entry.
     bool CurrentCopyDiffers() const { return CopyDiffered; }
+    // Completed copies whose data is still on its way to the disk, oldest first: the queue's save
+    // stores them in front of the current transfer, still to copy (DurableCopies.h).
+    const QList<QueueEntry>& WaitingForDisk() const;
+    // How long the controller waits for the disk to take a batch of small copies.
+    AskLimit DiskLimit = DefaultAskLimit;
+    // For tests: how many small copies a batch holds at most.
+    void UseDiskBatch(int files);
     // Ticks since the current file was started.
     std::int32_t ElapsedSeconds() const { return Elapsed; }
     void SetElapsedSeconds(std::int32_t seconds) { Elapsed = seconds; }
@@ -204,6 +214,7 @@ private:
     void FinishReadError(TransferPhase to, const TransferDetail& detail);
     void AskLoginLater(const SmbLoginRequest& request);
     void CheckSource();
+    void MakeCopiesDurable();
 
     Settings& Values;
     QueueModel& Queue;
@@ -230,6 +241,12 @@ private:
     // Where in the file the current transfer last failed for its source, with SkipFailed.
     std::optional<std::int64_t> LastFailedAt;
     RunTally Tally;
+    // The entry the current transfer was taken from, and whether its job waits for the disk
+    // itself: a copy that the disk did not take in a batch is copied again that way.
+    std::unique_ptr<QueueEntry> TakenEntry;
+    std::unique_ptr<DurableCopies> Durable;
+    QList<QByteArray> SyncOwnTargets;
+    bool SyncOwn = false;
     bool ShowingStartCheck = false;  // the status says that the earlier part is checked again
     std::uint64_t PhasesEntered = 0; // tells a box's continuation whether the phase is the same
     std::shared_ptr<bool> Alive = std::make_shared<bool>(true); // for what outlives the controller

@@ -1,4 +1,5 @@
 // The controller's reactions to its job's notifications, outcome by outcome.
+#include "control/DurableCopies.h"
 #include "control/OutcomeText.h"
 #include "control/QueueFigures.h"
 #include "control/ReasonTable.h"
@@ -89,6 +90,10 @@ void TransferController::TransferFinished(TransferOutcome outcome) {
         ResumeMargin = brokenRead ? std::max<std::int64_t>(ResumeMargin, job->Sample().BlockSize)
                        : outcome == TransferOutcome::Completed ? 0
                                                                : ResumeMargin;
+    }
+    if (outcome != TransferOutcome::Completed) {
+        // The queue stops here for a while: the small copies before this one go on the disk now.
+        GuardedOpen(Prompter, [this] { MakeCopiesDurable(); });
     }
     GuardedOpen(Prompter, [&] {
         switch (outcome) {
@@ -183,6 +188,13 @@ void TransferController::FinishCompleted(TransferPhase to, std::shared_ptr<TDown
                                          bool goOn) {
     // An unattended run's log names each file done, as it names each one that failed.
     Prompter.Log(QStringLiteral("Файл скачан: ") + QFile::decodeName(Target));
+    if (job != nullptr && job->Options.SyncLater) {
+        // Stored as it was taken from the queue, so that the save finds it where it left it.
+        const bool taken =
+            TakenEntry && TakenEntry->InFile == Source && TakenEntry->OutFile == Target;
+        Durable->Add(taken ? *TakenEntry : QueueEntry::Of(Source, QString(), Target));
+    }
+    TakenEntry.reset();
     Display.ShowCompleted();
     Tally.FileCopied(Target);
     CopyDiffered = false;
@@ -214,6 +226,10 @@ void TransferController::GoOnAfterCompletion() {
     // left).
     if (CurrentPhase != TransferPhase::Idle) {
         return; // the program ends
+    }
+    const std::optional<int> next = Tally.FirstUntried(Queue);
+    if (Durable->Due() || !next || !DurableCopies::Small(Queue.At(*next))) {
+        MakeCopiesDurable(); // what the disk did not take is queued again
     }
     const bool runOver = !Tally.FirstUntried(Queue);
     const bool closing = runOver && Values.AutoCloseWindow;

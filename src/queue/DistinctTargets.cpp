@@ -1,9 +1,9 @@
 #include "queue/DistinctTargets.h"
 
 #include "queue/PathSplit.h"
+#include "queue/QueueModel.h"
 
 #include <QHash>
-#include <algorithm>
 
 QByteArray FreeTargetName(const QByteArray& target,
                           const std::function<bool(const QByteArray&)>& taken) {
@@ -25,20 +25,14 @@ QByteArray FreeTargetName(const QByteArray& target,
     }
 }
 
-TargetCheck MakeTargetDistinct(QueueEntry& entry, const QList<QueueEntry>& before,
+TargetCheck MakeTargetDistinct(QueueEntry& entry, const QueueModel& before,
                                const std::optional<TransferTarget>& current) {
-    const auto same = [&](const QByteArray& source, const QByteArray& target) {
-        return source == entry.InFile && target == entry.OutFile;
-    };
-    if ((current && same(current->Source, current->Target)) ||
-        std::any_of(before.begin(), before.end(),
-                    [&](const QueueEntry& e) { return same(e.InFile, e.OutFile); })) {
+    if ((current && current->Source == entry.InFile && current->Target == entry.OutFile) ||
+        before.Holds(entry.InFile, entry.OutFile)) {
         return TargetCheck::AlreadyQueued;
     }
     const auto taken = [&](const QByteArray& target) {
-        return (current && current->Target == target) ||
-               std::any_of(before.begin(), before.end(),
-                           [&](const QueueEntry& e) { return e.OutFile == target; });
+        return (current && current->Target == target) || before.HasTarget(target);
     };
     const QByteArray free = FreeTargetName(entry.OutFile, taken);
     if (free == entry.OutFile) {
@@ -51,7 +45,9 @@ TargetCheck MakeTargetDistinct(QueueEntry& entry, const QList<QueueEntry>& befor
 int MakeTargetsDistinct(QList<QueueEntry>& entries) {
     // Indexed by target, so that a long stored queue is checked in one pass.
     QHash<QByteArray, QByteArray> sourceOf;
+    sourceOf.reserve(entries.size());
     QList<QueueEntry> kept;
+    kept.reserve(entries.size());
     int changed = 0;
     for (QueueEntry entry : entries) {
         const auto found = sourceOf.constFind(entry.OutFile);

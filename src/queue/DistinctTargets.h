@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+class QueueModel;
+
 // Two sources copied to one target would make one file of the first's start and the second's rest.
 // An entry whose target another source already has gets a free name in the same folder, as file
 // managers give one: "cover.jpg" becomes "cover (2).jpg", then "cover (3).jpg"; the same source
@@ -29,7 +31,7 @@ struct TransferTarget {
     QByteArray Source;
     QByteArray Target;
 };
-TargetCheck MakeTargetDistinct(QueueEntry& entry, const QList<QueueEntry>& before,
+TargetCheck MakeTargetDistinct(QueueEntry& entry, const QueueModel& before,
                                const std::optional<TransferTarget>& current);
 
 // The same for a whole list, as it is loaded: later entries are renamed, repeated ones dropped.

@@ -20,17 +20,22 @@ QByteArray FinishedDigestAfter(const QByteArray& digest, const QByteArray& inFil
 }
 
 FinishedCount ReadFinishedCount(TRegistry& registry) {
-    FinishedCount count;
-    if (const std::optional<RegValue> value = registry.ReadValue(FinishedEntriesValue); !value) {
-        count.Finished = 0;
-    } else if (value->Type == RegDataType::Dword) {
-        count.Finished = DwordValue(value->Data);
+    return FinishedCountOf(registry.ReadValue(FinishedEntriesValue),
+                           registry.ReadValue(FinishedDigestValue));
+}
+
+FinishedCount FinishedCountOf(const std::optional<RegValue>& count,
+                              const std::optional<RegValue>& digest) {
+    FinishedCount read;
+    if (!count) {
+        read.Finished = 0;
+    } else if (count->Type == RegDataType::Dword) {
+        read.Finished = DwordValue(count->Data);
     }
-    if (const std::optional<RegValue> value = registry.ReadValue(FinishedDigestValue);
-        value && value->Type == RegDataType::Binary) {
-        count.Digest = QByteArray(value->Data.data(), qsizetype(value->Data.size()));
+    if (digest && digest->Type == RegDataType::Binary) {
+        read.Digest = QByteArray(digest->Data.data(), qsizetype(digest->Data.size()));
     }
-    return count;
+    return read;
 }
 
 void WriteFinishedCount(TRegistry& registry, std::int32_t finished, const QByteArray& digest) {
@@ -43,10 +48,9 @@ void DeleteFinishedCount(TRegistry& registry) {
     registry.DeleteValue(FinishedDigestValue);
 }
 
-int FinishedToSkip(TRegistry& registry, const QList<QueueEntry>& entries, QByteArray& digest,
-                   QString& problem) {
+int FinishedToSkip(const FinishedCount& stored, const QList<QueueEntry>& entries,
+                   QByteArray& digest, QString& problem) {
     digest.clear();
-    const FinishedCount stored = ReadFinishedCount(registry);
     const std::optional<std::int32_t> finished = stored.Finished;
     if (finished == 0) {
         return 0;

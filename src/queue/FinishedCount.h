@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/registry/RegValue.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -28,11 +30,14 @@ struct FinishedCount {
     QByteArray Digest; // empty when there is none
 };
 FinishedCount ReadFinishedCount(TRegistry& registry);
+// The same from the two values as they are stored, either of them missing.
+FinishedCount FinishedCountOf(const std::optional<RegValue>& count,
+                              const std::optional<RegValue>& digest);
 void WriteFinishedCount(TRegistry& registry, std::int32_t finished, const QByteArray& digest);
 void DeleteFinishedCount(TRegistry& registry);
 
 // How many of `entries` (read from 0 on) the load skips, with the digest of those. A count that
 // cannot be right (not a DWORD, negative, more than the entries) or that was written for other
 // entries skips none, and `problem` then says so.
-int FinishedToSkip(TRegistry& registry, const QList<QueueEntry>& entries, QByteArray& digest,
-                   QString& problem);
+int FinishedToSkip(const FinishedCount& stored, const QList<QueueEntry>& entries,
+                   QByteArray& digest, QString& problem);

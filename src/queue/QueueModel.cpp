@@ -2,14 +2,61 @@
 
 #include "queue/PathText.h"
 
+#include <algorithm>
 #include <utility>
 
 QueueModel::QueueModel(QObject* parent) : QAbstractTableModel(parent) {}
 
+bool QueueModel::Holds(const QByteArray& source, const QByteArray& target) const {
+    const auto found = Targets.constFind(target);
+    if (found == Targets.cend()) {
+        return false;
+    }
+    if (found->Count == 1) {
+        return found->Source == source;
+    }
+    return std::any_of(Entries.cbegin(), Entries.cend(), [&](const QueueEntry& entry) {
+        return entry.InFile == source && entry.OutFile == target;
+    });
+}
+
+void QueueModel::Index(const QueueEntry& entry) {
+    TargetUse& use = Targets[entry.OutFile];
+    if (use.Count++ == 0) {
+        use.Source = entry.InFile;
+    }
+}
+
+// Once the entry has left Entries.
+void QueueModel::Unindex(const QueueEntry& entry) {
+    const auto found = Targets.find(entry.OutFile);
+    if (found == Targets.end()) {
+        return;
+    }
+    if (--found->Count <= 0) {
+        Targets.erase(found);
+    } else if (found->Count == 1) {
+        const auto left = std::find_if(Entries.cbegin(), Entries.cend(), [&](const QueueEntry& e) {
+            return e.OutFile == entry.OutFile;
+        });
+        found->Source = left != Entries.cend() ? left->InFile : QByteArray();
+    }
+}
+
+void QueueModel::IndexAll() {
+    Targets.clear();
+    Targets.reserve(Entries.size());
+    for (const QueueEntry& entry : Entries) {
+        Index(entry);
+    }
+}
+
 void QueueModel::Add(const QueueEntry& entry) {
     ++EditCount;
+    ++AppendCount;
     beginInsertRows(QModelIndex(), Count(), Count());
     Entries.push_back(entry);
+    Index(entry);
     endInsertRows();
 }
 
@@ -19,7 +66,7 @@ void QueueModel::Remove(int row) {
     }
     ++EditCount;
     beginRemoveRows(QModelIndex(), row, row);
-    Entries.removeAt(row);
+    Unindex(Entries.takeAt(row));
     endRemoveRows();
 }
 
@@ -41,6 +88,7 @@ std::optional<QueueEntry> QueueModel::TakeFirst() {
     ++TakenCount;
     beginRemoveRows(QModelIndex(), 0, 0);
     QueueEntry first = Entries.takeFirst();
+    Unindex(first);
     endRemoveRows();
     return first;
 }
@@ -53,6 +101,7 @@ void QueueModel::Replace(QList<QueueEntry> entries) {
     ++EditCount;
     beginResetModel();
     Entries = std::move(entries);
+    IndexAll();
     endResetModel();
 }
 

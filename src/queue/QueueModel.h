@@ -3,6 +3,8 @@
 #include "queue/QueueEntry.h"
 
 #include <QAbstractTableModel>
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <cstdint>
 #include <optional>
@@ -35,6 +37,14 @@ public:
     // the head, without comparing them.
     std::uint64_t Edits() const { return EditCount; }
     std::uint64_t Taken() const { return TakenCount; }
+    // The rows added at the end (each counts in Edits too): while Edits has grown by exactly as
+    // much, the rows are the ones seen less those taken, and these behind them.
+    std::uint64_t Appended() const { return AppendCount; }
+
+    // Whether an entry has this target, or this source and this target: asked for every file a
+    // walk finds, so the targets are kept indexed.
+    bool HasTarget(const QByteArray& target) const { return Targets.contains(target); }
+    bool Holds(const QByteArray& source, const QByteArray& target) const;
 
     void Add(const QueueEntry& entry);
     void Remove(int row); // a row that is not there is ignored
@@ -54,7 +64,19 @@ public:
     Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
 
 private:
+    void Index(const QueueEntry& entry);
+    void Unindex(const QueueEntry& entry);
+    void IndexAll();
+
     QList<QueueEntry> Entries;
+    // Each target with the source of an entry that has it, and how many have it: one, but for
+    // entries added by hand with another's target.
+    struct TargetUse {
+        QByteArray Source;
+        int Count = 0;
+    };
+    QHash<QByteArray, TargetUse> Targets;
     std::uint64_t EditCount = 0;
     std::uint64_t TakenCount = 0;
+    std::uint64_t AppendCount = 0;
 };

@@ -5,6 +5,7 @@
 // queue meanwhile, and that one is then rewritten whole as before.
 #include "queue/QueueStore.h"
 
+#include "platform/registry/NameFold.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryTransaction.h"
 #include "queue/DistinctTargets.h"
@@ -32,8 +33,36 @@ struct EntryNames {
     std::array<std::string, EntryValueCount> Names;
 };
 
-// The paths byte for byte, as the file system gave them; an unknown size is no value.
-void WriteEntry(TRegistry& registry, int n, const StoredEntry& entry) {
+// Where the run of entries from 0 ends: the first index that has none of an entry's values.
+// Entries behind such a hole are not the queue's.
+int StoredRunEnd(TRegistry& registry) {
+    for (int n = 0;; ++n) {
+        const EntryNames names(n);
+        if (std::none_of(names.Names.begin(), names.Names.end(),
+                         [&](const std::string& name) { return registry.ValueExists(name); })) {
+            return n;
+        }
+    }
+}
+
+// Inside the run that was stored, a value the entry written at that number lacks is deleted, as
+// a rewrite that deleted the run first would have it; behind the run what is there stays.
+void DeleteLacking(TRegistry& registry, const EntryNames& names,
+                   const std::array<bool, EntryValueCount>& has) {
+    for (std::size_t value = 0; value < EntryValueCount; ++value) {
+        if (!has[value]) {
+            registry.DeleteValue(names.Names[value]);
+        }
+    }
+}
+
+void DeleteEntry(TRegistry& registry, int n) {
+    DeleteLacking(registry, EntryNames(n), {});
+}
+
+// The paths byte for byte, as the file system gave them; an unknown size is no value. With
+// `inRun`, the number held an entry of the stored run, whose values the entry lacks go.
+void WriteEntry(TRegistry& registry, int n, const StoredEntry& entry, bool inRun = false) {
     const EntryNames names(n);
     registry.WriteStringBytes(names[InFileValue], entry.InFile);
     registry.WriteStringBytes(names[OutFileValue], entry.OutFile);
@@ -47,61 +76,28 @@ void WriteEntry(TRegistry& registry, int n, const StoredEntry& entry) {
     if (!entry.FailedReason.isEmpty()) {
         registry.WriteString(names[FailedReasonValue], entry.FailedReason.toStdString());
     }
-}
-
-// The mark is set only by a REG_DWORD of 1; anything else there is ignored.
-bool ReadCopyDiffers(TRegistry& registry, const std::string& name) {
-    const std::optional<RegValue> value = registry.ReadValue(name);
-    return value && value->Type == RegDataType::Dword && DwordValue(value->Data) == 1;
-}
-
-// Removes the run of entries from 0 up to the first index that has none of the entry's values;
-// entries behind such a hole stay. Deleting a missing value does nothing, so deleting them all
-// tells whether the entry was there.
-void DeleteStoredEntries(TRegistry& registry) {
-    for (int n = 0;; ++n) {
-        const EntryNames names(n);
-        bool found = false;
-        for (const std::string& name : names.Names) {
-            found = registry.DeleteValue(name) || found;
-        }
-        if (!found) {
-            return;
-        }
+    if (inRun) {
+        DeleteLacking(registry, names,
+                      {true, true, true, entry.SizeBytes >= 0, entry.CopyDiffers,
+                       !entry.FailedReason.isEmpty()});
     }
 }
 
-// A reason of another type than text is no reason: the entry only goes without it.
-QString ReadFailedReason(TRegistry& registry, const std::string& name) {
-    const std::optional<RegValue> value = registry.ReadValue(name);
-    if (!value || value->Type != RegDataType::Sz) {
-        return {};
+// The text of a string value as TRegistry::ReadString gives it; a value of another type ends
+// the load as a read of it does.
+QByteArray StringBytes(const RegValue& value, EntryValue which, std::size_t n) {
+    if (value.Type != RegDataType::Sz && value.Type != RegDataType::ExpandSz) {
+        throw RegistryError("Invalid data type for '" + EntryNames(int(n))[which] + "'");
     }
-    return QString::fromStdString(value->Data.substr(0, value->Data.find('\0')));
-}
-
-// Reads the value when it exists.
-bool ReadText(TRegistry& registry, const std::string& name, QString& text) {
-    if (!registry.ValueExists(name)) {
-        return false;
-    }
-    text = QString::fromStdString(registry.ReadString(name));
-    return true;
-}
-
-bool ReadPath(TRegistry& registry, const std::string& name, QByteArray& path) {
-    if (!registry.ValueExists(name)) {
-        return false;
-    }
-    path = registry.ReadStringBytes(name);
-    return true;
+    return QByteArray(value.Data.data(), qsizetype(value.Data.find('\0') == std::string::npos
+                                                       ? value.Data.size()
+                                                       : value.Data.find('\0')));
 }
 
 // The stored size in bytes; -1 when there is none or it is not a count of bytes, which only
 // makes the size unknown.
-std::int64_t ReadSizeBytes(TRegistry& registry, const std::string& name) {
-    const std::optional<RegValue> value = registry.ReadValue(name);
-    if (!value || value->Type != RegDataType::Sz) {
+std::int64_t SizeBytesOf(const RegValue* value) {
+    if (value == nullptr || value->Type != RegDataType::Sz) {
         return -1;
     }
     bool ok = false;
@@ -110,23 +106,103 @@ std::int64_t ReadSizeBytes(TRegistry& registry, const std::string& name) {
     return ok && size >= 0 ? size : -1;
 }
 
+// The mark is set only by a REG_DWORD of 1; anything else there is ignored.
+bool CopyDiffersOf(const RegValue* value) {
+    return value != nullptr && value->Type == RegDataType::Dword && DwordValue(value->Data) == 1;
+}
+
+// A reason of another type than text is no reason: the entry only goes without it.
+QString FailedReasonOf(const RegValue* value) {
+    if (value == nullptr || value->Type != RegDataType::Sz) {
+        return {};
+    }
+    return QString::fromStdString(value->Data.substr(0, value->Data.find('\0')));
+}
+
+// The number of an entry's value from its folded name: one of the prefixes and the number as a
+// save writes it (no sign, no leading zero); none for any other name.
+std::optional<std::pair<EntryValue, std::size_t>> EntryValueOf(const std::string& fold) {
+    static const std::array<std::string, EntryValueCount> folded = [] {
+        std::array<std::string, EntryValueCount> prefixes;
+        for (std::size_t value = 0; value < EntryValueCount; ++value) {
+            prefixes[value] = FoldName(EntryValuePrefixes[value]);
+        }
+        return prefixes;
+    }();
+    for (std::size_t value = 0; value < EntryValueCount; ++value) {
+        const std::string& prefix = folded[value];
+        if (!fold.starts_with(prefix)) {
+            continue;
+        }
+        const std::string_view digits = std::string_view(fold).substr(prefix.size());
+        if (digits.empty() || digits.size() > 9 || (digits.size() > 1 && digits[0] == '0') ||
+            !std::all_of(digits.begin(), digits.end(),
+                         [](char c) { return c >= '0' && c <= '9'; })) {
+            continue;
+        }
+        std::size_t n = 0;
+        for (const char c : digits) {
+            n = n * 10 + std::size_t(c - '0');
+        }
+        return std::pair{EntryValue(value), n};
+    }
+    return std::nullopt;
+}
+
 // Reads entries from 0 on until the first one that lacks a value; an error of the store ends the
-// reading with the entries before it kept in `entries`.
-void ReadStoredEntries(TRegistry& registry, QList<QueueEntry>& entries) {
-    for (int n = 0;; ++n) {
-        const EntryNames names(n);
-        QByteArray inFile;
-        QByteArray outFile;
-        QString sizeFile;
-        if (!ReadPath(registry, names[InFileValue], inFile) ||
-            !ReadPath(registry, names[OutFileValue], outFile) ||
-            !ReadText(registry, names[SizeFileValue], sizeFile)) {
+// reading with the entries before it kept in `entries`. The key's values are gathered in one
+// pass, as a long queue has hundreds of thousands of them.
+void ReadStoredEntries(TRegistry& registry, QList<QueueEntry>& entries, FinishedCount& finished) {
+    struct Found {
+        std::size_t N;
+        EntryValue Which;
+        RegValue Value;
+    };
+    std::vector<Found> found;
+    std::size_t seen = 0;
+    static const std::string countFold = FoldName(FinishedEntriesValue);
+    static const std::string digestFold = FoldName(FinishedDigestValue);
+    std::optional<RegValue> count;
+    std::optional<RegValue> digest;
+    registry.VisitValues([&](const std::string& fold, RegValue value) {
+        ++seen;
+        if (const auto entryValue = EntryValueOf(fold)) {
+            found.push_back({entryValue->second, entryValue->first, std::move(value)});
+        } else if (fold == countFold) {
+            count = std::move(value);
+        } else if (fold == digestFold) {
+            digest = std::move(value);
+        }
+    });
+    finished = FinishedCountOf(count, digest);
+    // Entries from 0 on without a hole need RequiredEntryValues values each: a number past
+    // that cannot be reached.
+    std::vector<std::array<const RegValue*, EntryValueCount>> values(seen / RequiredEntryValues +
+                                                                     1);
+    for (const Found& value : found) {
+        if (value.N < values.size()) {
+            values[value.N][value.Which] = &value.Value;
+        }
+    }
+    entries.reserve(qsizetype(values.size()));
+    for (std::size_t n = 0; n < values.size(); ++n) {
+        const auto& of = values[n];
+        if (of[InFileValue] == nullptr) {
             return;
         }
-        QueueEntry entry = QueueEntry::Of(inFile, sizeFile, outFile,
-                                          ReadSizeBytes(registry, names[SizeBytesValue]));
-        entry.CopyDiffers = ReadCopyDiffers(registry, names[CopyDiffersValue]);
-        entry.FailedReason = ReadFailedReason(registry, names[FailedReasonValue]);
+        QByteArray inFile = StringBytes(*of[InFileValue], InFileValue, n);
+        if (of[OutFileValue] == nullptr) {
+            return;
+        }
+        QByteArray outFile = StringBytes(*of[OutFileValue], OutFileValue, n);
+        if (of[SizeFileValue] == nullptr) {
+            return;
+        }
+        const QByteArray sizeFile = StringBytes(*of[SizeFileValue], SizeFileValue, n);
+        QueueEntry entry = QueueEntry::Of(inFile, QString::fromUtf8(sizeFile), outFile,
+                                          SizeBytesOf(of[SizeBytesValue]));
+        entry.CopyDiffers = CopyDiffersOf(of[CopyDiffersValue]);
+        entry.FailedReason = FailedReasonOf(of[FailedReasonValue]);
         entries.push_back(std::move(entry));
     }
 }
@@ -150,18 +226,38 @@ std::vector<UnreadEntry> ReadUnread(TRegistry& registry, int first) {
     }
 }
 
-void WriteUnread(TRegistry& registry, int n, const UnreadEntry& entry) {
+void WriteUnread(TRegistry& registry, int n, const UnreadEntry& entry, bool inRun) {
     const EntryNames names(n);
+    std::array<bool, EntryValueCount> has{};
     for (std::size_t value = 0; value < EntryValueCount; ++value) {
-        if (entry.Values[value]) {
+        has[value] = entry.Values[value].has_value();
+        if (has[value]) {
             registry.WriteValue(names.Names[value], *entry.Values[value]);
         }
+    }
+    if (inRun) {
+        DeleteLacking(registry, names, has);
     }
 }
 
 StoredEntry EntryOfCurrent(const CurrentTransfer& current) {
     return {current.InFile,      current.OutFile,   current.SizeFile,
             current.CopyDiffers, current.SizeBytes, {}};
+}
+
+// What is stored in front of the rows: the copies waiting for the disk, then the current transfer.
+std::vector<StoredEntry> FrontEntries(const std::optional<CurrentTransfer>& current,
+                                      const QList<QueueEntry>& waiting) {
+    std::vector<StoredEntry> front;
+    front.reserve(std::size_t(waiting.size()) + 1);
+    for (const QueueEntry& entry : waiting) {
+        front.push_back({entry.InFile, entry.OutFile, entry.SizeFile, entry.CopyDiffers,
+                         entry.SizeBytes, entry.FailedReason});
+    }
+    if (current) {
+        front.push_back(EntryOfCurrent(*current));
+    }
+    return front;
 }
 
 StoredEntry EntryOfRow(const QAbstractItemModel& rows, int row) {
@@ -177,26 +273,45 @@ StoredEntry EntryOfRow(const QAbstractItemModel& rows, int row) {
 // Rewrites the queue compacted, the unread entries behind the rows; the entries written from the
 // window are collected in `written` as they go.
 void WriteWhole(TRegistry& registry, const QAbstractItemModel& rows,
-                const std::optional<CurrentTransfer>& current,
-                const std::vector<UnreadEntry>& unread, std::deque<StoredEntry>& written) {
+                const std::vector<StoredEntry>& front, const std::vector<UnreadEntry>& unread,
+                std::deque<StoredEntry>& written) {
     RegistryTransaction group(registry);
     if (!OpenQueueKey(registry)) {
         return;
     }
-    DeleteStoredEntries(registry);
+    // Each entry is written over the one stored at its number, which costs the store only what
+    // differs; the stored entries behind the new end go.
+    const int end = StoredRunEnd(registry);
     DeleteFinishedCount(registry);
     int n = 0;
-    if (current) {
-        written.push_back(EntryOfCurrent(*current));
-        WriteEntry(registry, n++, written.back());
+    try {
+        for (const StoredEntry& entry : front) {
+            written.push_back(entry);
+            WriteEntry(registry, n, entry, n < end);
+            ++n;
+        }
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            StoredEntry entry = EntryOfRow(rows, row);
+            WriteEntry(registry, n, entry, n < end);
+            written.push_back(std::move(entry));
+            ++n;
+        }
+        for (const UnreadEntry& entry : unread) {
+            WriteUnread(registry, n, entry, n < end);
+            ++n;
+        }
+    } catch (...) {
+        // Stopped at an entry: what was written before stays, nothing of the old queue behind it.
+        try {
+            for (int stale = n; stale < end; ++stale) {
+                DeleteEntry(registry, stale);
+            }
+        } catch (...) {
+        }
+        throw;
     }
-    for (int row = 0; row < rows.rowCount(); ++row) {
-        StoredEntry entry = EntryOfRow(rows, row);
-        WriteEntry(registry, n++, entry);
-        written.push_back(std::move(entry));
-    }
-    for (const UnreadEntry& entry : unread) {
-        WriteUnread(registry, n++, entry);
+    for (; n < end; ++n) {
+        DeleteEntry(registry, n);
     }
 }
 
@@ -219,13 +334,14 @@ void ReadQueue(TRegistry& registry, QueueRead& read) {
         return;
     }
     std::exception_ptr stopped;
+    FinishedCount stored{0, {}};
     try {
-        ReadStoredEntries(registry, read.Entries);
+        ReadStoredEntries(registry, read.Entries, stored);
     } catch (const RegistryError&) {
         stopped = std::current_exception();
         read.Unread = ReadUnread(registry, int(read.Entries.size()));
     }
-    read.Finished = FinishedToSkip(registry, read.Entries, read.Digest, read.Problem);
+    read.Finished = FinishedToSkip(stored, read.Entries, read.Digest, read.Problem);
     if (stopped) {
         std::rethrow_exception(stopped);
     }
@@ -258,7 +374,7 @@ void SaveQueue(TRegistry& registry, const QAbstractItemModel& rows,
                const std::optional<CurrentTransfer>& current,
                const std::vector<UnreadEntry>& unread) {
     std::deque<StoredEntry> written;
-    WriteWhole(registry, rows, current, unread, written);
+    WriteWhole(registry, rows, FrontEntries(current, {}), unread, written);
 }
 
 QString LoadQueue(TRegistry& registry, QueueModel& queue) {
@@ -267,26 +383,33 @@ QString LoadQueue(TRegistry& registry, QueueModel& queue) {
 }
 
 void QueueSaver::Save(TRegistry& registry, const QueueModel& rows,
-                      const std::optional<CurrentTransfer>& current) {
-    const std::optional<std::size_t> done = LeftAtHead(rows, current);
-    if (done == 0 && Finished == 0 && SeenVersion && registry.OthersVersion() == SeenVersion) {
+                      const std::optional<CurrentTransfer>& current,
+                      const QList<QueueEntry>& waiting) {
+    const std::vector<StoredEntry> front = FrontEntries(current, waiting);
+    const std::optional<Steps> steps = StepsSinceSave(rows, front);
+    // Nothing changed: the finished entries wait for the next file to be compacted with it.
+    if (steps && steps->Done == 0 && steps->Appended == 0 && SeenVersion &&
+        registry.OthersVersion() == SeenVersion) {
+        Remember(registry, rows, front.size());
         return; // the store holds this queue as it is
     }
-    if (done && TryMarkFinished(registry, *done)) {
-        Remember(registry, rows, current);
+    if (steps && TrySteps(registry, rows, *steps)) {
+        Remember(registry, rows, front.size());
         return;
     }
-    SaveWhole(registry, rows, current);
+    SaveWhole(registry, rows, current, waiting);
 }
 
 void QueueSaver::SaveWhole(TRegistry& registry, const QueueModel& rows,
-                           const std::optional<CurrentTransfer>& current) {
+                           const std::optional<CurrentTransfer>& current,
+                           const QList<QueueEntry>& waiting) {
     Known = false; // a save cut short by an error leaves the store unknown
     Stored.clear();
     Finished = 0;
     Digest.clear();
-    WriteWhole(registry, rows, current, Unread, Stored);
-    Remember(registry, rows, current);
+    const std::vector<StoredEntry> front = FrontEntries(current, waiting);
+    WriteWhole(registry, rows, front, Unread, Stored);
+    Remember(registry, rows, front.size());
     Known = registry.HasCurrentKey();
 }
 
@@ -310,59 +433,65 @@ QString QueueSaver::Load(TRegistry& registry, QueueModel& queue) {
         Stored.push_back({entry.InFile, entry.OutFile, entry.SizeFile, entry.CopyDiffers,
                           entry.SizeBytes, entry.FailedReason});
     }
-    Remember(registry, queue, std::nullopt);
+    Remember(registry, queue, 0);
     Finished = read.Finished;
     Digest = read.Digest;
     Known = true;
     return read.Problem;
 }
 
-void QueueSaver::Remember(TRegistry& registry, const QueueModel& rows,
-                          const std::optional<CurrentTransfer>& current) {
+void QueueSaver::Remember(TRegistry& registry, const QueueModel& rows, std::size_t front) {
     Model = &rows;
     SeenVersion = registry.OthersVersion();
     SeenEdits = rows.Edits();
     SeenTaken = rows.Taken();
-    StoredCurrent = current.has_value();
+    SeenAppended = rows.Appended();
+    StoredFront = front;
 }
 
-// How many stored entries have left the head since the last save, when that is all that changed:
-// no row changed but for those taken from the head, and the current transfer (when there is one)
-// is the entry stored in front of the rows. None when anything else changed.
-std::optional<std::size_t>
-QueueSaver::LeftAtHead(const QueueModel& rows,
-                       const std::optional<CurrentTransfer>& current) const {
-    if (!Known || Model != &rows || rows.Edits() != SeenEdits) {
+// How many stored entries have left the head and how many rows were added at the end since the
+// last save, when that is all that changed: no row changed but for those, and what is stored in
+// front of the rows now (the copies waiting for the disk, the current transfer) are the entries
+// stored just before them. None when anything else changed.
+std::optional<QueueSaver::Steps>
+QueueSaver::StepsSinceSave(const QueueModel& rows, const std::vector<StoredEntry>& front) const {
+    if (!Known || Model != &rows || rows.Edits() - SeenEdits != rows.Appended() - SeenAppended) {
         return std::nullopt;
     }
+    const std::size_t appended = std::size_t(rows.Appended() - SeenAppended);
     // Where the rows begin now among the stored entries.
-    const std::size_t rowsStart =
-        std::size_t(StoredCurrent) + std::size_t(rows.Taken() - SeenTaken);
-    if (rowsStart > Stored.size() || Stored.size() - rowsStart != std::size_t(rows.Count())) {
+    const std::size_t rowsStart = StoredFront + std::size_t(rows.Taken() - SeenTaken);
+    if (rowsStart > Stored.size() ||
+        Stored.size() - rowsStart + appended != std::size_t(rows.Count()) ||
+        rowsStart < front.size()) {
         return std::nullopt;
-    }
-    if (!current) {
-        return rowsStart;
     }
     // The exact size is left out: a current transfer measures it, and an entry stored without
     // one would otherwise never be counted. A copy that came out different keeps its mark.
-    if (rowsStart == 0) {
-        return std::nullopt;
+    const std::size_t frontStart = rowsStart - front.size();
+    for (std::size_t n = 0; n < front.size(); ++n) {
+        const StoredEntry& before = Stored[frontStart + n];
+        const StoredEntry& now = front[n];
+        if (before.InFile != now.InFile || before.OutFile != now.OutFile ||
+            before.SizeFile != now.SizeFile || before.CopyDiffers != now.CopyDiffers) {
+            return std::nullopt;
+        }
     }
-    const StoredEntry& before = Stored[rowsStart - 1];
-    if (before.InFile != current->InFile || before.OutFile != current->OutFile ||
-        before.SizeFile != current->SizeFile || before.CopyDiffers != current->CopyDiffers) {
-        return std::nullopt;
-    }
-    return rowsStart - 1;
+    return Steps{frontStart, appended};
 }
 
-// The step applies when some entries left the head, the finished entries stay below a tenth of
-// the stored ones, and the store still holds those head entries where this window left them.
-bool QueueSaver::TryMarkFinished(TRegistry& registry, std::size_t done) {
+// The finished entries are counted when they stay below a tenth of the stored ones and the store
+// still holds those head entries where this window left them; the rows added are written behind
+// the stored entries when no other copy of the program wrote meanwhile and nothing unread is
+// stored behind them. Either both or neither, in one group of the store.
+bool QueueSaver::TrySteps(TRegistry& registry, const QueueModel& rows, Steps steps) {
+    const std::size_t done = steps.Done;
     const std::int64_t finished = Finished + std::int64_t(done);
-    const std::int64_t total = Finished + std::int64_t(Stored.size());
-    if (done == 0 || finished * 10 >= total) {
+    const std::int64_t total = Finished + std::int64_t(Stored.size() + steps.Appended);
+    if ((done == 0 && steps.Appended == 0) || (done > 0 && finished * 10 >= total)) {
+        return false;
+    }
+    if (steps.Appended > 0 && (!Unread.empty() || registry.OthersVersion() != SeenVersion)) {
         return false;
     }
     RegistryTransaction group(registry);
@@ -387,7 +516,26 @@ bool QueueSaver::TryMarkFinished(TRegistry& registry, std::size_t done) {
         digest = FinishedDigestAfter(digest, Stored[n].InFile, Stored[n].OutFile);
     }
     Known = false;
-    WriteFinishedCount(registry, std::int32_t(finished), digest);
+    if (done > 0) {
+        WriteFinishedCount(registry, std::int32_t(finished), digest);
+    }
+    const int end = Finished + int(Stored.size());
+    for (std::size_t added = 0; added < steps.Appended; ++added) {
+        StoredEntry entry = EntryOfRow(rows, rows.Count() - int(steps.Appended - added));
+        const int n = end + int(added);
+        WriteEntry(registry, n, entry);
+        // What an entry lacks is not left from another one that had that number before.
+        const EntryNames names(n);
+        for (std::size_t value = RequiredEntryValues; value < EntryValueCount; ++value) {
+            const bool written = (value == SizeBytesValue && entry.SizeBytes >= 0) ||
+                                 (value == CopyDiffersValue && entry.CopyDiffers) ||
+                                 (value == FailedReasonValue && !entry.FailedReason.isEmpty());
+            if (!written) {
+                registry.DeleteValue(names.Names[value]);
+            }
+        }
+        Stored.push_back(std::move(entry));
+    }
     Stored.erase(Stored.begin(), Stored.begin() + std::ptrdiff_t(done));
     Finished = int(finished);
     Digest = std::move(digest);

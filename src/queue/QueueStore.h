@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/registry/RegValue.h"
+#include "queue/QueueEntry.h"
 #include "queue/QueueKey.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -65,43 +67,57 @@ QString LoadQueue(TRegistry& registry, QueueModel& queue);
 // Saves and loads the queue of one window, remembering what the store holds after its last save
 // or load. When a save finds the queue to be exactly what is stored less some entries at its head
 // (a file finished, the next taken), it records those entries as finished with one small value
-// instead of renumbering all the others; it knows that from the model's counts of changes, so a
+// instead of renumbering all the others, and rows added at the end (a folder's batch) are written
+// behind the stored ones alone; it knows that from the model's counts of changes, so a
 // finished file costs the same in a queue of any length. Once the finished entries are a tenth of
 // the stored ones or more, and at every other change, the queue is rewritten whole and compacted:
 // the rewrite of a queue of n entries comes once in n / 10 finished files, so each costs the store
-// about ten rows whatever the queue's length. A save that finds nothing changed, no finished
-// entries to compact and the file as it left it (no other copy of the program wrote since) writes
-// nothing, so the saves after every key press in the list cost nothing in a long queue.
+// about ten rows whatever the queue's length. A save that finds nothing changed and the file as it
+// left it (no other copy of the program wrote since) writes nothing, so the saves after every key
+// press in the list cost nothing in a long queue.
 //
 // A load that stopped at an entry it could not read (a value of the wrong type) keeps that entry
 // and those behind it as they are stored: until the queue is replaced (ForgetUnread) or loaded
 // again, every save writes them behind the window's rows, renumbered, so that nothing the window
 // never read is lost.
+//
+// Copies that are complete but not yet known to be on the disk (`waiting`, oldest first) are
+// stored in front of the current transfer as entries still to copy, so that a crash copies them
+// again; once they are on the disk, the save that leaves them out counts them as finished.
 class QueueSaver {
 public:
     void Save(TRegistry& registry, const QueueModel& rows,
-              const std::optional<CurrentTransfer>& current);
+              const std::optional<CurrentTransfer>& current, const QList<QueueEntry>& waiting = {});
     // Rewrites the queue whole and compacted, as at the end of the program.
     void SaveWhole(TRegistry& registry, const QueueModel& rows,
-                   const std::optional<CurrentTransfer>& current);
+                   const std::optional<CurrentTransfer>& current,
+                   const QList<QueueEntry>& waiting = {});
     QString Load(TRegistry& registry, QueueModel& queue);
 
     // The last load stopped at an entry it could not read, whose entries the saves keep.
     bool ReadInPart() const { return !Unread.empty(); }
     // The user replaces the whole queue (clears it, chooses new files): the unread entries go.
-    void ForgetUnread() { Unread.clear(); }
+    // The store still holds them until the next save, which rewrites the queue whole.
+    void ForgetUnread() {
+        Known = Known && Unread.empty();
+        Unread.clear();
+    }
 
 private:
-    std::optional<std::size_t> LeftAtHead(const QueueModel& rows,
-                                          const std::optional<CurrentTransfer>& current) const;
-    bool TryMarkFinished(TRegistry& registry, std::size_t done);
-    void Remember(TRegistry& registry, const QueueModel& rows,
-                  const std::optional<CurrentTransfer>& current);
+    // Since the last save: entries that left the head, rows added at the end.
+    struct Steps {
+        std::size_t Done = 0;
+        std::size_t Appended = 0;
+    };
+    std::optional<Steps> StepsSinceSave(const QueueModel& rows,
+                                        const std::vector<StoredEntry>& front) const;
+    bool TrySteps(TRegistry& registry, const QueueModel& rows, Steps steps);
+    void Remember(TRegistry& registry, const QueueModel& rows, std::size_t front);
 
-    // The entries behind the finished ones, as this window last wrote or read them: the current
-    // transfer first when there was one (StoredCurrent), then the rows.
+    // The entries behind the finished ones, as this window last wrote or read them: the copies
+    // waiting for the disk and the current transfer first (StoredFront of them), then the rows.
     std::deque<StoredEntry> Stored;
-    bool StoredCurrent = false;
+    std::size_t StoredFront = 0;
     int Finished = 0;
     QByteArray Digest; // of the finished entries (FinishedCount.h)
     bool Known = false;
@@ -109,6 +125,7 @@ private:
     const QueueModel* Model = nullptr;
     std::uint64_t SeenEdits = 0;
     std::uint64_t SeenTaken = 0;
+    std::uint64_t SeenAppended = 0;
     std::optional<std::int64_t> SeenVersion; // of the file, as other connections changed it
     std::vector<UnreadEntry> Unread;
 };

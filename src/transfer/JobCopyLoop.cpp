@@ -166,9 +166,12 @@ TransferOutcome TDownloadThread::EndOfCopy(std::int64_t totalSize) {
     }
     KeepSourceTime();
     // A power cut must not leave a short file that the queue counts as done: the data is on the
-    // disk before the window hears of the completion (with Verify it is already).
-    if (!SourceHash && Copier.SystemCalls().SyncData(TargetFile.Descriptor()) != 0 &&
-        errno != EINVAL && errno != EROFS) {
+    // disk before the window hears of the completion (with Verify it is already), unless the
+    // creator waits for it itself.
+    if (!SourceHash && Options.SyncLater) {
+        ::sync_file_range(TargetFile.Descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    } else if (!SourceHash && Copier.SystemCalls().SyncData(TargetFile.Descriptor()) != 0 &&
+               errno != EINVAL && errno != EROFS) {
         Fail(TransferReason::Write, errno, TargetName);
         return TransferOutcome::WriteError;
     }

@@ -19,6 +19,10 @@ struct JobOptions {
     // Copy from 0 whatever the target holds: the last copy of this file was found to differ from
     // its source, so nothing of the target can be trusted.
     bool FromStart = false;
+    // A completed copy's data is only started on its way to the disk, not waited for: the creator
+    // puts several copies on the disk with one wait (small files) before it counts them done.
+    // Without it the job waits for the disk (fdatasync) before it reports the completion.
+    bool SyncLater = false;
     // Move the blocks inside the kernel whatever file system holds the source, as every source
     // was copied before a mounted share was read in pieces; the benchmark compares the two.
     bool KernelCopy = false;

@@ -79,7 +79,7 @@ struct RecordingDisplay final : TransferDisplay {
             current = CurrentTransfer{Control->CurrentSource(), Control->CurrentTarget(), "?",
                                       Control->CurrentCopyDiffers()};
         }
-        Saver.Save(*Registry, *Queue, current);
+        Saver.Save(*Registry, *Queue, current, Control->WaitingForDisk());
     }
     void CloseWindow() override { ++Closed; }
     void EndRun(int exitStatus) override { EndedWith = exitStatus; }

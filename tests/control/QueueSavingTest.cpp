@@ -1,7 +1,11 @@
 // With AutoSave on, a finished file leaves the stored queue before the next one starts, so that a
-// crash between two files neither loses one nor copies the finished one again.
+// crash between two files neither loses one nor copies the finished one again. Small files leave
+// it a batch at a time, once their data is on the disk: a crash copies at most that batch again.
 #include "ControllerFixture.h"
+#include "control/DurableCopies.h"
 #include "support/QtSuites.h"
+
+#include <filesystem>
 
 class QueueSavingTest final : public QObject {
     Q_OBJECT
@@ -11,7 +15,7 @@ private slots:
         ControllerFixture f;
         f.Values.AutoSave = true;
         for (const char* name : {"a.bin", "b.bin", "c.bin"}) {
-            f.Source(name, 1000);
+            f.Source(name, DurableCopies::SmallFile + 1);
             f.Enqueue(name);
         }
         f.StartQueue();
@@ -29,12 +33,14 @@ private slots:
         QVERIFY(f.StoredSources().isEmpty()); // the last one is gone too
     }
 
-    // Many files: the finished ones are recorded as a count at the head of the stored entries and
-    // compacted away now and then; after every file a later start would find exactly the files
-    // not yet done, the one being copied first.
+    // Many small files: the finished ones are recorded as a count at the head of the stored
+    // entries a batch at a time, once the disk has them, and compacted away now and then; after
+    // every file a later start would find exactly the files not yet done or not yet on the disk
+    // (never more than a batch), the one being copied behind them.
     void EveryFileOfALongQueueLeavesTheStoredQueue() {
         ControllerFixture f;
         f.Values.AutoSave = true;
+        f.Control.UseDiskBatch(8);
         QStringList names;
         for (int n = 0; n < 200; ++n) {
             names << QStringLiteral("small-%1.bin").arg(n);
@@ -53,15 +59,41 @@ private slots:
 
         bool counted = false;
         bool compacted = false;
+        bool waited = false;
         for (int next = 1; next < names.size(); ++next) {
             const QByteArray path = f.Path(names[next].toStdString());
             QVERIFY(f.Serve([&] { return f.Control.CurrentSource() == path; }));
-            QCOMPARE(f.StoredSources(), remaining(next));
+            const int waiting = int(f.Control.WaitingForDisk().size());
+            QVERIFY(waiting <= 8);
+            waited = waited || waiting > 0;
+            QCOMPARE(f.StoredSources(), remaining(next - waiting));
             (f.FinishedEntriesStored() ? counted : compacted) = true;
         }
-        QVERIFY(counted && compacted);
+        QVERIFY(counted && compacted && waited);
         QVERIFY(f.ServeUntilNoJob());
         QVERIFY_PHASE(f, TransferPhase::AllDone);
+        QVERIFY(f.StoredSources().isEmpty());
+    }
+
+    // A copy whose data the disk did not take (here its target is gone when the batch is put on
+    // the disk) is copied again, by a job that waits for the disk itself.
+    void ACopyTheDiskDidNotTakeIsCopiedAgain() {
+        ControllerFixture f;
+        f.Values.AutoSave = true;
+        for (const char* name : {"a.bin", "b.bin", "c.bin"}) {
+            f.Source(name, 1000);
+            f.Enqueue(name);
+        }
+        f.StartQueue();
+        QVERIFY(f.Serve([&] { return f.Control.CurrentSource() == f.Path("b.bin"); }));
+        QCOMPARE(f.Control.WaitingForDisk().size(), 1);
+        QCOMPARE(f.StoredSources(),
+                 (QStringList{f.Path("a.bin"), f.Path("b.bin"), f.Path("c.bin")}));
+        std::filesystem::remove(f.Target("a.bin").toStdString());
+        QVERIFY(f.Serve([&] { return f.Control.Phase() == TransferPhase::AllDone; }));
+        QVERIFY(f.Copied("a.bin") && f.Copied("b.bin") && f.Copied("c.bin"));
+        QVERIFY(f.Prompts.LogLines.join('\n').contains(QStringLiteral("копируется снова")));
+        QVERIFY(f.Control.WaitingForDisk().isEmpty());
         QVERIFY(f.StoredSources().isEmpty());
     }
 

@@ -1,5 +1,6 @@
 #include "queue/DistinctTargets.h"
 
+#include "queue/QueueModel.h"
 #include "support/QtSuites.h"
 
 #include <QTest>
@@ -49,7 +50,8 @@ private slots:
     // Against the queue and the transfer in progress: another source is renamed, the same one
     // is queued already.
     void AnEntryThatComesIn() {
-        const QList<QueueEntry> queue{Entry("/a/cover.jpg", "/in/cover.jpg")};
+        QueueModel queue;
+        queue.Add(Entry("/a/cover.jpg", "/in/cover.jpg"));
         QueueEntry other = Entry("/b/cover.jpg", "/in/cover.jpg");
         QCOMPARE(MakeTargetDistinct(other, queue, std::nullopt), TargetCheck::Renamed);
         QCOMPARE(other.OutFile, QByteArray("/in/cover (2).jpg"));
@@ -66,6 +68,50 @@ private slots:
         QCOMPARE(MakeTargetDistinct(again, queue, current), TargetCheck::AlreadyQueued);
         QueueEntry own = Entry("/e/own.avi", "/in/own.avi");
         QCOMPARE(MakeTargetDistinct(own, queue, current), TargetCheck::Free);
+    }
+
+    // The queue's targets are indexed: a target is free again once no entry has it, whichever
+    // way the entry left, and taken again by a load that brings it back.
+    void TheIndexFollowsTheQueue() {
+        QueueModel queue;
+        queue.Add(Entry("/a/1", "/in/1"));
+        queue.Add(Entry("/b/1", "/in/1 (2)"));
+        queue.Add(Entry("/a/2", "/in/2"));
+        queue.Add(Entry("/a/3", "/in/3"));
+        queue.Add(Entry("/a/3", "/in/3")); // added twice by hand: one left holds it still
+        queue.Add(Entry("/x/9", "/in/9")); // two sources for one target, added by hand
+        queue.Add(Entry("/y/9", "/in/9"));
+        queue.Remove(5);
+        queue.TakeFirst();
+        queue.Remove(1);
+        queue.Remove(2);
+        queue.Move(0, 2);
+        const struct {
+            QByteArray Source;
+            QByteArray Target;
+            TargetCheck Check;
+            QByteArray Named;
+        } cases[] = {
+            {"/c/1", "/in/1", TargetCheck::Free, "/in/1"},
+            {"/c/1", "/in/1 (2)", TargetCheck::Renamed, "/in/1 (2) (2)"},
+            {"/b/1", "/in/1 (2)", TargetCheck::AlreadyQueued, "/in/1 (2)"},
+            {"/c/2", "/in/2", TargetCheck::Free, "/in/2"},
+            {"/a/3", "/in/3", TargetCheck::AlreadyQueued, "/in/3"},
+            {"/y/9", "/in/9", TargetCheck::AlreadyQueued, "/in/9"},
+            {"/x/9", "/in/9", TargetCheck::Renamed, "/in/9 (2)"},
+        };
+        for (const auto& c : cases) {
+            QueueEntry entry = Entry(c.Source, c.Target);
+            QCOMPARE(MakeTargetDistinct(entry, queue, std::nullopt), c.Check);
+            QCOMPARE(entry.OutFile, c.Named);
+        }
+        queue.Replace({Entry("/a/2", "/in/2")});
+        QueueEntry again = Entry("/a/2", "/in/2");
+        QCOMPARE(MakeTargetDistinct(again, queue, std::nullopt), TargetCheck::AlreadyQueued);
+        QueueEntry gone = Entry("/b/1", "/in/1 (2)");
+        QCOMPARE(MakeTargetDistinct(gone, queue, std::nullopt), TargetCheck::Free);
+        queue.Clear();
+        QCOMPARE(MakeTargetDistinct(again, queue, std::nullopt), TargetCheck::Free);
     }
 
     // A loaded list: later entries renamed, repeated ones dropped.

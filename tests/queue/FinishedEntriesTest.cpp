@@ -105,8 +105,8 @@ private slots:
         }
     }
 
-    // A file taken from the head costs only the count; any other change rewrites the queue whole
-    // and drops the count.
+    // A file taken from the head costs only the count, rows added at the end only themselves; any
+    // other change rewrites the queue whole and drops the count.
     void FinishedHeadIsCountedUntilTheQueueChanges() {
         StoreFixture f;
         StoreEntries(f, 40);
@@ -118,19 +118,32 @@ private slots:
         QCOMPARE(f.StoredEntries(), Entries(0, 40)); // no entry renumbered
         QCOMPARE(LoadedElsewhere(f), Entries(1, 40));
 
-        // A save that changes nothing writes the queue as this window holds it, compacted.
+        // A save that changes nothing (the next entry taken as the current transfer) writes
+        // nothing: the count waits for the next finished file.
         const std::optional<QueueEntry> next = f.Queue.TakeFirst();
+        const std::int64_t rows = f.Registry.RowsWritten();
         saver.Save(f.Registry, f.Queue, CurrentTransfer{next->InFile, next->OutFile, "1б"});
-        QCOMPARE(StoredCount(f), std::nullopt);
-        QCOMPARE(f.StoredEntries(), Entries(1, 40));
-        saver.Save(f.Registry, f.Queue, std::nullopt); // the current one done
+        QCOMPARE(f.Registry.RowsWritten(), rows);
         QCOMPARE(StoredCount(f), 1);
+        QCOMPARE(LoadedElsewhere(f), Entries(1, 40));
+        saver.Save(f.Registry, f.Queue, std::nullopt); // the current one done
+        QCOMPARE(StoredCount(f), 2);
         QCOMPARE(LoadedElsewhere(f), Entries(2, 40));
 
-        f.AddRows({"/s/new"});
+        // Rows added at the end (a folder's batch) are written behind the others alone.
+        f.AddRows({"/s/new", "/s/newer"});
+        const std::int64_t beforeAdding = f.Registry.RowsWritten();
+        saver.Save(f.Registry, f.Queue, std::nullopt);
+        QCOMPARE(f.Registry.RowsWritten() - beforeAdding, 6);
+        QCOMPARE(StoredCount(f), 2);
+        const QStringList added{"/s/new|/in//s/new|-1б", "/s/newer|/in//s/newer|-1б"};
+        QCOMPARE(LoadedElsewhere(f), Entries(2, 40) << added);
+
+        f.Queue.Remove(1);
         saver.Save(f.Registry, f.Queue, std::nullopt);
         QCOMPARE(StoredCount(f), std::nullopt);
-        QCOMPARE(f.StoredEntries(), Entries(2, 40) << "/s/new|/in//s/new|-1б");
+        QCOMPARE(f.StoredEntries(), QStringList(Entries(2, 40).mid(0, 1))
+                                        << Entries(4, 40) << added);
     }
 
     // The count stays below a tenth of the stored entries; reaching it compacts.

@@ -25,9 +25,11 @@ poll() {
   return 1
 }
 
-# Xvfb picks a free display and writes its number to the descriptor given.
+# Xvfb picks a free display and writes its number to the descriptor given. Without -noreset the
+# server resets itself each time its last client leaves, and a client that connects meanwhile
+# (the program's next start, right after xdotool or the previous run has ended) is refused.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 poll 100 test -s "$work/display" || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"

@@ -1,10 +1,22 @@
 #include "platform/qt/TListView.h"
 
 #include <QDragEnterEvent>
+#include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
-TListView::TListView(QWidget* parent) : QTreeView(parent) {
+TListView::TListView(QWidget* parent) : QTableView(parent) {
+    setShowGrid(false);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    setCornerButtonEnabled(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    FitRowHeight();
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::MoveAction);
     setDropIndicatorShown(false); // the mark on the target row shows where a drop goes
@@ -42,7 +54,7 @@ void TListView::ClearDropTarget() {
 
 // The drag runs inside: when this returns it has ended, with a drop anywhere or with Esc.
 void TListView::startDrag(Qt::DropActions supportedActions) {
-    QTreeView::startDrag(supportedActions);
+    QTableView::startDrag(supportedActions);
     EndDrag();
 }
 
@@ -53,7 +65,7 @@ void TListView::dragEnterEvent(QDragEnterEvent* event) {
 void TListView::dragMoveEvent(QDragMoveEvent* event) {
     // The view's own handling keeps its auto-scroll going near the edges; what is accepted and
     // what is marked is decided here.
-    QTreeView::dragMoveEvent(event);
+    QTableView::dragMoveEvent(event);
     DragPasses(event);
 }
 
@@ -118,11 +130,31 @@ void TListView::EndDrag() {
 
 void TListView::keyPressEvent(QKeyEvent* event) {
     emit KeyDown(event->key());
-    QTreeView::keyPressEvent(event);
+    QTableView::keyPressEvent(event);
+}
+
+// Every row as high as a line of the list's font, as a report list's rows are.
+void TListView::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        FitRowHeight();
+    }
+}
+
+void TListView::FitRowHeight() {
+    // What the style gives a cell of one line of text, as an item delegate asks it.
+    QStyleOptionViewItem cell;
+    initViewItemOption(&cell);
+    cell.features |= QStyleOptionViewItem::HasDisplay;
+    cell.text = QStringLiteral("Ag");
+    const int height =
+        style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), this).height();
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(height);
 }
 
 void TListView::paintEvent(QPaintEvent* event) {
-    QTreeView::paintEvent(event);
+    QTableView::paintEvent(event);
     if (!DropTarget.isValid()) {
         return;
     }

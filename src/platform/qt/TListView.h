@@ -2,7 +2,7 @@
 
 #include <QMimeData>
 #include <QPersistentModelIndex>
-#include <QTreeView>
+#include <QTableView>
 #include <optional>
 
 // The queue's list view. Pressing the mouse on a row and moving it starts a drag by itself;
@@ -14,11 +14,19 @@
 //
 // A drop never lets the view move or remove rows by itself, so the window's handler is the only
 // thing that changes the rows.
-class TListView final : public QTreeView {
+//
+// A table without grid, row headers or tab stops between the cells shows the rows as a report
+// list does. A tree view would lay out every row again whenever one is taken from the head or
+// deleted, which in a queue of 100,000 costs more than the copy of a small file; a table's rows
+// all have one height, so it keeps nothing per row but the model's.
+class TListView final : public QTableView {
     Q_OBJECT
 
 public:
     explicit TListView(QWidget* parent = nullptr);
+
+    // The column captions.
+    QHeaderView* header() const { return horizontalHeader(); }
 
     // The row with the keyboard focus, -1 when none has it.
     int CurrentRow() const;
@@ -49,8 +57,10 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void FitRowHeight();
     void DragPasses(QDragMoveEvent* event);
     void StopFollowingDrag(); // the drag is no longer over the list
     void EndDrag();

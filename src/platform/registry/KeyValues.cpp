@@ -3,9 +3,7 @@
 #include <algorithm>
 
 void KeyValues::AddStored(const std::string& fold, Named value) {
-    Slot& slot = Slots[fold];
-    slot.Stored = value;
-    slot.Current = std::move(value);
+    Slots[fold].Current = std::move(value);
 }
 
 const KeyValues::Named* KeyValues::Find(const std::string& fold) const {
@@ -15,13 +13,13 @@ const KeyValues::Named* KeyValues::Find(const std::string& fold) const {
 
 void KeyValues::Put(const std::string& fold, const std::string& name, RegValue value) {
     Node& node = *Slots.try_emplace(fold).first;
+    Touch(node);
     Slot& slot = node.second;
     if (slot.Current) {
         slot.Current->Value = std::move(value);
     } else {
         slot.Current = Named{name, std::move(value)};
     }
-    Touch(node);
 }
 
 bool KeyValues::Remove(const std::string& fold) {
@@ -29,8 +27,8 @@ bool KeyValues::Remove(const std::string& fold) {
     if (slot == Slots.end() || !slot->second.Current) {
         return false;
     }
-    slot->second.Current.reset();
     Touch(*slot);
+    slot->second.Current.reset();
     return true;
 }
 
@@ -50,9 +48,11 @@ std::vector<std::string> KeyValues::Names() const {
     return names;
 }
 
+// Before the first change of a value in this transaction: what the file holds is kept aside.
 void KeyValues::Touch(Node& node) {
     if (!node.second.Listed) {
         node.second.Listed = true;
+        node.second.Stored = node.second.Current;
         Changed.push_back(&node);
     }
 }
@@ -61,7 +61,7 @@ void KeyValues::MarkStored() {
     std::vector<std::string> gone;
     for (Node* node : Changed) {
         Slot& slot = node->second;
-        slot.Stored = slot.Current;
+        slot.Stored.reset();
         slot.Listed = false;
         if (!slot.Current) {
             gone.push_back(node->first);

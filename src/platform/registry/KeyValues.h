@@ -19,7 +19,8 @@ public:
         bool operator==(const Named&) const = default;
     };
 
-    // What the file holds, when the key is first read.
+    // What the file holds, when the key is first read; Reserve first with the number of values.
+    void Reserve(std::size_t count) { Slots.reserve(count); }
     void AddStored(const std::string& fold, Named value);
 
     const Named* Find(const std::string& fold) const;
@@ -29,6 +30,14 @@ public:
 
     // Names of the present values, ordered by folded name.
     std::vector<std::string> Names() const;
+    // Calls visit(fold, Named) for each present value, in no particular order.
+    template <class Visit> void ForEach(Visit&& visit) const {
+        for (const auto& [fold, slot] : Slots) {
+            if (slot.Current) {
+                visit(fold, *slot.Current);
+            }
+        }
+    }
 
     struct Change {
         const std::string& Fold;
@@ -40,7 +49,7 @@ public:
     // what the file holds.
     template <class Write> void Flush(Write&& write) {
         for (const Node* node : Changed) {
-            const auto& [stored, current, listed] = node->second;
+            const auto& [current, stored, listed] = node->second;
             if (stored == current) {
                 continue;
             }
@@ -54,9 +63,11 @@ public:
     bool HasChanges() const { return !Changed.empty(); }
 
 private:
+    // What the file holds is Current unless the slot is Listed as changed: then it is Stored,
+    // kept from the first change on, so that an unchanged value is held once.
     struct Slot {
-        std::optional<Named> Stored;
         std::optional<Named> Current;
+        std::optional<Named> Stored;
         bool Listed = false;
     };
     // The map keeps its elements in place while others are added, so the changed ones are

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,6 +77,13 @@ public:
     bool ReadBool(const std::string& name);
     // Names of the current key's values, ordered without regard to case.
     std::vector<std::string> GetValueNames();
+    // Calls visit(fold, value) once for each value of the current key, in no particular order,
+    // with the name in the form names are compared in (FoldName): one pass for a reader of many
+    // values (a long queue) instead of a search for each. A key not read before is read straight
+    // from the file and not kept, so that a long queue is loaded without being copied twice; the
+    // first search or change in it reads it again.
+    using ValueVisit = std::function<void(const std::string& fold, RegValue value)>;
+    void VisitValues(const ValueVisit& visit);
 
     void WriteValue(const std::string& name, RegValue value);
     void WriteString(const std::string& name, const std::string& text);

@@ -21,7 +21,9 @@ KeyValues& TRegistry::Values() {
         return found->second;
     }
     KeyValues image;
-    for (StoredValue& row : Db->LoadValues(Current->Id)) {
+    std::vector<StoredValue> rows = Db->LoadValues(Current->Id);
+    image.Reserve(rows.size());
+    for (StoredValue& row : rows) {
         image.AddStored(row.Fold, KeyValues::Named{std::move(row.Name), std::move(row.Value)});
     }
     return Images.emplace(Current->Id, std::move(image)).first->second;
@@ -101,6 +103,29 @@ std::vector<std::string> TRegistry::GetValueNames() {
     try {
         Prepare();
         return Current ? Values().Names() : std::vector<std::string>{};
+    } catch (const SqliteFailure& error) {
+        Break(error.what());
+        throw RegistryError("Failed to list the values of '" + CurrentPath() +
+                            "': " + error.what());
+    }
+}
+
+void TRegistry::VisitValues(const ValueVisit& visit) {
+    if (Blocker() != nullptr || !Current) {
+        return;
+    }
+    try {
+        Prepare();
+        if (!Current) {
+            return;
+        }
+        if (const auto image = Images.find(Current->Id); image != Images.end()) {
+            image->second.ForEach([&](const std::string& fold, const KeyValues::Named& value) {
+                visit(fold, value.Value);
+            });
+        } else {
+            Db->VisitValues(Current->Id, visit);
+        }
     } catch (const SqliteFailure& error) {
         Break(error.what());
         throw RegistryError("Failed to list the values of '" + CurrentPath() +

@@ -101,15 +101,27 @@ std::vector<StoredValue> StoreDatabase::LoadValues(std::int64_t key) {
     std::vector<StoredValue> values;
     LoadValuesStatement.Start().Bind(1, key);
     while (LoadValuesStatement.Step()) {
-        const auto type = RegDataTypeFromCode(LoadValuesStatement.Int(2));
-        if (!type) {
-            LoadValuesStatement.Finish();
-            throw SqliteFailure(SQLITE_CORRUPT, "a value has an unknown type");
-        }
         values.push_back(StoredValue{LoadValuesStatement.Text(0), LoadValuesStatement.Text(1),
-                                     RegValue{*type, LoadValuesStatement.Blob(3)}});
+                                     RegValue{RowType(), LoadValuesStatement.Blob(3)}});
     }
     return values;
+}
+
+void StoreDatabase::VisitValues(
+    std::int64_t key, const std::function<void(const std::string& fold, RegValue value)>& visit) {
+    LoadValuesStatement.Start().Bind(1, key);
+    while (LoadValuesStatement.Step()) {
+        visit(LoadValuesStatement.Text(0), RegValue{RowType(), LoadValuesStatement.Blob(3)});
+    }
+}
+
+RegDataType StoreDatabase::RowType() {
+    const auto type = RegDataTypeFromCode(LoadValuesStatement.Int(2));
+    if (!type) {
+        LoadValuesStatement.Finish();
+        throw SqliteFailure(SQLITE_CORRUPT, "a value has an unknown type");
+    }
+    return *type;
 }
 
 void StoreDatabase::PutValue(std::int64_t key, const std::string& fold, const std::string& name,

@@ -4,6 +4,7 @@
 #include "platform/registry/SqliteStatement.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ public:
     void DeleteTree(const std::string& fold);
 
     std::vector<StoredValue> LoadValues(std::int64_t key);
+    // The same one row at a time, kept nowhere.
+    void VisitValues(std::int64_t key,
+                     const std::function<void(const std::string& fold, RegValue value)>& visit);
     void PutValue(std::int64_t key, const std::string& fold, const std::string& name,
                   const RegValue& value);
     // A stored value of the same name and type given new data. Cheaper than PutValue: the table's
@@ -58,6 +62,8 @@ public:
     void RemoveValue(std::int64_t key, const std::string& fold);
 
 private:
+    RegDataType RowType(); // of the row LoadValuesStatement stands on
+
     sqlite3* Db;
     SqliteStatement BeginStatement;
     SqliteStatement CommitStatement;

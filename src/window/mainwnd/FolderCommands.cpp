@@ -163,7 +163,7 @@ void TMainWndForm::TakeWalked(const QList<WalkedFile>& files, const WalkCount& t
     for (const WalkedFile& file : files) {
         // A target another source already has gets a free name, as a single file's does.
         QueueEntry entry = QueueEntry::Of(file.Source, FormatSize(file.Size), file.Target);
-        const TargetCheck check = MakeTargetDistinct(entry, Queue.All(), current);
+        const TargetCheck check = MakeTargetDistinct(entry, Queue, current);
         WalkRenamed += check == TargetCheck::Renamed ? 1 : 0;
         if (check != TargetCheck::AlreadyQueued) {
             Queue.Add(entry);

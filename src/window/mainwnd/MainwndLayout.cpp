@@ -113,8 +113,6 @@ void TMainWndForm::BuildLayout() {
     FileList->setFont(sans11);
     Colour(FileList, QPalette::Base, Black);
     Colour(FileList, QPalette::Text, White);
-    FileList->setRootIsDecorated(false);
-    FileList->setUniformRowHeights(true);
     FileList->setSelectionBehavior(QAbstractItemView::SelectRows);
     FileList->setSelectionMode(QAbstractItemView::SingleSelection);
     FileList->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -22,7 +22,7 @@ void TMainWndForm::AddToQueue(const QByteArray& given, const QByteArray& target,
     if (!ReplacingQueue && !Control.CurrentTarget().isEmpty()) {
         current = TransferTarget{Control.CurrentSource(), Control.CurrentTarget()};
     }
-    switch (MakeTargetDistinct(entry, Queue.All(), current)) {
+    switch (MakeTargetDistinct(entry, Queue, current)) {
     case TargetCheck::AlreadyQueued:
         SetStatus(QStringLiteral("файл уже в очереди: ") + PathText(entry.InFile));
         return;
@@ -56,7 +56,7 @@ void TMainWndForm::SaveQueue() {
     if (!Registry || !OwnsQueue()) {
         return;
     }
-    QueueSaving.Save(*Registry, Queue, TransferInProgress(Control));
+    QueueSaving.Save(*Registry, Queue, TransferInProgress(Control), Control.WaitingForDisk());
     QueueKnown = true; // the store holds this run's queue now
 }
 
@@ -64,7 +64,7 @@ void TMainWndForm::SaveQueueWhole() {
     if (!Registry || !OwnsQueue()) {
         return;
     }
-    QueueSaving.SaveWhole(*Registry, Queue, TransferInProgress(Control));
+    QueueSaving.SaveWhole(*Registry, Queue, TransferInProgress(Control), Control.WaitingForDisk());
     QueueKnown = true;
 }
 

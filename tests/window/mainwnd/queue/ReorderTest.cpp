@@ -168,7 +168,7 @@ private slots:
 
     void DragOverAcceptsOnlyTheList() {
         ListFixture f;
-        QTreeView plainList;
+        QTableView plainList; // a list view of another kind
         for (auto [source, accepted] : {std::pair<QObject*, bool>{f.List, true},
                                         {&plainList, false},
                                         {&f.Window, false},
