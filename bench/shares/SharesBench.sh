@@ -72,7 +72,8 @@ ways() {
 LIB
 export NETCARRY_BENCH_LIB="$results.lib"
 
-# Beside the smbd: smbclient get and cat through a smbnetfs mount, each through a relay per D.
+# Beside the smbd, through a relay per D: the protocol itself (smbclient, the job reading smb://)
+# and a smbnetfs mount.
 cat >"$results.smb" <<'SMB'
 set -u
 . "$NETCARRY_BENCH_LIB"
@@ -86,7 +87,17 @@ for d in 0 5 25; do
   relay=$!
   read -r _ <&4
   exec 4<&-
-  measure "$d" "smbclient get" smbclient //127.0.0.78/public -N -c "get $file /dev/null"
+  # The protocol without a mount: smbclient into nothing and into a file on the disk (a copy is
+  # made so: the job syncs its target too), and the job reading smb:// itself.
+  measure "$d" "smb:// smbclient get" smbclient //127.0.0.78/public -N -c "get $file /dev/null"
+  copy_file=$(mktemp "${TMPDIR:-/tmp}/netcarry-smbclient-XXXXXX")
+  measure "$d" "smb:// smbclient to disk" sh -c \
+    "smbclient //127.0.0.78/public -N -c 'get $file $copy_file' && sync --data '$copy_file'"
+  rm -f "$copy_file"
+  copy "$d" "smb:// netcarry chosen" "smb://127.0.0.78/public/$file"
+  if [ "$d" = 5 ]; then
+    copy "limit" "smb:// netcarry chosen" "smb://127.0.0.78/public/$file" --limit $((8 * 1024 * 1024)) --seconds 12
+  fi
   if command -v smbnetfs >/dev/null && [ -c /dev/fuse ]; then
     mount_dir=$(mktemp -d "${TMPDIR:-/tmp}/netcarry-smbnetfs-XXXXXX")
     smbnetfs -f "$mount_dir" >/dev/null 2>&1 </dev/null &

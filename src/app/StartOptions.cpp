@@ -1,10 +1,14 @@
 #include "app/StartOptions.h"
 
+#include "platform/smb/SmbAddress.h"
+
 #include <QString>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <ostream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -17,7 +21,9 @@ continues a broken copy where the partial target ends.
 
   (nothing)      shows the window with the saved queue; nothing starts
   FILE...        asks in the save dialog where the first file goes, copies the others into the
-                 same folder; they go behind the saved queue
+                 same folder; they go behind the saved queue. A FILE may be a file on an SMB
+                 server, read with the protocol itself: smb://[DOMAIN;][user@]server/share/path,
+                 \\server\share\path or //server/share/path (where no such local path is)
   -continue      restores the saved queue and works through it; other files are ignored.
                  Without a display it runs unattended: boxes go to stderr, answered at once,
                  with a line for each file copied or failed, and on a terminal a status line
@@ -34,6 +40,9 @@ changes them. Without DISPLAY and WAYLAND_DISPLAY only -continue runs; TERM=dumb
 output to whole lines. A nightly run: systemctl --user enable --now netcarry-continue.timer.
 Exit status: 0 done, 1 something is left to do (an unattended run that cannot go on by itself,
 nothing to copy, no display).
+An SMB server that lets no guest in is logged in to with a Kerberos ticket, a password saved in
+the desktop's keyring (as the file manager saves it) or one asked in a dialog; -continue never
+asks. Example: netcarry 'smb://nas/video/holiday.mkv'
 man netcarry tells more: the stored values, cron and systemd.
 )";
 
@@ -80,6 +89,11 @@ std::string Hint(const QByteArray& option) {
     return "netcarry --help lists the options";
 }
 
+bool LocalPathIsThere(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
 // `path` joined to `folder`; "." steps and doubled slashes of the relative part are dropped,
 // ".." is kept, since a folder reached through a symbolic link has another parent.
 QByteArray Absolute(const QByteArray& path, const QByteArray& folder) {
@@ -122,6 +136,20 @@ StartOptions ReadStartOptions(const std::vector<QByteArray>& arguments,
                     << Hint(argument) << ")\n";
             }
             options.WindowArguments.append(argument);
+            continue;
+        }
+        SmbAddressError refused;
+        if (const std::optional<SmbAddress> address =
+                ReadSmbSource(argument.toStdString(), LocalPathIsThere, &refused)) {
+            // Kept as its one smb:// form, however it was written.
+            const QByteArray text = QByteArray::fromStdString(address->Text());
+            options.Files.push_back(text);
+            options.WindowArguments.append(text);
+            continue;
+        }
+        if (!refused.Text.empty()) {
+            // Not quoted: what is refused may be a password.
+            err << "netcarry: an address is left out: " << refused.Text << "\n";
             continue;
         }
         QByteArray path = argument;

@@ -6,8 +6,33 @@
 #include <QFile>
 #include <QStringList>
 
+namespace {
+
+// The server of a login as an address names it: smb://[DOMAIN;][user@]server[:port].
+QString ServerText(const SmbLoginRequest& login) {
+    QString text = QStringLiteral("smb://");
+    if (!login.Domain.empty()) {
+        text += QString::fromStdString(login.Domain) + u';';
+    }
+    if (!login.User.empty()) {
+        text += QString::fromStdString(login.User) + u'@';
+    }
+    text += QString::fromStdString(login.Server);
+    if (login.Port != 0) {
+        text += u':' + QString::number(login.Port);
+    }
+    return text;
+}
+
+} // namespace
+
 QString StatusReason(const TransferDetail& detail) {
     const ReasonRow row = ReasonRowOf(detail.Reason);
+    if (row.WordsTellServer) {
+        const char* words = detail.Login.Refused && row.RefusedWords != nullptr ? row.RefusedWords
+                                                                                : row.StatusWords;
+        return QString::fromUtf8(words).arg(ServerText(detail.Login));
+    }
     const QString words = QString::fromUtf8(row.StatusWords);
     return row.WordsTellRoom ? words.arg(FormatSize(detail.Needed), FormatSize(detail.Free))
                              : words;

@@ -53,6 +53,14 @@ ReasonRow ReasonRowOf(TransferReason reason) {
         return {.StatusWords = "файл меняется", .FailsTheFileAlone = true};
     case TransferReason::Failure:
         return {};
+    case TransferReason::NoLogin:
+        // A password has to come from the user: the window asks for it, an unattended run ends.
+        return {.StatusWords = "нет пароля для %1: сохраните его, открыв файл в окне Netcarry",
+                .WordsTellServer = true,
+                .RefusedWords = "сервер %1 не принял пароль",
+                .RetryCannotHelp = true,
+                .FailsTheFileAlone = true,
+                .PassOverAtOnce = true};
     }
     return {}; // a number that names no reason: nothing to add
 }

@@ -11,6 +11,10 @@ struct ReasonRow {
     const char* StatusWords = nullptr;
     // StatusWords hold %1 and %2 for the room needed and the room free.
     bool WordsTellRoom = false;
+    // StatusWords hold %1 for the server of the login (smb://[DOMAIN;][user@]server[:port]); these
+    // words, where given, instead when the server refused the login given last.
+    bool WordsTellServer = false;
+    const char* RefusedWords = nullptr;
     // The box of a read error says this instead of the usual text (UTF-8); null: the usual.
     const char* ReadErrorBox = nullptr;
     // Coming back later cannot mend it, so an automatic resume would go round for ever.

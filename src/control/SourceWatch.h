@@ -8,8 +8,8 @@
 #include <string>
 
 // Whether a source that failed has come back: it opens as a regular file and gives its byte at
-// the offset where a job would resume `target`. May block as long as the share does: call it off
-// the UI thread.
+// the offset where a job would resume `target`; an SMB address, when its server answers. May block
+// as long as the share does: call it off the UI thread.
 bool SourceAnswers(const std::string& source, const std::string& target);
 
 // Asks whether a source has come back off the UI thread, within a time limit (the bounded ask of

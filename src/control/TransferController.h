@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <chrono>
 #include <cstdint>
@@ -211,6 +212,7 @@ private:
     void FinishWriteError(TransferPhase to, const TransferDetail& detail);
     void ArmResume(TransferPhase to, const TransferDetail& detail);
     void FinishReadError(TransferPhase to, const TransferDetail& detail);
+    void AskLoginLater(const SmbLoginRequest& request);
     void CheckSource();
     void MakeCopiesDurable();
 
@@ -250,6 +252,7 @@ private:
     std::shared_ptr<bool> Alive = std::make_shared<bool>(true); // for what outlives the controller
     TimeSource* JobClock;
     SourceWatch Watch;
+    QObject LoginReceiver; // a login asked later is asked only while the controller lives
 
     // Jobs let go while they hung, with the target each still holds.
     struct LetGoJob {

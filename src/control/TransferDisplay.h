@@ -1,6 +1,7 @@
 #pragma once
 
 #include "control/TransferPhase.h"
+#include "platform/smb/SmbLogin.h"
 
 #include <QString>
 #include <cstdint>
@@ -41,6 +42,10 @@ public:
     // An outcome whose message box is about to come (the queue done, a copy ended by an error),
     // with the box's text, for a user who looks at another window meanwhile.
     virtual void NotifyDesktop(const QString& text) = 0;
+    // The login an SMB source's server asks for, asked of the user (a dialog of its own, from the
+    // program's loop, never inside a job's notification); true when one was given, which the
+    // jobs' logins (JobOptions::Logins) then hold. False when cancelled.
+    virtual bool AskLogin(const SmbLoginRequest& request) = 0;
 
 protected:
     TransferDisplay() = default;

@@ -15,6 +15,7 @@
 #include "transfer/Downloadthread.h"
 
 #include <QFile>
+#include <QTimer>
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -255,6 +256,9 @@ bool TransferController::PassesOver(const TransferDetail& detail, std::int64_t p
     if (!Values.SkipFailed || !reason.FailsTheFileAlone) {
         return false;
     }
+    if (detail.Reason == TransferReason::NoLogin && !Prompter.Unattended()) {
+        return false; // the user is asked for the login first
+    }
     if (reason.PassOverAtOnce) {
         return true;
     }
@@ -394,13 +398,35 @@ void TransferController::ArmResume(TransferPhase to, const TransferDetail& detai
 
 void TransferController::FinishReadError(TransferPhase to, const TransferDetail& detail) {
     Enter(to);
+    const QString status =
+        WithReason(QStringLiteral("ошибка чтения, нажмите \"Продолжить\""), detail);
+    if (detail.Reason == TransferReason::NoLogin && !Prompter.Unattended()) {
+        Display.ShowStatus(status);
+        AskLoginLater(detail.Login);
+        return;
+    }
     if (Values.PlayErrorSound) {
         Prompter.PlayAlert();
     }
-    Tell(ReadErrorMessage(detail), MessageIcon::Error, Concerning(detail), [this, detail] {
-        Display.ShowStatus(
-            WithReason(QStringLiteral("ошибка чтения, нажмите \"Продолжить\""), detail));
+    Tell(ReadErrorMessage(detail), MessageIcon::Error, Concerning(detail), [this, status] {
+        Display.ShowStatus(status);
         EndUnattendedRun(1);
+    });
+}
+
+// The login dialog waits for the user in a loop of its own, so it is asked from the program's
+// loop once the job's notification has returned; a login given resumes the transfer, which finds
+// it among the jobs' logins. What the user did meanwhile (another file, a pause) comes first.
+void TransferController::AskLoginLater(const SmbLoginRequest& request) {
+    QTimer::singleShot(0, &LoginReceiver, [this, request, entered = PhasesEntered] {
+        if (PhasesEntered != entered) {
+            return;
+        }
+        GuardedOpen(Prompter, [&] {
+            if (Display.AskLogin(request) && PhasesEntered == entered) {
+                Resume();
+            }
+        });
     });
 }
 

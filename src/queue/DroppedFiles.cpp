@@ -1,10 +1,13 @@
 #include "queue/DroppedFiles.h"
 
+#include "platform/smb/SmbAddress.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
@@ -74,6 +77,20 @@ DroppedFiles SortDroppedUrls(const QList<QUrl>& urls, std::chrono::milliseconds 
     const std::vector<PathKind> kinds = KindsOf(local, timeLimit);
     qsizetype next = 0;
     for (const QUrl& url : urls) {
+        if (url.scheme().compare(QLatin1String("smb"), Qt::CaseInsensitive) == 0) {
+            SmbAddressError error;
+            // The bytes as the file manager encoded them; the address decodes them itself.
+            const QByteArray encoded = url.toEncoded();
+            if (const std::optional<SmbAddress> address =
+                    ParseSmbUri("smb" + encoded.mid(url.scheme().size()).toStdString(), &error)) {
+                sorted.Addresses << QByteArray::fromStdString(address->Text());
+            } else {
+                sorted.BadAddresses << url.toDisplayString(QUrl::RemovePassword) +
+                                           QStringLiteral(": ") +
+                                           QString::fromStdString(error.Text);
+            }
+            continue;
+        }
         if (!IsLocal(url)) {
             sorted.Remote << url.toDisplayString();
             continue;

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/FileStream.h"
 #include "platform/Thread.h"
+#include "platform/smb/SmbAddress.h"
 #include "transfer/BlockCopier.h"
 #include "transfer/CopyHash.h"
 #include "transfer/JobOptions.h"
@@ -76,6 +77,13 @@ private:
     void RunTransfer();
     bool OpenFiles();
     bool OpenSource(std::int64_t& totalSize);
+    bool OpenLocalSource(const std::string& path, std::int64_t& totalSize);
+    bool OpenServerSource(std::int64_t& totalSize);
+    bool ServerRefused(const SmbAddress& address, const SmbLoginRequest& asked,
+                       std::int64_t& totalSize);
+    // SourceStatus as the source stands now, from its file or its server; false (failed) when
+    // it cannot be told.
+    bool SourceStatusNow();
     bool OpenReader();
     bool OpenTarget(std::int64_t& targetSize);
     bool PlaceCopy(std::int64_t totalSize, std::int64_t targetSize);

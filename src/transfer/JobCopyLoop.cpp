@@ -128,8 +128,8 @@ bool TDownloadThread::StartOver() {
     JobDetail.ChangedDuringCopy = true;
     JobDetail.Restarted = false;
     struct stat target {};
-    if (!SourceFile.Status(SourceStatus)) {
-        return Fail(TransferReason::SourceOpen, SourceFile.LastError(), SourceName);
+    if (!SourceStatusNow()) {
+        return false;
     }
     if (!TargetFile.Status(target)) {
         return Fail(TransferReason::TargetOpen, TargetFile.LastError(), TargetName);

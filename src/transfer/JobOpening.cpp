@@ -52,8 +52,9 @@ bool TDownloadThread::PlaceCopy(std::int64_t totalSize, std::int64_t targetSize)
         JobDetail.Needed = totalSize - position;
         return Fail(TransferReason::NoRoom, ENOSPC, TargetName);
     }
-    // A target that stood elsewhere would be written at the wrong offset.
-    if (!SourceFile.Seek(position, SeekOrigin::Begin)) {
+    // A target that stood elsewhere would be written at the wrong offset. (A server's file has
+    // no descriptor: its reads are at offsets.)
+    if (SourceFile.IsOpen() && !SourceFile.Seek(position, SeekOrigin::Begin)) {
         return Fail(TransferReason::SourceOpen, SourceFile.LastError(), SourceName);
     }
     if (!TargetFile.Seek(position, SeekOrigin::Begin)) {
@@ -66,16 +67,16 @@ bool TDownloadThread::PlaceCopy(std::int64_t totalSize, std::int64_t targetSize)
 
 // Only a regular file is a source: its type is asked before it is opened, so a FIFO or a device
 // is never opened at all, and asked again of what opened, in case the name changed meanwhile.
-bool TDownloadThread::OpenSource(std::int64_t& totalSize) {
+bool TDownloadThread::OpenLocalSource(const std::string& path, std::int64_t& totalSize) {
     struct stat named {};
-    if (::stat(SourceName.c_str(), &named) != 0) {
+    if (::stat(path.c_str(), &named) != 0) {
         return Fail(TransferReason::SourceOpen, errno, SourceName);
     }
     if (!S_ISREG(named.st_mode)) {
         return Fail(TransferReason::SourceNotFile, 0, SourceName);
     }
     struct stat opened {};
-    if (!SourceFile.Open(SourceName, FileMode::Read) || !SourceFile.Status(opened)) {
+    if (!SourceFile.Open(path, FileMode::Read) || !SourceFile.Status(opened)) {
         return Fail(TransferReason::SourceOpen, SourceFile.LastError(), SourceName);
     }
     if (!S_ISREG(opened.st_mode)) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 class CopyCalls;
+class JobLogins;
 
 // What the creator of a transfer job chooses beyond the files and the pacing.
 struct JobOptions {
@@ -26,4 +28,7 @@ struct JobOptions {
     bool KernelCopy = false;
     // The system calls that move the blocks; none: the system's own. Must outlive the job.
     CopyCalls* Calls = nullptr;
+    // Where the login of an SMB source comes from; none: guests and tickets only. Shared, since a
+    // job let go while it hung may still ask once its creator is gone.
+    std::shared_ptr<JobLogins> Logins = nullptr;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/smb/SmbLogin.h"
+
 #include <cstdint>
 #include <string>
 
@@ -28,6 +30,7 @@ enum class TransferReason : std::int32_t {
     CopyDiffers,    // ReadError: the target read back from the disk differs from the source
     SourceChanging, // ReadError: the source changed during the copy, and again during its new copy
     Failure,        // ReadError: an unexpected failure inside the job (no memory, a notification)
+    NoLogin,        // ReadError: the SMB server let no login in (Login says which it asks for)
 };
 
 // The outcome's detail, set before the job's finish notification.
@@ -44,6 +47,8 @@ struct TransferDetail {
     // times), so the copy went back to where a new start would go on, checked against the new
     // version.
     bool ChangedDuringCopy = false;
+    // NoLogin: the login the server asks for; Refused when it refused the one given last.
+    SmbLoginRequest Login;
 
     // The system's text for Error (strerror), empty when Error is 0.
     std::string ErrorText() const;

@@ -39,6 +39,37 @@ TEST(StartOptionsTest, RelativePathsAreJoinedToTheWorkingFolder) {
     }
 }
 
+// An address in any form people have at hand is kept as its one smb:// form, never made absolute.
+TEST(StartOptionsTest, AddressesInEveryFormBecomeOneSmbAddress) {
+    struct Case {
+        QByteArray Argument, Expected;
+    };
+    for (const Case& c : {
+             Case{"smb://nas/video/Фильм 1.mkv", "smb://nas/video/Фильм 1.mkv"},
+             Case{"\\\\nas\\video\\dir\\a.iso", "smb://nas/video/dir/a.iso"},
+             Case{"//nas-that-is-not-here/video/a.iso", "smb://nas-that-is-not-here/video/a.iso"},
+             Case{"smb://WG;alice@nas:4450/video/a.iso", "smb://WG;alice@nas:4450/video/a.iso"},
+             Case{"/run/user/1000/gvfs/smb-share:server=nas,share=video,user=alice/dir/a.iso",
+                  "smb://alice@nas/video/dir/a.iso"},
+             // "//" that names a local path is that path.
+             Case{"//tmp", "//tmp"},
+         }) {
+        SCOPED_TRACE(c.Argument.toStdString());
+        const Read read = ReadFrom({c.Argument});
+        ASSERT_EQ(read.Options.Files, std::vector<QByteArray>{c.Expected});
+        EXPECT_EQ(read.Options.WindowArguments, QByteArrayList{c.Expected});
+        EXPECT_EQ(read.Err, "");
+    }
+}
+
+// An address with a password is left out, and the line about it never repeats it.
+TEST(StartOptionsTest, AnAddressWithAPasswordIsLeftOutWithoutRepeatingIt) {
+    const Read read = ReadFrom({"smb://alice:Secret77@nas/video/a.iso", "smb://nas/video/b.iso"});
+    EXPECT_EQ(read.Options.Files, std::vector<QByteArray>{"smb://nas/video/b.iso"});
+    EXPECT_NE(read.Err.find("password"), std::string::npos) << read.Err;
+    EXPECT_EQ(read.Err.find("Secret77"), std::string::npos) << "the password reached stderr";
+}
+
 TEST(StartOptionsTest, ANameThatIsNotUtf8KeepsItsBytes) {
     const QByteArray latin1 = "lat\xe9.bin";
     const Read read = ReadFrom({latin1, "/src/" + latin1});

@@ -84,6 +84,19 @@ struct RecordingDisplay final : TransferDisplay {
     void CloseWindow() override { ++Closed; }
     void EndRun(int exitStatus) override { EndedWith = exitStatus; }
     void NotifyDesktop(const QString& text) override { Notified << text; }
+    // The logins asked for, in order; each is answered by the next of LoginAnswers (none: the
+    // dialog is cancelled).
+    std::vector<SmbLoginRequest> LoginsAsked;
+    std::vector<bool> LoginAnswers;
+    bool AskLogin(const SmbLoginRequest& request) override {
+        LoginsAsked.push_back(request);
+        if (LoginAnswers.empty()) {
+            return false;
+        }
+        const bool given = LoginAnswers.front();
+        LoginAnswers.erase(LoginAnswers.begin());
+        return given;
+    }
 };
 
 // A transfer controller whose jobs copy small files in a temporary folder, their notifications

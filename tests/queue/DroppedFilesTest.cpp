@@ -47,6 +47,22 @@ private slots:
         QCOMPARE(sorted.Remote, (QStringList{"http://server/c.bin", "file://server/share/d.bin"}));
     }
 
+    // A file manager's smb:// URIs, percent-encoded, come as addresses in the names' own bytes; a
+    // URI that names no file (a password in it, a query) is refused without its password.
+    void AddressesDecoded() {
+        const DroppedFiles sorted = SortDroppedUrls(
+            {QUrl::fromEncoded("smb://nas/video/%D0%A4%D0%B8%D0%BB%D1%8C%D0%BC%201.mkv"),
+             QUrl::fromEncoded("smb://WG;alice@nas/video/lat%E9.bin"),
+             QUrl::fromEncoded("smb://alice:Secret77@nas/video/a.iso"),
+             QUrl::fromEncoded("smb://nas/video/a.iso?x=1")},
+            5s);
+        QCOMPARE(sorted.Addresses, (QList<QByteArray>{"smb://nas/video/Фильм 1.mkv",
+                                                      "smb://WG;alice@nas/video/lat\xe9.bin"}));
+        QCOMPARE(sorted.BadAddresses.size(), 2);
+        QVERIFY(!sorted.BadAddresses.join(' ').contains("Secret77"));
+        QVERIFY(sorted.Remote.isEmpty() && sorted.Files.isEmpty());
+    }
+
     void NothingDropped() {
         const DroppedFiles sorted = SortDroppedUrls({}, 5s);
         QVERIFY(sorted.Files.isEmpty() && sorted.Folders.isEmpty() && sorted.Missing.isEmpty() &&

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/smb/SmbAddress.h"
+#include "support/PrivateSmbServer.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -16,18 +17,16 @@
 class SmbServerFixture : public testing::Test {
 protected:
     void SetUp() override {
-        const char* host = std::getenv("NETCARRY_SMB_HOST");
-        if (host == nullptr) {
+        const std::optional<PrivateSmbServer> server = PrivateSmbServer::FromEnvironment();
+        if (!server) {
             GTEST_SKIP() << "no private smbd: run this test through tests/support/PrivateSmbd.sh";
         }
-        Host = host;
-        const char* relay = std::getenv("NETCARRY_RELAY_HOST");
-        RelayHost = relay != nullptr ? relay : "";
-        PublicDir = std::getenv("NETCARRY_SMB_PUBLIC_DIR");
-        PrivateDir = std::getenv("NETCARRY_SMB_PRIVATE_DIR");
-        User = std::getenv("NETCARRY_SMB_USER");
-        std::ifstream passwordFile(std::getenv("NETCARRY_SMB_PASSWORD_FILE"));
-        Password.assign(std::istreambuf_iterator<char>(passwordFile), {});
+        Host = server->Host;
+        RelayHost = server->RelayHost;
+        PublicDir = server->PublicDir;
+        PrivateDir = server->PrivateDir;
+        User = server->User;
+        Password = server->Password;
     }
 
     // The server started again where a test stopped it.
@@ -37,10 +36,7 @@ protected:
         }
     }
 
-    static int Control(const std::string& command) {
-        const std::string line = std::string("\"$NETCARRY_SMBD_CONTROL\" ") + command;
-        return std::system(line.c_str());
-    }
+    static int Control(const std::string& command) { return PrivateSmbServer::Control(command); }
 
     // A file of `size` random bytes in a share's folder, readable by the share's users; its bytes.
     static std::string PutFile(const std::string& folder, const std::string& name,

@@ -178,7 +178,7 @@ std::optional<SmbAddress> FromGvfsPath(std::string_view path, SmbAddressError* e
 
 } // namespace
 
-std::string SmbAddress::Text() const {
+std::string SmbAddress::ServerText() const {
     std::string out = Scheme;
     if (!Domain.empty()) {
         out += Domain + ";";
@@ -190,6 +190,11 @@ std::string SmbAddress::Text() const {
     if (Port != 0) {
         out += ":" + std::to_string(Port);
     }
+    return out;
+}
+
+std::string SmbAddress::Text() const {
+    std::string out = ServerText();
     out += "/" + Share;
     if (!Path.empty()) {
         out += "/" + Path;
@@ -216,7 +221,10 @@ std::string SmbAddress::LibraryUrl() const {
     return out;
 }
 
-std::optional<SmbAddress> ParseSmbAddress(const std::string& text, SmbAddressError* error) {
+namespace {
+
+std::optional<SmbAddress> ParseAddress(const std::string& text, SmbAddressError* error,
+                                       bool needsShare) {
     if (text.compare(0, 6, Scheme) != 0) {
         return Refused(error, "not an smb:// address");
     }
@@ -258,7 +266,7 @@ std::optional<SmbAddress> ParseSmbAddress(const std::string& text, SmbAddressErr
 
     const auto shareEnd = after.find('/');
     address.Share = after.substr(0, shareEnd);
-    if (address.Share.empty()) {
+    if (address.Share.empty() && needsShare) {
         return Refused(error, "the address names no share");
     }
     if (shareEnd != std::string::npos) {
@@ -268,6 +276,30 @@ std::optional<SmbAddress> ParseSmbAddress(const std::string& text, SmbAddressErr
         }
     }
     return address;
+}
+
+} // namespace
+
+bool IsSmbAddress(const std::string& text) {
+    return StartsWith(text, Scheme);
+}
+
+std::optional<SmbAddress> ParseSmbAddress(const std::string& text, SmbAddressError* error) {
+    return ParseAddress(text, error, true);
+}
+
+std::optional<SmbAddress> ReadSmbPlace(const std::string& text, SmbAddressError* error) {
+    std::string address = text;
+    if (StartsWith(address, "\\\\")) {
+        std::replace(address.begin(), address.end(), '\\', '/');
+    }
+    if (StartsWith(address, "//")) {
+        address = "smb:" + address;
+    }
+    if (!StartsWith(address, Scheme)) {
+        address = Scheme + address; // a server's name alone
+    }
+    return ParseAddress(address, error, false);
 }
 
 std::optional<SmbAddress> ReadSmbSource(const std::string& text, const LocalPathExists& exists,

@@ -16,6 +16,9 @@ struct SmbAddress {
 
     // The address in the program's form: the same bytes it was parsed from, where it was canonical.
     std::string Text() const;
+    // The server's part of it, smb://[DOMAIN;][user@]server[:port]: what questions about the
+    // server are kept under, and what a message names.
+    std::string ServerText() const;
     // The address as libsmbclient takes it: every byte outside the URL's unreserved ones
     // percent-encoded, "/" between names kept. Made only where the address meets the library.
     std::string LibraryUrl() const;
@@ -41,6 +44,14 @@ using LocalPathExists = std::function<bool(const std::string& path)>;
 // address that is refused.
 std::optional<SmbAddress> ReadSmbSource(const std::string& text, const LocalPathExists& exists,
                                         SmbAddressError* error);
+
+// Whether a source is kept as an SMB address (smb://…), not as a path.
+bool IsSmbAddress(const std::string& text);
+
+// Reads a place typed to be browsed: smb://server[/share[/path]], \\\\server[\\share...],
+// //server[/share...] or a server's name alone. Unlike a source, it may name no share (the
+// server's shares are listed then).
+std::optional<SmbAddress> ReadSmbPlace(const std::string& text, SmbAddressError* error);
 
 // Reads one line of a drop's text/uri-list: an smb:// URI, percent-encoded, decoded here to the
 // names' own bytes. A name that would hold a "/" or a NUL once decoded is refused, and so is a

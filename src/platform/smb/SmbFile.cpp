@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <libsmbclient.h>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -83,7 +85,7 @@ void SmbFile::Close() {
     Modified = {};
 }
 
-bool SmbFile::OpenAs(Attempt attempt) {
+bool SmbFile::ReachAs(Attempt attempt, const std::function<bool()>& reach) {
     const std::lock_guard lock(LibraryLock());
     FreeContext();
     Context = smbc_new_context();
@@ -96,44 +98,98 @@ bool SmbFile::OpenAs(Attempt attempt) {
     smbc_setOptionUserData(Context, this);
     smbc_setFunctionAuthDataWithContext(Context, ProvideLogin);
     // A refused login must come back as refused, not be tried again anonymously behind our back.
-    smbc_setOptionNoAutoAnonymousLogin(Context, attempt == Attempt::Login);
-    smbc_setOptionUseKerberos(Context, false);
+    smbc_setOptionNoAutoAnonymousLogin(Context, attempt != Attempt::Guest);
+    smbc_setOptionUseKerberos(Context, attempt == Attempt::Ticket);
+    smbc_setOptionFallbackAfterKerberos(Context, false);
     if (smbc_init_context(Context) == nullptr) {
         const int error = errno != 0 ? errno : EINVAL;
         smbc_free_context(Context, 0);
         Context = nullptr;
         return Fail(error, "the SMB client could not start");
     }
+    return reach();
+}
 
+bool SmbFile::OpenFile() {
     const std::string url = Address.LibraryUrl();
     errno = 0;
     File = smbc_getFunctionOpen(Context)(Context, url.c_str(), O_RDONLY, 0);
     if (File == nullptr) {
         return Fail(errno != 0 ? errno : EIO, "cannot open");
     }
+    if (!Refresh()) {
+        const SmbError error = Error;
+        Close();
+        Error = error;
+        return false;
+    }
+    return true;
+}
+
+bool SmbFile::Refresh() {
+    const std::lock_guard lock(LibraryLock());
+    if (File == nullptr) {
+        return Fail(EBADF, "not open");
+    }
     struct stat status {};
     if (smbc_getFunctionFstat(Context)(Context, File, &status) < 0) {
-        const int error = errno != 0 ? errno : EIO;
-        Close();
-        return Fail(error, "cannot tell its size");
+        return Fail(errno != 0 ? errno : EIO, "cannot tell its size");
     }
     FileSize = status.st_size;
     Modified = status.st_mtim;
     return true;
 }
 
-bool SmbFile::Open(const SmbAddress& address) {
-    Close();
-    Address = address;
+namespace {
+
+// Whether the user holds a Kerberos credential cache that a login could take a ticket from. A
+// cache that is not a file (KEYRING:, KCM:) is taken as there; without one nothing is tried, so
+// that a server that asks for a password is not kept waiting on a lookup of a KDC.
+bool HasTicketCache() {
+    std::string name;
+    if (const char* named = std::getenv("KRB5CCNAME"); named != nullptr && *named != '\0') {
+        name = named;
+    } else {
+        name = "FILE:/tmp/krb5cc_" + std::to_string(::getuid());
+    }
+    if (name.rfind("FILE:", 0) == 0) {
+        name.erase(0, 5);
+    } else if (name.find(':') != std::string::npos && name.front() != '/') {
+        return true;
+    }
+    struct stat status {};
+    return ::stat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+} // namespace
+
+bool SmbFile::LogIn(const std::function<bool()>& reach) {
     Error = {};
+    WithLogin = false;
     if (Address.User.empty()) {
         Given = {};
-        if (OpenAs(Attempt::Guest) || !IsRefusal(Error.Errno)) {
-            return IsOpen();
+        const bool reached = ReachAs(Attempt::Guest, reach);
+        if (reached || !IsRefusal(Error.Errno)) {
+            return reached;
         }
     }
+    if (HasTicketCache()) {
+        const SmbError refused = Error;
+        Given = {};
+        Given.User = Address.User;
+        Given.Domain = Address.Domain;
+        if (ReachAs(Attempt::Ticket, reach)) {
+            return true;
+        }
+        // Let in, but the file is not there: no other login finds it either.
+        if (Error.Errno == ENOENT || Error.Errno == ENOTDIR || Error.Errno == EISDIR) {
+            return false;
+        }
+        Error = refused.Errno != 0 ? refused : Error; // no ticket that serves: the next way
+    }
     if (Options.Logins == nullptr) {
-        return IsOpen() || Fail(Error.Errno != 0 ? Error.Errno : EACCES, "no login for the server");
+        FreeContext();
+        return Fail(Error.Errno != 0 ? Error.Errno : EACCES, "no login for the server");
     }
     SmbLoginRequest request{Address.Server, Address.Share, Address.Domain,
                             Address.User,   false,         Address.Port};
@@ -147,10 +203,11 @@ bool SmbFile::Open(const SmbAddress& address) {
         // The library keeps the password for the connection's life, whoever filled the login in.
         KeepPasswordsOutOfDumps();
         Given = login;
-        const bool opened = OpenAs(Attempt::Login);
+        const bool reached = ReachAs(Attempt::Login, reach);
         Given = {};
-        if (opened || !IsRefusal(Error.Errno)) {
-            return opened;
+        WithLogin = reached;
+        if (reached || !IsRefusal(Error.Errno)) {
+            return reached;
         }
         request.Refused = true;
     }
@@ -158,11 +215,65 @@ bool SmbFile::Open(const SmbAddress& address) {
     return Fail(EACCES, "the server refused every login");
 }
 
+bool SmbFile::Open(const SmbAddress& address) {
+    Close();
+    Address = address;
+    return LogIn([this] { return OpenFile(); });
+}
+
+bool SmbFile::List(const SmbAddress& folder, std::vector<SmbEntry>& entries) {
+    Close();
+    Address = folder;
+    entries.clear();
+    const bool listed = LogIn([this, &entries] {
+        const std::string url = Address.LibraryUrl() + (Address.Share.empty() ? "" : "/");
+        errno = 0;
+        SMBCFILE* dir = smbc_getFunctionOpendir(Context)(Context, url.c_str());
+        if (dir == nullptr) {
+            return Fail(errno != 0 ? errno : EIO, "cannot list");
+        }
+        while (const smbc_dirent* entry = smbc_getFunctionReaddir(Context)(Context, dir)) {
+            const std::string name(entry->name);
+            if (name == "." || name == "..") {
+                continue;
+            }
+            switch (entry->smbc_type) {
+            case SMBC_FILE_SHARE:
+                // The administrative shares (C$, IPC$) hold nothing to copy.
+                if (name.empty() || name.back() != '$') {
+                    entries.push_back({name, SmbEntry::Kind::Share});
+                }
+                break;
+            case SMBC_DIR:
+                entries.push_back({name, SmbEntry::Kind::Folder});
+                break;
+            case SMBC_FILE:
+                entries.push_back({name, SmbEntry::Kind::File});
+                break;
+            default:
+                break; // printers, pipes, links to other servers
+            }
+        }
+        smbc_getFunctionClosedir(Context)(Context, dir);
+        return true;
+    });
+    FreeContext();
+    return listed;
+}
+
 std::int64_t SmbFile::ReadAt(std::int64_t offset, void* buffer, std::size_t count) {
     if (File == nullptr) {
         Fail(EBADF, "not open");
         return -1;
     }
+    // The library answers a large read that runs past the end with EINVAL now and then (4.17),
+    // and the connection may not recover: nothing past the end the server told is asked for.
+    // A file that grew meanwhile shows as a changed version to whoever refreshes it.
+    if (offset >= FileSize) {
+        return 0;
+    }
+    count = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(count), FileSize - offset));
     std::unique_lock lock(LibraryLock());
     if (smbc_getFunctionLseek(Context)(Context, File, offset, SEEK_SET) < 0) {
         Fail(errno != 0 ? errno : EIO, "cannot seek");

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
+#include <vector>
 
 struct _SMBCCTX;
 struct _SMBCFILE;
@@ -15,6 +17,13 @@ struct _SMBCFILE;
 struct SmbError {
     int Errno = 0;
     std::string Text;
+};
+
+// One name of a server's folder, or one share of a server.
+struct SmbEntry {
+    enum class Kind { Share, Folder, File };
+    std::string Name; // the name's own bytes
+    Kind Type = Kind::File;
 };
 
 struct SmbFileOptions {
@@ -34,7 +43,8 @@ struct SmbFileOptions {
 // answering holds the others up to TimeoutMs per request. Logins are asked for outside that turn.
 //
 // A login goes as the protocol's clients do: a guest first where the address names no user, then
-// the logins the creator gives, asked again (Refused set) while the server refuses them. A
+// a Kerberos ticket where the user has one, then the logins the creator gives, asked again
+// (Refused set) while the server refuses them. A
 // password is never logged; the process becomes non-dumpable once the library holds one, as the
 // library keeps its own copy for the connection's life.
 class SmbFile final {
@@ -50,22 +60,35 @@ public:
     bool IsOpen() const { return File != nullptr; }
     void Close();
 
+    // The names in a folder of a share, or the shares of a server (an address whose Share is
+    // empty), logging in as Open does; files, folders and disk shares only. False on failure.
+    bool List(const SmbAddress& folder, std::vector<SmbEntry>& entries);
+
+    // Asks the server again for the opened file's size and time: false when it does not answer.
+    bool Refresh();
+
     // The size and the last change of the opened file, as the server told at the opening.
     std::int64_t Size() const { return FileSize; }
     struct timespec ModifiedTime() const {
         return Modified;
     }
 
-    // Reads `count` bytes at `offset` into `buffer`, fewer only at the end of the file: the
-    // bytes read, or -1 on an error (LastError() says which). One large read keeps many requests
-    // in flight.
+    // Reads `count` bytes at `offset` into `buffer`, fewer only at the end of the file as the
+    // opening or the last Refresh() found it: the bytes read, or -1 on an error (LastError() says
+    // which). One large read keeps many requests in flight.
     std::int64_t ReadAt(std::int64_t offset, void* buffer, std::size_t count);
 
     const SmbError& LastError() const { return Error; }
+    // The file was opened with a login the creator gave, not as a guest or with a ticket.
+    bool LoggedIn() const { return WithLogin; }
 
 private:
-    enum class Attempt { Guest, Login };
-    bool OpenAs(Attempt attempt);
+    enum class Attempt { Guest, Ticket, Login };
+    // Logs in the ways the address allows, each running `reach` (which opens or lists) once the
+    // context stands; false with Error set when none was let in.
+    bool LogIn(const std::function<bool()>& reach);
+    bool ReachAs(Attempt attempt, const std::function<bool()>& reach);
+    bool OpenFile();
     bool Fail(int error, const std::string& what);
     void FreeContext();
     static void ProvideLogin(_SMBCCTX* context, const char* server, const char* share,
@@ -80,4 +103,5 @@ private:
     std::int64_t FileSize = -1;
     struct timespec Modified {};
     SmbError Error;
+    bool WithLogin = false;
 };

@@ -44,6 +44,11 @@ void PlacesBar::Refresh() {
     for (const Place& place : SharePlaces(ReadMountPoints())) {
         Add(place);
     }
+    if (MorePlaces) {
+        for (const Place& place : MorePlaces()) {
+            Add(place);
+        }
+    }
     AddBookmarks();
 }
 

@@ -6,10 +6,10 @@
 #include <functional>
 #include <memory>
 
-// The file dialog's sidebar: "Компьютер", home, the mounted shares and the user's GTK
-// bookmarks. Filling it touches no volume: each share is asked off the UI thread whether it
-// answers (one that does not is shown so and greyed), and the bookmarks file is read the same
-// way. A click on a place asks for it to be shown.
+// The file dialog's sidebar: "Компьютер", home, the mounted shares, what its owner adds and
+// the user's GTK bookmarks. Filling it touches no volume: each share is asked off the UI thread
+// whether it answers (one that does not is shown so and greyed), and the bookmarks file is read the
+// same way. A click on a place asks for it to be shown.
 class PlacesBar final : public QListWidget {
     Q_OBJECT
 
@@ -23,6 +23,8 @@ public:
     void Refresh();
     // The row of the place at `location`, or -1.
     int RowOf(const QString& location) const;
+    // Places the dialog's owner adds after the shares at each refresh (recent servers).
+    std::function<std::vector<Place>()> MorePlaces;
 
 signals:
     void PlaceChosen(const QString& location);

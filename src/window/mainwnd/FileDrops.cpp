@@ -51,14 +51,16 @@ void TMainWndForm::OnListFilesDragOver(QObject*, const QMimeData& data, bool& ac
 void TMainWndForm::OnListFilesDrop(QObject*, const QMimeData& data) {
     const DroppedFiles dropped = SortDroppedUrls(data.urls(), LookLimit);
     QStringList refused = Marked(dropped.Missing, QStringLiteral("не найден")) +
-                          Marked(dropped.Remote, QStringLiteral("не локальный файл"));
-    if (!dropped.Files.isEmpty() || !dropped.FolderPaths.isEmpty()) {
+                          Marked(dropped.Remote, QStringLiteral("не локальный файл")) +
+                          Marked(dropped.BadAddresses, QStringLiteral("не адрес файла"));
+    if (!dropped.Files.isEmpty() || !dropped.FolderPaths.isEmpty() ||
+        !dropped.Addresses.isEmpty()) {
         const std::optional<QByteArray> folder = SaveFolder();
         if (!folder) {
             StatusBar->showMessage(NoSaveFolder, RefusalShownMs);
             return;
         }
-        for (const QByteArray& file : dropped.Files) {
+        for (const QByteArray& file : dropped.Files + dropped.Addresses) {
             AddToQueue(file, *folder, true); // a name that is not UTF-8 keeps its bytes
         }
         for (const QByteArray& dropFolder : dropped.FolderPaths) {

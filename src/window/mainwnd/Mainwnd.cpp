@@ -4,6 +4,7 @@
 #include "platform/qtcore/TTimer.h"
 #include "platform/registry/Registry.h"
 #include "window/about/AboutWnd.h"
+#include "window/login/NetworkLogins.h"
 #include "window/mainwnd/PaintPacing.h"
 
 #include <QAction>
@@ -26,8 +27,9 @@ std::shared_ptr<const DesktopBus> BusOrNone(std::shared_ptr<const DesktopBus> bu
 TMainWndForm::TMainWndForm(Prompts& prompts, const ModalWindows& modals,
                            std::shared_ptr<const DesktopBus> desktop, QWidget* parent)
     : QMainWindow(parent), Prompter(prompts), Modals(modals), Notifier(BusOrNone(desktop)),
-      Launcher(BusOrNone(desktop)) {
+      Launcher(BusOrNone(desktop)), Logins(std::make_shared<NetworkLogins>()) {
     setObjectName(QStringLiteral("MainWndForm"));
+    Control.NewJobOptions.Logins = Logins;
     BuildLayout();
     BuildMenu();
     BindEvents();

@@ -14,6 +14,8 @@
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "settings/SpeedLimitText.h"
+#include "window/address/ServerListing.h"
+#include "window/filedialog/Places.h"
 
 #include <QByteArrayList>
 #include <QChar>
@@ -33,7 +35,10 @@ class BackgroundPicture;
 class Prompts;
 class QAction;
 class QCheckBox;
+class AddressDialog;
 class FileDialog;
+class LoginDialog;
+class NetworkLogins;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -127,6 +132,7 @@ public:
     QAction* N5 = nullptr;
     QAction* MAddFolder = nullptr; // "Добавить папку в очередь…"; during a walk it cancels it
     QAction* MCancelWalk = nullptr; // Esc, while a folder is being read
+    QAction* MAddAddress = nullptr; // "Добавить адрес…": files on an SMB server
     QAction* N6 = nullptr;
     QAction* N2 = nullptr;
     QAction* MSaveQueue = nullptr;
@@ -146,6 +152,11 @@ public:
 
     // The transfers: the live job, the current file, its phase and the resume timer.
     TransferController Control{Settings, Queue, Prompter, *this};
+    // The logins the jobs read SMB sources with: given in the login dialog, or from the secret
+    // store (TransferControl.cpp).
+    std::shared_ptr<NetworkLogins> Logins;
+    LoginDialog* Login = nullptr;        // made when a server first asks
+    AddressDialog* AddressBox = nullptr; // made when first shown
 
     std::int32_t IconFrame = 0; // picture of IconList in ServerIcon; 0 is the idle one
     bool TitleProgress = false; // in the background: the tick writes the progress title
@@ -190,6 +201,8 @@ public:
     // The open or save dialog, made now when it is not yet; null in an unattended run, where no
     // one could answer it.
     FileDialog* UsedOpenDialog();
+    // The SMB servers of the current transfer and the queue, as places of the open dialog.
+    std::vector<Place> RecentServers() const;
     FileDialog* UsedSaveDialog();
     void MSaveQueueClick(QObject* sender);
     void MLoadQueueClick(QObject* sender);
@@ -214,6 +227,14 @@ public:
     // The folders whose copies the queue's entries belong to, as stored beside the queue.
     QList<FolderCopy> FolderCopies;
     void ClearQueueButtonClick(QObject* sender);
+
+    // Files on an SMB server (AddressCommands.cpp): named in the address dialog, or chosen from
+    // the shares and folders it lists, queued as "Добавить файл в очередь" queues files.
+    void AddAddressClick(QObject* sender);
+    // How the address dialog and the open dialog list a server; tests put in their own.
+    ListServer AddressLister;
+    const ListServer& ServerLister(); // AddressLister, the protocol's unless a test set one
+    AddressDialog* UsedAddressDialog();
 
     // Transfer control (TransferControl.cpp): handed over to Control.
     void PauseButtonClick(QObject* sender);
@@ -311,6 +332,7 @@ private:
     void ShowStatus(const QString& text) override;
     void CloseWindow() override;
     void NotifyDesktop(const QString& text) override;
+    bool AskLogin(const SmbLoginRequest& request) override;
     void ShowLauncherProgress(const QueueFigures& queue);
     void ShowQueueFigures(const QueueFigures& queue);
     QString StateText; // the last state SetStatus showed

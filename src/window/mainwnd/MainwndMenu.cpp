@@ -66,6 +66,7 @@ void TMainWndForm::BuildMenu() {
     N5 = Item(N4, "N5",
               QStringLiteral("&Добавить файлы\t") + addFiles.toString(QKeySequence::NativeText));
     MAddFolder = Item(N4, "MAddFolder", AddFolderCaption);
+    MAddAddress = Item(N4, "MAddAddress", QStringLiteral("Добавить &адрес…"));
     MCancelWalk = new QAction(this);
     MCancelWalk->setObjectName(QStringLiteral("MCancelWalk"));
     MCancelWalk->setShortcut(QKeySequence(Qt::Key_Escape));

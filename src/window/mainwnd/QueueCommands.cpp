@@ -5,12 +5,19 @@
 #include "queue/NewEntry.h"
 #include "queue/PathText.h"
 #include "queue/QueueStore.h"
+#include "queue/SourceAddress.h"
 #include "window/mainwnd/Mainwnd.h"
 
 #include <QPushButton>
 
-void TMainWndForm::AddToQueue(const QByteArray& source, const QByteArray& target, bool appendName) {
-    QueueEntry entry = NewQueueEntry(source, target, appendName);
+void TMainWndForm::AddToQueue(const QByteArray& given, const QByteArray& target, bool appendName) {
+    QString refusal;
+    const std::optional<QByteArray> source = QueuedSource(given, &refusal);
+    if (!source) {
+        SetStatus(QStringLiteral("адрес не добавлен в очередь: ") + refusal);
+        return;
+    }
+    QueueEntry entry = NewQueueEntry(*source, target, appendName);
     std::optional<TransferTarget> current;
     if (!ReplacingQueue && !Control.CurrentTarget().isEmpty()) {
         current = TransferTarget{Control.CurrentSource(), Control.CurrentTarget()};

@@ -10,6 +10,7 @@ void TMainWndForm::BindQueueEvents() {
     Bind(MAddFile, &QAction::triggered, &TMainWndForm::AddFileButtonClick);
     Bind(N5, &QAction::triggered, &TMainWndForm::AddFileButtonClick);
     Bind(MAddFolder, &QAction::triggered, &TMainWndForm::AddFolderButtonClick);
+    Bind(MAddAddress, &QAction::triggered, &TMainWndForm::AddAddressClick);
     Bind(MCancelWalk, &QAction::triggered, &TMainWndForm::CancelWalkClick);
     Bind(ClearQueueButton, &QPushButton::clicked, &TMainWndForm::ClearQueueButtonClick);
     Bind(N6, &QAction::triggered, &TMainWndForm::ClearQueueButtonClick);

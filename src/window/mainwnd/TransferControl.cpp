@@ -3,6 +3,8 @@
 #include "control/TransferPhase.h"
 #include "platform/qt/TProgressBar.h"
 #include "platform/qtcore/TTimer.h"
+#include "window/login/LoginDialog.h"
+#include "window/login/NetworkLogins.h"
 #include "window/mainwnd/Mainwnd.h"
 
 #include <QAction>
@@ -36,6 +38,18 @@ void TMainWndForm::DownloadButtonClick(QObject*) {
 
 void TMainWndForm::StartNextFile() {
     Control.StartNextFile();
+}
+
+bool TMainWndForm::AskLogin(const SmbLoginRequest& request) {
+    if (Login == nullptr) {
+        Login = new LoginDialog(this);
+    }
+    const std::optional<LoginAnswer> answer = ::AskLogin(Prompter, *Login, request);
+    if (!answer) {
+        return false;
+    }
+    Logins->Give(request, answer->Login, answer->Remember);
+    return true;
 }
 
 // The one place where the controls follow the phase of the transfer.

@@ -26,6 +26,7 @@ private slots:
                                               "MFileExit|Выход||1"};
         QTest::newRow("N4") << "N4" << QStringList{"N5|&Добавить файлы\tCtrl+A||1",
                                                    "MAddFolder|Добавить &папку в очередь…||1",
+                                                   "MAddAddress|Добавить &адрес…||1",
                                                    "N6|&Очистить очередь|Ctrl+W|1",
                                                    "N2|-",
                                                    "MSaveQueue|&Сохранить очередь||1",

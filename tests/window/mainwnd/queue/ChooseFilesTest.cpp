@@ -24,15 +24,16 @@ private slots:
     }
 
     // The first file goes to the chosen path, the others into its folder under their own names.
+    // A //server path that names no local one is the server's: the queue keeps it as smb://.
     void SeveralFiles() {
         QueueFixture f;
         f.Window.Settings.SaveToPath = "/old/";
         f.Prompts.AnswerFiles(QStringList{"//S/d/one.bin", "//S/d/two.bin", "//S/d/three.bin"});
         f.Prompts.AnswerFiles(QStringList{"/d/in\\x.bin"});
         QVERIFY(f.Window.ChooseFiles(false));
-        QCOMPARE(f.Rows(),
-                 (QStringList{"//S/d/one.bin|/d/in\\x.bin|-1б", "//S/d/two.bin|/d/two.bin|-1б",
-                              "//S/d/three.bin|/d/three.bin|-1б"}));
+        QCOMPARE(f.Rows(), (QStringList{"smb://S/d/one.bin|/d/in\\x.bin|-1б",
+                                        "smb://S/d/two.bin|/d/two.bin|-1б",
+                                        "smb://S/d/three.bin|/d/three.bin|-1б"}));
         QCOMPARE(f.Window.Settings.SourcePath, QString("//S/d/"));
         QCOMPARE(f.Window.Settings.SaveToPath, QString("/d/"));
     }
