@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <fcntl.h>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -225,6 +226,9 @@ bool ReadWindow::WriteOut(int target, const char* bytes, std::int64_t size, Bloc
         NextWrite += written;
         return false;
     }
+    // The disk starts on these bytes while the next pieces come over the link, so the sync at
+    // the file's end finds little left to write.
+    ::sync_file_range(target, NextWrite, size, SYNC_FILE_RANGE_WRITE);
     return true;
 }
 

@@ -24,13 +24,14 @@ private slots:
                                               "MFileNewWindow|&Новое окно|Ctrl+N|0",
                                               "N1|-",
                                               "MFileExit|Выход||1"};
-        QTest::newRow("N4") << "N4" << QStringList{"N5|&Добавить файлы\tCtrl+A||1",
-                                                   "MAddFolder|Добавить &папку в очередь…||1",
-                                                   "MAddAddress|Добавить &адрес…||1",
-                                                   "N6|&Очистить очередь|Ctrl+W|1",
-                                                   "N2|-",
-                                                   "MSaveQueue|&Сохранить очередь||1",
-                                                   "MLoadQueue|&Загрузить очередь||1"};
+        QTest::newRow("N4") << "N4"
+                            << QStringList{"N5|&Добавить файлы\tCtrl+A||1",
+                                           "MAddFolder|Добавить &папку в очередь…||1",
+                                           "MAddAddress|Добавить &адрес…||1",
+                                           "N6|&Очистить очередь|Ctrl+W|1",
+                                           "N2|-",
+                                           "MSaveQueue|&Сохранить очередь||1",
+                                           "MLoadQueue|&Загрузить очередь||1"};
         QTest::newRow("MConfig") << "MConfig"
                                  << QStringList{"MConfigChange|&Изменить||1",
                                                 "MConfigSave|&Сохранить||1"};
