@@ -137,6 +137,11 @@ void WindowFigures(const TempDir& dir) {
            }),
            0.1);
     std::printf("%-60s %9d\n", "rows left", window.Queue.Count());
+    // The parts of a second Delete, the store's copy of the key already in memory.
+    const int row = QueueLength / 4;
+    Figure("  a second Delete: the row leaving the list",
+           Seconds([&] { window.Queue.Remove(row); }));
+    Figure("  a second Delete: the save", Seconds([&] { window.SaveQueue(); }));
 }
 
 // A tree of QueueLength empty files, 100 folders of 1,000, queued as a folder is from the menu with

@@ -26,17 +26,23 @@ QueueFigures WholeQueue(const QueueModel& queue, std::optional<CurrentProgress> 
         figures.Bytes = std::max<std::int64_t>(current->Total - current->Position, 0);
         done += std::max<std::int64_t>(current->Position, 0);
     }
-    // Once a second over the whole queue: a run without failures looks nothing up.
-    const bool anyFailed = !run.Failed().empty();
-    for (const QueueEntry& entry : queue.All()) {
-        if (anyFailed && run.FailedInRun(entry.OutFile)) {
-            continue;
-        }
-        ++figures.Files;
-        if (entry.SizeBytes < 0) {
-            ++figures.UnknownFiles;
-        } else {
-            figures.Bytes += entry.SizeBytes;
+    // Once a second over the whole queue: a run without failures takes the model's sums, one
+    // with failures looks each entry up.
+    if (run.Failed().empty()) {
+        figures.Files += queue.Count();
+        figures.UnknownFiles += queue.UnknownSizes();
+        figures.Bytes += queue.KnownBytes();
+    } else {
+        for (const QueueEntry& entry : queue.All()) {
+            if (run.FailedInRun(entry.OutFile)) {
+                continue;
+            }
+            ++figures.Files;
+            if (entry.SizeBytes < 0) {
+                ++figures.UnknownFiles;
+            } else {
+                figures.Bytes += entry.SizeBytes;
+            }
         }
     }
     figures.Failed = static_cast<std::int32_t>(run.Failed().size());

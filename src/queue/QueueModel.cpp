@@ -21,6 +21,11 @@ bool QueueModel::Holds(const QByteArray& source, const QByteArray& target) const
 }
 
 void QueueModel::Index(const QueueEntry& entry) {
+    if (entry.SizeBytes < 0) {
+        ++SizesUnknown;
+    } else {
+        BytesKnown += entry.SizeBytes;
+    }
     TargetUse& use = Targets[entry.OutFile];
     if (use.Count++ == 0) {
         use.Source = entry.InFile;
@@ -29,6 +34,11 @@ void QueueModel::Index(const QueueEntry& entry) {
 
 // Once the entry has left Entries.
 void QueueModel::Unindex(const QueueEntry& entry) {
+    if (entry.SizeBytes < 0) {
+        --SizesUnknown;
+    } else {
+        BytesKnown -= entry.SizeBytes;
+    }
     const auto found = Targets.find(entry.OutFile);
     if (found == Targets.end()) {
         return;
@@ -45,6 +55,8 @@ void QueueModel::Unindex(const QueueEntry& entry) {
 
 void QueueModel::IndexAll() {
     Targets.clear();
+    BytesKnown = 0;
+    SizesUnknown = 0;
     Targets.reserve(Entries.size());
     for (const QueueEntry& entry : Entries) {
         Index(entry);

@@ -45,6 +45,10 @@ public:
     // walk finds, so the targets are kept indexed.
     bool HasTarget(const QByteArray& target) const { return Targets.contains(target); }
     bool Holds(const QByteArray& source, const QByteArray& target) const;
+    // The sizes of all entries, kept as they come and go, as the status asks every second and a
+    // long queue has 100,000: the known ones summed, and how many are not known.
+    std::int64_t KnownBytes() const { return BytesKnown; }
+    int UnknownSizes() const { return SizesUnknown; }
 
     void Add(const QueueEntry& entry);
     void Remove(int row); // a row that is not there is ignored
@@ -79,4 +83,6 @@ private:
     std::uint64_t EditCount = 0;
     std::uint64_t TakenCount = 0;
     std::uint64_t AppendCount = 0;
+    std::int64_t BytesKnown = 0;
+    int SizesUnknown = 0;
 };

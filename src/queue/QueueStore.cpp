@@ -83,6 +83,70 @@ void WriteEntry(TRegistry& registry, int n, const StoredEntry& entry, bool inRun
     }
 }
 
+// Entry n as a save writes it over an entry the store holds exactly as `before`: only the values
+// that differ, which leaves what WriteEntry with `inRun` leaves at a fraction of the work, as an
+// entry that moves up by one in a long queue keeps all but its paths.
+void WriteChanged(TRegistry& registry, int n, const StoredEntry& before, const StoredEntry& entry) {
+    if (entry == before) {
+        return;
+    }
+    const EntryNames names(n);
+    if (entry.InFile != before.InFile) {
+        registry.WriteStringBytes(names[InFileValue], entry.InFile);
+    }
+    if (entry.OutFile != before.OutFile) {
+        registry.WriteStringBytes(names[OutFileValue], entry.OutFile);
+    }
+    if (entry.SizeFile != before.SizeFile) {
+        registry.WriteString(names[SizeFileValue], entry.SizeFile.toStdString());
+    }
+    if (entry.SizeBytes != before.SizeBytes && (entry.SizeBytes >= 0 || before.SizeBytes >= 0)) {
+        if (entry.SizeBytes >= 0) {
+            registry.WriteString(names[SizeBytesValue], std::to_string(entry.SizeBytes));
+        } else {
+            registry.DeleteValue(names[SizeBytesValue]);
+        }
+    }
+    if (entry.CopyDiffers != before.CopyDiffers) {
+        if (entry.CopyDiffers) {
+            registry.WriteInteger(names[CopyDiffersValue], 1);
+        } else {
+            registry.DeleteValue(names[CopyDiffersValue]);
+        }
+    }
+    if (entry.FailedReason != before.FailedReason) {
+        if (!entry.FailedReason.isEmpty()) {
+            registry.WriteString(names[FailedReasonValue], entry.FailedReason.toStdString());
+        } else {
+            registry.DeleteValue(names[FailedReasonValue]);
+        }
+    }
+}
+
+// Whether the values stored for an entry are exactly those WriteEntry writes for what was read
+// from them: no other type, no bytes behind a zero, no value that was read as none.
+bool WrittenAsRead(const std::array<const RegValue*, EntryValueCount>& stored,
+                   const QueueEntry& entry) {
+    const auto text = [](const std::string& data) {
+        return std::optional(RegValue{RegDataType::Sz, TextData(data)});
+    };
+    const std::array<std::optional<RegValue>, EntryValueCount> written = {
+        text(entry.InFile.toStdString()),
+        text(entry.OutFile.toStdString()),
+        text(entry.SizeFile.toStdString()),
+        entry.SizeBytes >= 0 ? text(std::to_string(entry.SizeBytes)) : std::nullopt,
+        entry.CopyDiffers ? std::optional(RegValue{RegDataType::Dword, DwordData(1)})
+                          : std::nullopt,
+        entry.FailedReason.isEmpty() ? std::nullopt : text(entry.FailedReason.toStdString())};
+    for (std::size_t value = 0; value < EntryValueCount; ++value) {
+        if (written[value] ? stored[value] == nullptr || *stored[value] != *written[value]
+                           : stored[value] != nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The text of a string value as TRegistry::ReadString gives it; a value of another type ends
 // the load as a read of it does.
 QByteArray StringBytes(const RegValue& value, EntryValue which, std::size_t n) {
@@ -151,8 +215,11 @@ std::optional<std::pair<EntryValue, std::size_t>> EntryValueOf(const std::string
 
 // Reads entries from 0 on until the first one that lacks a value; an error of the store ends the
 // reading with the entries before it kept in `entries`. The key's values are gathered in one
-// pass, as a long queue has hundreds of thousands of them.
-void ReadStoredEntries(TRegistry& registry, QList<QueueEntry>& entries, FinishedCount& finished) {
+// pass, as a long queue has hundreds of thousands of them. `exact` tells whether a save of the
+// entries read would write each of them just as it is stored, and the number behind them holds
+// none of an entry's values.
+void ReadStoredEntries(TRegistry& registry, QList<QueueEntry>& entries, FinishedCount& finished,
+                       bool& exact) {
     struct Found {
         std::size_t N;
         EntryValue Which;
@@ -185,8 +252,14 @@ void ReadStoredEntries(TRegistry& registry, QList<QueueEntry>& entries, Finished
         }
     }
     entries.reserve(qsizetype(values.size()));
+    exact = true;
     for (std::size_t n = 0; n < values.size(); ++n) {
         const auto& of = values[n];
+        if (of[InFileValue] == nullptr || of[OutFileValue] == nullptr ||
+            of[SizeFileValue] == nullptr) {
+            exact = exact && std::all_of(of.begin(), of.end(),
+                                         [](const RegValue* value) { return value == nullptr; });
+        }
         if (of[InFileValue] == nullptr) {
             return;
         }
@@ -203,6 +276,7 @@ void ReadStoredEntries(TRegistry& registry, QList<QueueEntry>& entries, Finished
                                           SizeBytesOf(of[SizeBytesValue]));
         entry.CopyDiffers = CopyDiffersOf(of[CopyDiffersValue]);
         entry.FailedReason = FailedReasonOf(of[FailedReasonValue]);
+        exact = exact && WrittenAsRead(of, entry);
         entries.push_back(std::move(entry));
     }
 }
@@ -270,29 +344,50 @@ StoredEntry EntryOfRow(const QAbstractItemModel& rows, int row) {
             caption.data(QueueModel::FailedReasonRole).toString()};
 }
 
+// What the store holds, when a saver knows it exactly: from number First on, Entries as WriteEntry
+// wrote them, and nothing of an entry behind them.
+struct KnownEntries {
+    int First = 0;
+    const std::deque<StoredEntry>& Entries;
+
+    int End() const { return First + int(Entries.size()); }
+    const StoredEntry* At(int n) const {
+        return n >= First && n < End() ? &Entries[std::size_t(n - First)] : nullptr;
+    }
+};
+
 // Rewrites the queue compacted, the unread entries behind the rows; the entries written from the
-// window are collected in `written` as they go.
+// window are collected in `written` as they go. With `known`, an entry written over one the store
+// holds writes only what differs and the end of the stored run is not searched for.
 void WriteWhole(TRegistry& registry, const QAbstractItemModel& rows,
                 const std::vector<StoredEntry>& front, const std::vector<UnreadEntry>& unread,
-                std::deque<StoredEntry>& written) {
+                std::deque<StoredEntry>& written,
+                const std::optional<KnownEntries>& known = std::nullopt) {
     RegistryTransaction group(registry);
     if (!OpenQueueKey(registry)) {
         return;
     }
     // Each entry is written over the one stored at its number, which costs the store only what
     // differs; the stored entries behind the new end go.
-    const int end = StoredRunEnd(registry);
+    const int end = known ? known->End() : StoredRunEnd(registry);
     DeleteFinishedCount(registry);
+    const auto write = [&](int n, const StoredEntry& entry) {
+        if (const StoredEntry* before = known ? known->At(n) : nullptr) {
+            WriteChanged(registry, n, *before, entry);
+        } else {
+            WriteEntry(registry, n, entry, n < end);
+        }
+    };
     int n = 0;
     try {
         for (const StoredEntry& entry : front) {
             written.push_back(entry);
-            WriteEntry(registry, n, entry, n < end);
+            write(n, entry);
             ++n;
         }
         for (int row = 0; row < rows.rowCount(); ++row) {
             StoredEntry entry = EntryOfRow(rows, row);
-            WriteEntry(registry, n, entry, n < end);
+            write(n, entry);
             written.push_back(std::move(entry));
             ++n;
         }
@@ -322,7 +417,8 @@ struct QueueRead {
     int Finished = 0;                // entries at the head to skip
     QByteArray Digest;               // of those
     QString Problem;
-    int Distinct = 0; // entries renamed or dropped, as two sources had one target
+    int Distinct = 0;   // entries renamed or dropped, as two sources had one target
+    bool Exact = false; // the entries read are stored just as a save writes them
 };
 
 // Reads the whole stored queue with the count of finished entries at its head. An entry that
@@ -336,9 +432,10 @@ void ReadQueue(TRegistry& registry, QueueRead& read) {
     std::exception_ptr stopped;
     FinishedCount stored{0, {}};
     try {
-        ReadStoredEntries(registry, read.Entries, stored);
+        ReadStoredEntries(registry, read.Entries, stored, read.Exact);
     } catch (const RegistryError&) {
         stopped = std::current_exception();
+        read.Exact = false;
         read.Unread = ReadUnread(registry, int(read.Entries.size()));
     }
     read.Finished = FinishedToSkip(stored, read.Entries, read.Digest, read.Problem);
@@ -403,18 +500,29 @@ void QueueSaver::Save(TRegistry& registry, const QueueModel& rows,
 void QueueSaver::SaveWhole(TRegistry& registry, const QueueModel& rows,
                            const std::optional<CurrentTransfer>& current,
                            const QList<QueueEntry>& waiting) {
+    // While the store holds exactly what this window last wrote or read, the rewrite writes only
+    // what differs from that: a row deleted in the middle of a long queue renumbers the rows behind
+    // it, and their other values stay.
+    const bool knowsStore =
+        Known && Exact && Unread.empty() && SeenVersion && registry.OthersVersion() == SeenVersion;
+    const std::deque<StoredEntry> before =
+        knowsStore ? std::move(Stored) : std::deque<StoredEntry>{};
+    const int finishedBefore = Finished;
     Known = false; // a save cut short by an error leaves the store unknown
+    Exact = true;  // what WriteWhole writes is written as a load reads it
     Stored.clear();
     Finished = 0;
     Digest.clear();
     const std::vector<StoredEntry> front = FrontEntries(current, waiting);
-    WriteWhole(registry, rows, front, Unread, Stored);
+    WriteWhole(registry, rows, front, Unread, Stored,
+               knowsStore ? std::optional(KnownEntries{finishedBefore, before}) : std::nullopt);
     Remember(registry, rows, front.size());
     Known = registry.HasCurrentKey();
 }
 
 QString QueueSaver::Load(TRegistry& registry, QueueModel& queue) {
     Known = false;
+    Exact = false;
     Stored.clear();
     Finished = 0;
     Digest.clear();
@@ -436,6 +544,7 @@ QString QueueSaver::Load(TRegistry& registry, QueueModel& queue) {
     Remember(registry, queue, 0);
     Finished = read.Finished;
     Digest = read.Digest;
+    Exact = read.Exact;
     Known = true;
     return read.Problem;
 }

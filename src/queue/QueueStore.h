@@ -121,6 +121,9 @@ private:
     int Finished = 0;
     QByteArray Digest; // of the finished entries (FinishedCount.h)
     bool Known = false;
+    // Each entry of Stored is stored as WriteEntry writes it, at Finished and on, and nothing of an
+    // entry behind them: a load can find values of other types or forms that it reads alike.
+    bool Exact = false;
     // The model and its counts of changes when Stored was taken from it.
     const QueueModel* Model = nullptr;
     std::uint64_t SeenEdits = 0;
