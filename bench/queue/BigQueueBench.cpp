@@ -4,6 +4,7 @@
 // stored queue. Where the way the program worked before (a whole
 // rewrite of the stored queue every 64 finished files and a comparison of every row on each one,
 // an entry added with a whole save) gives a figure of its own, it is printed beside.
+#include "Timing.h"
 #include "control/TransferPhase.h"
 #include "platform/qt/TListView.h"
 #include "platform/qtcore/QtUiWaker.h"
@@ -34,18 +35,10 @@ constexpr int SmallFiles = 20000;
 // slows the wall time.
 double LastCpuSeconds = 0;
 
-double ThreadCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
 double Seconds(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = ThreadCpuSeconds();
-    work();
-    LastCpuSeconds = ThreadCpuSeconds() - cpuStart;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const Timing timing = Measure(work);
+    LastCpuSeconds = timing.Cpu;
+    return timing.Wall;
 }
 
 void Report(const char* what, double seconds, double targetSeconds) {

@@ -3,6 +3,7 @@
 // the memory the window takes for 10,000 rows, and 2,000 small files copied one after another
 // by the shown window with AutoSave on (each finished file counted in the stored queue, which is
 // compacted now and then).
+#include "Timing.h"
 #include "control/TransferPhase.h"
 #include "platform/qtcore/QtUiWaker.h"
 #include "platform/registry/Registry.h"
@@ -26,27 +27,6 @@
 #include <string>
 
 namespace {
-
-// Wall time and the main thread's processor time; the second stays put when other work on the
-// machine slows the first.
-struct Timing {
-    double Wall = 0;
-    double Cpu = 0;
-};
-
-double ThreadCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-Timing Measure(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = ThreadCpuSeconds();
-    work();
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-            ThreadCpuSeconds() - cpuStart};
-}
 
 void Report(const char* what, Timing timing, double targetSeconds) {
     std::printf("%-52s %8.1f ms (cpu %7.1f ms)   target < %.0f ms: %s\n", what, timing.Wall * 1000,
