@@ -1,0 +1,91 @@
+#pragma once
+
+#include "queue/FolderCopies.h"
+#include "queue/QueueStore.h"
+
+#include <QList>
+#include <QString>
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QueueModel;
+class TRegistry;
+
+// Writes a window's queue, and the folder copies stored beside it, through a store connection of
+// its own, on a thread of its own when a save is long: a row deleted in a queue of 100,000
+// renumbers every entry behind it, which takes the store most of a second.
+//
+// The saves land in the order they were asked for, each one group of the store (a crash leaves
+// the queue before it or after it, whole). A save is written on the spot, on the caller's thread,
+// when nothing is being written and it is short (entries finished or added, a queue of at most
+// OnTheSpotUpTo entries): then it is done when Save returns, and its error is thrown to the
+// caller. Any other save is handed to the thread as a snapshot of the rows (QueueSnapshot); a
+// save asked while another waits for the thread takes its place, and both of their folder copies
+// and whole rewrites are written in its one group. The error of a save on the thread is handed to
+// the next Flush, or else to `report` on the UI thread, through the UI waker.
+//
+// The loads go through the same connection once every save asked has landed, so a load never
+// reads a queue half written, and the saver knows the store it loaded from. Nothing else in the
+// program writes through another connection while a writer lives: another connection's commits
+// look to it as another copy of the program's do, and its next save of a long queue then
+// compares every entry again.
+class QueueWriter final {
+public:
+    using Report = std::function<void(const QString& message)>;
+
+    // A connection of its own beside `store` (TRegistry::Beside).
+    QueueWriter(const TRegistry& store, Report report);
+    // Waits up to EndLimit for the saves still to be written; a thread that has not ended by then
+    // is let go and writes on while the process lasts (a crash meanwhile leaves a whole queue).
+    ~QueueWriter();
+    QueueWriter(const QueueWriter&) = delete;
+    QueueWriter& operator=(const QueueWriter&) = delete;
+
+    // How long the end of the program, a load or the settings wait for the saves asked before:
+    // the store is a local file, and another copy of the program holds its write lock for at
+    // most the store's busy timeout.
+    static constexpr std::chrono::milliseconds EndLimit{15000};
+    // The longest queue a whole rewrite writes on the spot: a few milliseconds.
+    std::size_t OnTheSpotUpTo = 1000;
+
+    // `whole` compacts the finished entries, as at the end of the program.
+    void Save(QueueSnapshot queue, bool whole = false);
+    void SaveFolderCopies(const QList<FolderCopy>& copies);
+    // Waits up to `limit` until every save asked has landed; false when it ran out first. The
+    // errors of saves not reported yet are thrown (RegistryError) instead.
+    bool Flush(std::chrono::milliseconds limit = EndLimit);
+
+    // Once every save asked has landed (else RegistryError): the queue key opened or made, as
+    // OpenQueueKey; the saver's load; the stored folder copies.
+    bool OpenQueueKey();
+    QString Load(QueueModel& queue);
+    QList<FolderCopy> LoadFolderCopies();
+    // Runs `use` with the connection once every save asked has landed (else RegistryError), on
+    // the caller's thread: for what the window writes beside the queue (the settings). `use` must
+    // not ask the writer for anything.
+    void WithStore(const std::function<void(TRegistry& store)>& use);
+
+    // The last load stopped at an entry it could not read, whose entries the saves keep until
+    // ForgetUnread (QueueSaver).
+    bool ReadInPart() const { return UnreadKept; }
+    // The saves asked from now on leave the unread entries out.
+    void ForgetUnread();
+
+    // The rows the connection has written so far, once every save asked has landed.
+    std::int64_t RowsWritten();
+
+private:
+    struct Shared;
+    struct Job;
+    static void Run(const std::shared_ptr<Shared>& shared);
+    static void Write(Shared& shared, Job& job);
+    static void ReportFailures(const std::weak_ptr<Shared>& weak);
+    void Settle();
+
+    std::shared_ptr<Shared> State;
+    bool UnreadKept = false;
+    bool ForgetNext = false;
+};
