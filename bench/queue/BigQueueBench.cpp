@@ -123,18 +123,29 @@ void WindowFigures(const TempDir& dir) {
            }),
            0.1);
     list->setCurrentIndex(window.Queue.index(QueueLength / 2, 0));
+    // The UI thread's part: the row leaving the list, the paint, and the save handed over to the
+    // queue's writer; the writer's part, until its group is committed, after it.
     Report("Delete of row 50,000, painted and saved", Seconds([&] {
                QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
                QCoreApplication::sendEvent(list, &press);
                list->viewport()->repaint();
            }),
            0.1);
+    Figure("  the save written on its own thread, until committed",
+           Seconds([&] { window.WaitForQueueSaves(); }));
     std::printf("%-60s %9d\n", "rows left", window.Queue.Count());
     // The parts of a second Delete, the store's copy of the key already in memory.
     const int row = QueueLength / 4;
     Figure("  a second Delete: the row leaving the list",
            Seconds([&] { window.Queue.Remove(row); }));
-    Figure("  a second Delete: the save", Seconds([&] { window.SaveQueue(); }));
+    Figure("  a second Delete: the save handed over", Seconds([&] { window.SaveQueue(); }));
+    // The writer still holds the rows it was given: the model's next change copies them once.
+    Figure("  the next change while it writes (the rows copied)",
+           Seconds([&] { window.Queue.Remove(row); }));
+    Figure("  the second save written, until committed",
+           Seconds([&] { window.WaitForQueueSaves(); }));
+    window.SaveQueue();
+    window.WaitForQueueSaves();
 }
 
 // A tree of QueueLength empty files, 100 folders of 1,000, queued as a folder is from the menu with
@@ -190,14 +201,15 @@ void SmallFilesAtTheHead(const TempDir& dir) {
     window.show();
     QCoreApplication::processEvents();
     const int farRows = QueueLength - SmallFiles;
-    const std::int64_t rowsBefore = window.Registry->RowsWritten();
+    window.WaitForQueueSaves();
+    const std::int64_t rowsBefore = window.QueueStore()->RowsWritten();
     const double seconds = Seconds([&] {
         window.NextFileButtonClick(&window);
         while (window.Queue.Count() >= farRows) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
     });
-    const double rows = double(window.Registry->RowsWritten() - rowsBefore) / SmallFiles;
+    const double rows = double(window.QueueStore()->RowsWritten() - rowsBefore) / SmallFiles;
     std::printf("%-60s %9.1f ms   %6.0f files/s   target >= 1000: %s\n",
                 "20,000 files of 1 KiB at the head of 100,000, AutoSave on", seconds * 1000,
                 SmallFiles / seconds, SmallFiles / seconds >= 1000 ? "met" : "MISSED");

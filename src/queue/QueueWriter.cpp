@@ -12,8 +12,10 @@
 #include <thread>
 #include <utility>
 
-// What one group of the store writes: the last queue asked for, and the last folder copies.
+// What one group of the store writes: the last queue asked for, and the last folder copies. The
+// queue is taken (Take) on the owner's thread when the job is handed to the writer's thread.
 struct QueueWriter::Job {
+    TakeQueue Take;
     std::optional<QueueSnapshot> Queue;
     bool Whole = false;
     bool ForgetUnread = false;
@@ -21,8 +23,8 @@ struct QueueWriter::Job {
 
     // A job asked later takes this one's place; what this one asked beyond its rows stays asked.
     void Merge(Job later) {
-        if (later.Queue) {
-            Queue = std::move(later.Queue);
+        if (later.Take) {
+            Take = std::move(later.Take);
         }
         if (later.FolderCopies) {
             FolderCopies = std::move(later.FolderCopies);
@@ -34,19 +36,40 @@ struct QueueWriter::Job {
 
 // Everything the thread and the writer's owner share, under Lock. The connection and the saver
 // are the thread's while Busy, and the owner's (under Lock) while nothing is Pending or Busy.
+// Waiting is asked while the thread writes; its rows are taken once the thread is free, so that
+// the model, which the thread's rows share, is copied once per group and not once per change.
 struct QueueWriter::Shared {
     std::mutex Lock;
     std::condition_variable Changed;
-    std::optional<Job> Pending;
+    std::optional<Job> Waiting; // asked, its rows not taken yet
+    std::optional<Job> Pending; // taken, for the thread
     bool Busy = false;
     bool Ending = false;
     bool Ended = false;
     QStringList Failures; // of saves on the thread, neither reported nor thrown yet
     Report ReportTo;      // cleared when the writer goes
     UiWaker Waker = CurrentUiWaker();
+    std::function<void()> Hold; // BeforeCommit's
 
     std::unique_ptr<TRegistry> Store;
     QueueSaver Saver;
+
+    bool Free() const { return !Pending && !Busy; }
+    bool Idle() const { return Free() && !Waiting; }
+    // On the owner's thread, with the lock held: the waiting job's rows taken and handed over.
+    void HandOver() {
+        if (!Waiting || !Free()) {
+            return;
+        }
+        Job job = std::move(*Waiting);
+        Waiting.reset();
+        if (job.Take) {
+            job.Queue = job.Take();
+            job.Take = nullptr;
+        }
+        Pending = std::move(job);
+        Changed.notify_all();
+    }
 };
 
 QueueWriter::QueueWriter(const TRegistry& store, Report report)
@@ -57,8 +80,14 @@ QueueWriter::QueueWriter(const TRegistry& store, Report report)
 }
 
 QueueWriter::~QueueWriter() {
+    try {
+        Flush();
+    } catch (...) {
+        // No one is left to show it: the store holds what the saves before it wrote.
+    }
     std::unique_lock lock(State->Lock);
     State->ReportTo = nullptr;
+    State->Waiting.reset();
     State->Ending = true;
     State->Changed.notify_all();
     State->Changed.wait_for(lock, EndLimit, [this] { return State->Ended; });
@@ -86,28 +115,30 @@ void QueueWriter::Run(const std::shared_ptr<Shared>& shared) {
         } catch (...) {
             failure = QStringLiteral("Неизвестная ошибка");
         }
-        job = Job(); // the rows go before the model changes again, so it need not copy them
+        job = Job(); // its rows let go before the model is told the thread is free
         lock.lock();
         s.Busy = false;
         s.Changed.notify_all();
         if (!failure.isEmpty()) {
             s.Failures.push_back(failure);
-            if (s.Waker) {
-                lock.unlock();
-                s.Waker([weak = std::weak_ptr<Shared>(shared)] { ReportFailures(weak); });
-                lock.lock();
-            }
+        }
+        if ((!failure.isEmpty() || s.Waiting) && s.Waker && !s.Ending) {
+            lock.unlock();
+            s.Waker([weak = std::weak_ptr<Shared>(shared)] { Serve(weak); });
+            lock.lock();
         }
     }
 }
 
-// On the UI thread: the failures of the thread's saves that no Flush took.
-void QueueWriter::ReportFailures(const std::weak_ptr<Shared>& weak) {
+// On the UI thread, after a group: the job that waited handed over, and the failures that no
+// Flush took reported.
+void QueueWriter::Serve(const std::weak_ptr<Shared>& weak) {
     const std::shared_ptr<Shared> shared = weak.lock();
     if (!shared) {
         return;
     }
     std::unique_lock lock(shared->Lock);
+    shared->HandOver();
     const QStringList failures = std::exchange(shared->Failures, {});
     const Report report = shared->ReportTo;
     lock.unlock();
@@ -131,54 +162,66 @@ void QueueWriter::Write(Shared& shared, Job& job) {
     if (job.FolderCopies) {
         ::SaveFolderCopies(*shared.Store, *job.FolderCopies);
     }
+    if (shared.Hold) {
+        shared.Hold();
+    }
 }
 
 void QueueWriter::Save(QueueSnapshot queue, bool whole) {
-    Job job{std::move(queue), whole, std::exchange(ForgetNext, false), std::nullopt};
+    Save([queue = std::move(queue)] { return queue; }, whole);
+}
+
+void QueueWriter::Save(TakeQueue take, bool whole) {
+    Job job{std::move(take), std::nullopt, whole, std::exchange(ForgetNext, false), std::nullopt};
     std::unique_lock lock(State->Lock);
-    if (!State->Pending && !State->Busy) {
-        // The thread sleeps: the connection is this thread's while the lock is held.
-        Shared& s = *State;
-        if (job.ForgetUnread) {
-            s.Saver.ForgetUnread();
-            job.ForgetUnread = false;
-        }
-        if (!whole && s.Saver.SaveSteps(*s.Store, *job.Queue)) {
-            return;
-        }
-        if (job.Queue->Entries() <= OnTheSpotUpTo) {
-            s.Saver.SaveWhole(*s.Store, *job.Queue);
-            return;
-        }
+    Shared& s = *State;
+    if (!s.Idle()) {
+        Ask(std::move(job));
+        return;
     }
-    if (State->Pending) {
-        State->Pending->Merge(std::move(job));
+    // The thread sleeps: the connection is this thread's while the lock is held.
+    if (job.ForgetUnread) {
+        s.Saver.ForgetUnread();
+        job.ForgetUnread = false;
+    }
+    job.Queue = job.Take();
+    job.Take = nullptr;
+    if (!whole && s.Saver.SaveSteps(*s.Store, *job.Queue)) {
+        return;
+    }
+    if (job.Queue->Entries() <= OnTheSpotUpTo) {
+        s.Saver.SaveWhole(*s.Store, *job.Queue);
+        return;
+    }
+    s.Pending = std::move(job);
+    s.Changed.notify_all();
+}
+
+// With the lock held: a job that waits for the thread, taking the place of one that waited.
+void QueueWriter::Ask(Job job) {
+    Shared& s = *State;
+    if (s.Waiting) {
+        s.Waiting->Merge(std::move(job));
     } else {
-        State->Pending = std::move(job);
+        s.Waiting = std::move(job);
     }
-    State->Changed.notify_all();
+    s.HandOver(); // the thread may have finished before its call reached this thread
 }
 
 void QueueWriter::SaveFolderCopies(const QList<FolderCopy>& copies) {
     std::unique_lock lock(State->Lock);
-    if (!State->Pending && !State->Busy) {
+    if (State->Idle()) {
         ::SaveFolderCopies(*State->Store, copies);
         return;
     }
     Job job;
     job.FolderCopies = copies;
-    if (State->Pending) {
-        State->Pending->Merge(std::move(job));
-    } else {
-        State->Pending = std::move(job);
-    }
-    State->Changed.notify_all();
+    Ask(std::move(job));
 }
 
 bool QueueWriter::Flush(std::chrono::milliseconds limit) {
+    const bool landed = Settle(limit);
     std::unique_lock lock(State->Lock);
-    const bool landed =
-        State->Changed.wait_for(lock, limit, [this] { return !State->Pending && !State->Busy; });
     const QStringList failures = std::exchange(State->Failures, {});
     lock.unlock();
     if (!failures.isEmpty()) {
@@ -187,24 +230,37 @@ bool QueueWriter::Flush(std::chrono::milliseconds limit) {
     return landed;
 }
 
-// Waits for the saves asked before what comes next reads or writes the connection; their errors
-// stay to be reported.
-void QueueWriter::Settle() {
+// Waits for every save asked, the one waiting for the thread handed over as soon as it is free;
+// false when `limit` ran out first. Their errors stay to be reported or thrown.
+bool QueueWriter::Settle(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     std::unique_lock lock(State->Lock);
-    if (!State->Changed.wait_for(lock, EndLimit,
-                                 [this] { return !State->Pending && !State->Busy; })) {
+    for (;;) {
+        if (!State->Changed.wait_until(lock, deadline, [this] { return State->Free(); })) {
+            return false;
+        }
+        if (!State->Waiting) {
+            return true;
+        }
+        State->HandOver();
+    }
+}
+
+// Before what comes next reads or writes the connection.
+void QueueWriter::Settled() {
+    if (!Settle(EndLimit)) {
         throw RegistryError("the queue is still being saved; try again once it is written");
     }
 }
 
 bool QueueWriter::OpenQueueKey() {
-    Settle();
+    Settled();
     std::lock_guard lock(State->Lock);
     return ::OpenQueueKey(*State->Store);
 }
 
 QString QueueWriter::Load(QueueModel& queue) {
-    Settle();
+    Settled();
     std::lock_guard lock(State->Lock);
     ForgetNext = false;
     try {
@@ -218,13 +274,13 @@ QString QueueWriter::Load(QueueModel& queue) {
 }
 
 QList<FolderCopy> QueueWriter::LoadFolderCopies() {
-    Settle();
+    Settled();
     std::lock_guard lock(State->Lock);
     return ::LoadFolderCopies(*State->Store);
 }
 
 void QueueWriter::WithStore(const std::function<void(TRegistry& store)>& use) {
-    Settle();
+    Settled();
     std::lock_guard lock(State->Lock);
     use(*State->Store);
 }
@@ -235,7 +291,12 @@ void QueueWriter::ForgetUnread() {
 }
 
 std::int64_t QueueWriter::RowsWritten() {
-    Settle();
+    Settled();
     std::lock_guard lock(State->Lock);
     return State->Store->RowsWritten();
+}
+
+void QueueWriter::BeforeCommit(std::function<void()> hold) {
+    std::lock_guard lock(State->Lock);
+    State->Hold = std::move(hold);
 }

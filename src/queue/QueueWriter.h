@@ -22,10 +22,15 @@ class TRegistry;
 // the queue before it or after it, whole). A save is written on the spot, on the caller's thread,
 // when nothing is being written and it is short (entries finished or added, a queue of at most
 // OnTheSpotUpTo entries): then it is done when Save returns, and its error is thrown to the
-// caller. Any other save is handed to the thread as a snapshot of the rows (QueueSnapshot); a
-// save asked while another waits for the thread takes its place, and both of their folder copies
-// and whole rewrites are written in its one group. The error of a save on the thread is handed to
-// the next Flush, or else to `report` on the UI thread, through the UI waker.
+// caller. Any other save is handed to the thread as a snapshot of the rows (QueueSnapshot), which
+// shares the model's list until the model next changes. A save asked while the thread writes
+// waits: the saves asked after it take its place, and the folder copies and the compaction they
+// asked for are written in its one group. Its snapshot is taken only once the thread is free (the
+// thread's group over, its call through the UI waker, or the next Save or Flush), so that the
+// model copies its list once per group and not at every finished file; it then holds the queue
+// as it is at that moment, which is the queue as the last save asked for it, or later.
+// The error of a save on the thread is handed to the next Flush, or else to `report` on the UI
+// thread, through the UI waker.
 //
 // The loads go through the same connection once every save asked has landed, so a load never
 // reads a queue half written, and the saver knows the store it loaded from. Nothing else in the
@@ -35,6 +40,9 @@ class TRegistry;
 class QueueWriter final {
 public:
     using Report = std::function<void(const QString& message)>;
+    // Takes the queue to save on the owner's thread: when the save is asked, or once the thread
+    // is free for it.
+    using TakeQueue = std::function<QueueSnapshot()>;
 
     // A connection of its own beside `store` (TRegistry::Beside).
     QueueWriter(const TRegistry& store, Report report);
@@ -52,7 +60,8 @@ public:
     std::size_t OnTheSpotUpTo = 1000;
 
     // `whole` compacts the finished entries, as at the end of the program.
-    void Save(QueueSnapshot queue, bool whole = false);
+    void Save(TakeQueue take, bool whole = false);
+    void Save(QueueSnapshot queue, bool whole = false); // this queue, whenever it is written
     void SaveFolderCopies(const QList<FolderCopy>& copies);
     // Waits up to `limit` until every save asked has landed; false when it ran out first. The
     // errors of saves not reported yet are thrown (RegistryError) instead.
@@ -77,13 +86,20 @@ public:
     // The rows the connection has written so far, once every save asked has landed.
     std::int64_t RowsWritten();
 
+    // For tests: runs on the writer's thread in each group it writes there, after the writes and
+    // before the commit, so that a test can look at the store while a group is open. The program
+    // sets none.
+    void BeforeCommit(std::function<void()> hold);
+
 private:
     struct Shared;
     struct Job;
     static void Run(const std::shared_ptr<Shared>& shared);
     static void Write(Shared& shared, Job& job);
-    static void ReportFailures(const std::weak_ptr<Shared>& weak);
-    void Settle();
+    static void Serve(const std::weak_ptr<Shared>& weak);
+    void Ask(Job job);
+    bool Settle(std::chrono::milliseconds limit);
+    void Settled();
 
     std::shared_ptr<Shared> State;
     bool UnreadKept = false;

@@ -192,6 +192,9 @@ public:
     // asked has landed, within QueueWriter::EndLimit, and throws the error of one that failed.
     // The end of the program waits here; so do tests that read the store after a save.
     void WaitForQueueSaves();
+    // The queue's saves and loads, and the folder copies beside it, through a connection of its
+    // own to Registry, made at the first use; none without a store or the queue's ownership.
+    QueueWriter* QueueStore();
     // A queue read only in part keeps the entries it did not read in every save, until the user
     // replaces the whole queue (clears it, chooses new files to download): then they go.
     void LoadQueue();
@@ -434,9 +437,7 @@ private:
     // nothing leaves the stored queue as it was.
     SettingsReach SettingsLoaded = 0;
     bool QueueKnown = false;
-    // The queue's saves and loads, and the folder copies beside it, through a connection of its
-    // own to Registry, made at the first use; none without a store or the queue's ownership.
-    QueueWriter* QueueStore();
-    std::unique_ptr<QueueWriter> Writer;
+    std::unique_ptr<QueueWriter> Writer; // QueueStore()'s
+    QueueWriter::TakeQueue QueueNow();
     const TRegistry* WriterFor = nullptr;
 };

@@ -68,6 +68,13 @@ QueueWriter* TMainWndForm::QueueStore() {
     return Writer.get();
 }
 
+// The queue as a save writes it, taken when the save is asked or once the writer is free for it.
+QueueWriter::TakeQueue TMainWndForm::QueueNow() {
+    return [this] {
+        return QueueSnapshot::Of(Queue, TransferInProgress(Control), Control.WaitingForDisk());
+    };
+}
+
 void TMainWndForm::SaveQueue() {
     if (QueueWriter* store = QueueStore()) {
         store->Save(
@@ -78,8 +85,7 @@ void TMainWndForm::SaveQueue() {
 
 void TMainWndForm::SaveQueueWhole() {
     if (QueueWriter* store = QueueStore()) {
-        store->Save(QueueSnapshot::Of(Queue, TransferInProgress(Control), Control.WaitingForDisk()),
-                    true);
+        store->Save(QueueNow(), true);
         QueueKnown = true;
     }
 }
