@@ -1,5 +1,7 @@
 // Times a queue of 100,000 entries: a local tree of 100,000 files walked and queued with AutoSave
-// on, storing it, loading and showing it in the window, scrolling and Delete in it, and a run
+// on, storing it, loading and showing it in the window, scrolling and Delete in it (the UI
+// thread's part, and apart from it the save on the queue's writer thread until committed), a
+// compaction of a finished tenth, and a run
 // through 20,000 small files at its head with AutoSave on, each finished file counted in the
 // stored queue. Where the way the program worked before (a whole
 // rewrite of the stored queue every 64 finished files and a comparison of every row on each one,
@@ -146,6 +148,15 @@ void WindowFigures(const TempDir& dir) {
            Seconds([&] { window.WaitForQueueSaves(); }));
     window.SaveQueue();
     window.WaitForQueueSaves();
+    // A tenth of the queue finished at its head: the next save compacts it, as a `-continue` run
+    // does every tenth of the queue.
+    for (int n = 0; n < QueueLength / 10; ++n) {
+        window.Queue.TakeFirst();
+    }
+    Report("a compaction of the finished tenth, handed over", Seconds([&] { window.SaveQueue(); }),
+           0.1);
+    Figure("  the compaction written on its own thread, until committed",
+           Seconds([&] { window.WaitForQueueSaves(); }));
 }
 
 // A tree of QueueLength empty files, 100 folders of 1,000, queued as a folder is from the menu with
@@ -210,9 +221,10 @@ void SmallFilesAtTheHead(const TempDir& dir) {
         }
     });
     const double rows = double(window.QueueStore()->RowsWritten() - rowsBefore) / SmallFiles;
-    std::printf("%-60s %9.1f ms   %6.0f files/s   target >= 1000: %s\n",
+    std::printf("%-60s %9.1f ms (cpu %7.1f ms)   %6.0f files/s   target >= 1000: %s\n",
                 "20,000 files of 1 KiB at the head of 100,000, AutoSave on", seconds * 1000,
-                SmallFiles / seconds, SmallFiles / seconds >= 1000 ? "met" : "MISSED");
+                LastCpuSeconds * 1000, SmallFiles / seconds,
+                SmallFiles / seconds >= 1000 ? "met" : "MISSED");
     std::printf("%-60s %9.1f\n", "  store rows written per finished file", rows);
     window.Settings.AutoSave = false;
 }

@@ -1,11 +1,14 @@
 #include "QueueFixture.h"
+#include "platform/UiWaker.h"
 #include "platform/qt/TListView.h"
 #include "platform/qt/TProgressBar.h"
 #include "platform/qt/TStatusBar.h"
+#include "platform/qtcore/QtUiWaker.h"
 #include "platform/registry/RegistryError.h"
 #include "support/QtSuites.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QMimeData>
 #include <QPushButton>
@@ -15,6 +18,27 @@ class PersistenceTest final : public QObject {
     Q_OBJECT
 
 private slots:
+    // A save on the queue's writer thread that fails is shown in the standard error box once the
+    // thread's call reaches the window, as a failed save on the spot is.
+    void AFailedSaveOnTheWritersThreadIsShown() {
+        InstallQtUiWaker(); // before the writer is made: it takes the waker in force
+        struct Unset {
+            ~Unset() { SetUiWaker({}); }
+        } unset;
+        QueueFixture f;
+        f.Window.QueueStore()->OnTheSpotUpTo = 0;
+        f.AddRows({"/s/a"});
+        f.Window.Queue.Add(QueueEntry::Of(QByteArray("/s/zero\0byte", 12), "1б", "/in/zero"));
+        f.Window.SaveQueue();
+        QDeadlineTimer bound(10000);
+        while (f.Prompts.Errors.isEmpty() && !bound.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        }
+        QCOMPARE(f.Prompts.Errors,
+                 QStringList{"Failed to set data for 'InFile1': the text holds a zero byte"});
+        f.Window.WaitForQueueSaves(); // reported once
+    }
+
     // Old entries go and values of other names stay; the load then gives no rows.
     void EmptyQueueWithoutCurrentTransfer() {
         QueueFixture f;
