@@ -80,17 +80,16 @@ QueueWriter::QueueWriter(const TRegistry& store, Report report)
 }
 
 QueueWriter::~QueueWriter() {
-    try {
-        Flush();
-    } catch (...) {
-        // No one is left to show it: the store holds what the saves before it wrote.
-    }
+    // A wait that ran out already is not waited again: the thread is let go at once.
+    const auto limit = GaveUp ? std::chrono::milliseconds(0) : EndLimit;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    Settle(limit); // its errors: no one is left to show them, and the store holds what came before
     std::unique_lock lock(State->Lock);
     State->ReportTo = nullptr;
     State->Waiting.reset();
     State->Ending = true;
     State->Changed.notify_all();
-    State->Changed.wait_for(lock, EndLimit, [this] { return State->Ended; });
+    State->Changed.wait_until(lock, deadline, [this] { return State->Ended; });
 }
 
 void QueueWriter::Run(const std::shared_ptr<Shared>& shared) {
@@ -237,6 +236,7 @@ bool QueueWriter::Settle(std::chrono::milliseconds limit) {
     std::unique_lock lock(State->Lock);
     for (;;) {
         if (!State->Changed.wait_until(lock, deadline, [this] { return State->Free(); })) {
+            GaveUp = true;
             return false;
         }
         if (!State->Waiting) {

@@ -46,8 +46,9 @@ public:
 
     // A connection of its own beside `store` (TRegistry::Beside).
     QueueWriter(const TRegistry& store, Report report);
-    // Waits up to EndLimit for the saves still to be written; a thread that has not ended by then
-    // is let go and writes on while the process lasts (a crash meanwhile leaves a whole queue).
+    // Waits up to EndLimit for the saves still to be written (not at all once a wait for them ran
+    // out); a thread that has not ended by then is let go and writes on while the process lasts
+    // (a crash meanwhile leaves a whole queue).
     ~QueueWriter();
     QueueWriter(const QueueWriter&) = delete;
     QueueWriter& operator=(const QueueWriter&) = delete;
@@ -103,5 +104,6 @@ private:
 
     std::shared_ptr<Shared> State;
     bool UnreadKept = false;
+    bool GaveUp = false; // a wait for the thread ran out
     bool ForgetNext = false;
 };
