@@ -322,7 +322,7 @@ StoredEntry StoredOf(const QueueEntry& entry) {
 
 StoredEntry EntryOfCurrent(const CurrentTransfer& current) {
     return {current.InFile,      current.OutFile,   current.SizeFile,
-            current.CopyDiffers, current.SizeBytes, {}};
+            current.CopyDiffers, current.SizeBytes, current.FailedReason};
 }
 
 // What is stored in front of the rows: the copies waiting for the disk, then the current transfer.
