@@ -105,6 +105,13 @@ struct WriterFixture : StoreFixture {
     void Save(bool whole = false) { Writer.Save(QueueSnapshot::Of(Queue, std::nullopt), whole); }
     // What a crash would leave: the queue that another copy of the program loads now.
     QStringList Left() const { return StoredEntries(); }
+    // A first save of `rows` entries, held open on the thread before its commit.
+    bool HoldFirstSave(int rows, bool whole = false) {
+        Hold.Install(Writer);
+        Show(Entries("a-", rows));
+        Save(whole);
+        return Hold.WaitFor(1);
+    }
 
     GroupHold Hold;
     QStringList Reports;
@@ -153,10 +160,7 @@ private slots:
     // between them, and the compaction one of them asked for, in the next group.
     void SavesWaitingTogetherLeaveTheLastQueue() {
         WriterFixture f;
-        f.Hold.Install(f.Writer);
-        f.Show(Entries("a-", 50));
-        f.Save();
-        QVERIFY(f.Hold.WaitFor(1));
+        QVERIFY(f.HoldFirstSave(50));
         f.Show(Entries("b-", 40));
         f.Save(true);
         const QList<FolderCopy> copies = {{"/s/tree", "/in/tree"}};
@@ -223,10 +227,7 @@ private slots:
     void AWaitingSaveGoesOnOnceTheThreadIsFree() {
         HeldWaker waker;
         WriterFixture f;
-        f.Hold.Install(f.Writer);
-        f.Show(Entries("a-", 20));
-        f.Save();
-        QVERIFY(f.Hold.WaitFor(1));
+        QVERIFY(f.HoldFirstSave(20));
         f.Show(Entries("b-", 10));
         f.Save();
         f.Hold.Release();
@@ -241,10 +242,7 @@ private slots:
     // folder copies.
     void ALoadWaitsForTheSavesAskedBefore() {
         WriterFixture f;
-        f.Hold.Install(f.Writer);
-        f.Show(Entries("a-", 20));
-        f.Save();
-        QVERIFY(f.Hold.WaitFor(1));
+        QVERIFY(f.HoldFirstSave(20));
         f.Show(Entries("b-", 10));
         f.Save(true);
         f.Hold.ReleaseAll();
@@ -257,11 +255,8 @@ private slots:
     // The rows a save was given are its own: the model changes on while the thread writes them.
     void TheModelChangesOnWhileItsRowsAreWritten() {
         WriterFixture f;
-        f.Hold.Install(f.Writer);
-        f.Show(Entries("a-", 20));
+        QVERIFY(f.HoldFirstSave(20, true));
         const QStringList saved = f.Rows();
-        f.Save(true);
-        QVERIFY(f.Hold.WaitFor(1));
         f.Queue.Remove(3);
         f.Queue.Add(QueueEntry::Of("/s/late", "1б", "/in/late"));
         f.Hold.ReleaseAll();
