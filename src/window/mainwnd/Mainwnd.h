@@ -220,21 +220,31 @@ public:
     void CancelWalkClick(QObject* sender);
     void QueueFolder(const QByteArray& source, const QByteArray& into);
     bool Walking() const;
-    // The longest one folder of a walk may take to list before the walk ends without it.
+    // The longest one folder of a walk may take to list before the walk ends without it: on a
+    // mounted or local volume, and on an SMB server (where the first listing logs in).
     std::chrono::milliseconds WalkLimit{1000};
+    std::chrono::milliseconds ServerWalkLimit{10000};
     // The folder dialog, made now when it is not yet; null in an unattended run.
     FileDialog* UsedFolderDialog();
     // The folders whose copies the queue's entries belong to, as stored beside the queue.
     QList<FolderCopy> FolderCopies;
     void ClearQueueButtonClick(QObject* sender);
 
-    // Files on an SMB server (AddressCommands.cpp): named in the address dialog, or chosen from
-    // the shares and folders it lists, queued as "Добавить файл в очередь" queues files.
+    // Files and folders on an SMB server (AddressCommands.cpp): named in the address dialog, or
+    // chosen from the shares and folders it lists, queued as "Добавить файл в очередь" queues
+    // files and as a folder named on the command line is queued.
     void AddAddressClick(QObject* sender);
     // How the address dialog and the open dialog list a server; tests put in their own.
     ListServer AddressLister;
     const ListServer& ServerLister(); // AddressLister, the protocol's unless a test set one
     AddressDialog* UsedAddressDialog();
+    // How the window asks a server what an address names; tests put in their own.
+    LookAtServer AddressLooker;
+    // Which of `sources` (in the queue's form) are folders on an SMB server, asked within
+    // ServerLookLimit (one that does not answer in time counts as a file, which its job then
+    // reports); where a server refuses, an attended run asks for a login once and asks again.
+    QList<bool> ServerFoldersAmong(const QByteArrayList& sources);
+    std::chrono::milliseconds ServerLookLimit{3000};
 
     // Transfer control (TransferControl.cpp): handed over to Control.
     void PauseButtonClick(QObject* sender);
@@ -360,6 +370,12 @@ private:
     // queued, the first into the target chosen in the save dialog and the others into its
     // folder; false when the save dialog was cancelled.
     bool QueueFiles(const QByteArrayList& arguments);
+    // The same for sources whose kind is known: each a file or a folder, in order.
+    struct NamedSource {
+        QByteArray Source;
+        bool Folder = false;
+    };
+    bool QueueSources(const QList<NamedSource>& sources);
     // Whether this window owns the stored queue; the first call takes the lock when the program
     // entry gave none, and says so when another window holds it.
     bool TakeQueueOwnership();
