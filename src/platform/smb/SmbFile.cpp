@@ -82,6 +82,7 @@ void SmbFile::Close() {
     }
     File = nullptr;
     FreeContext();
+    Given = {};
     FileSize = -1;
     Modified = {};
 }
@@ -205,7 +206,9 @@ bool SmbFile::LogIn(const std::function<bool()>& reach) {
         KeepPasswordsOutOfDumps();
         Given = login;
         const bool reached = ReachAs(Attempt::Login, reach);
-        Given = {};
+        if (!reached) {
+            Given = {};
+        }
         WithLogin = reached;
         if (reached || !IsRefusal(Error.Errno)) {
             return reached;

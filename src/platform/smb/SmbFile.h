@@ -51,9 +51,9 @@ struct SmbFileOptions {
 //
 // A login goes as the protocol's clients do: a guest first where the address names no user, then
 // a Kerberos ticket where the user has one, then the logins the creator gives, asked again
-// (Refused set) while the server refuses them. A
-// password is never logged; the process becomes non-dumpable once the library holds one, as the
-// library keeps its own copy for the connection's life.
+// (Refused set) while the server refuses them. A password is never logged; the process becomes
+// non-dumpable once the library holds one, as the library keeps its own copy for the
+// connection's life, and so does the file, until it is closed.
 class SmbFile final {
 public:
     explicit SmbFile(SmbFileOptions options = {});
@@ -113,7 +113,9 @@ private:
 
     SmbFileOptions Options;
     SmbAddress Address;
-    SmbLogin Given; // what the login callback hands the library
+    // What the login callback hands the library: kept while the context stands, as the library
+    // asks for it again at each address it is given, to find the connection it made with it.
+    SmbLogin Given;
     _SMBCCTX* Context = nullptr;
     _SMBCFILE* File = nullptr;
     std::int64_t FileSize = -1;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/smb/SmbLogin.h"
+
+#include <deque>
+#include <vector>
+
+// Gives the logins a test lists, one per request, and keeps the requests.
+class ListedLogins final : public SmbLogins {
+public:
+    explicit ListedLogins(std::deque<SmbLogin> logins) : Logins(std::move(logins)) {}
+    bool Login(const SmbLoginRequest& request, SmbLogin& login) override {
+        Requests.push_back(request);
+        if (Logins.empty()) {
+            return false;
+        }
+        login = Logins.front();
+        Logins.pop_front();
+        return true;
+    }
+    std::deque<SmbLogin> Logins;
+    std::vector<SmbLoginRequest> Requests;
+};
