@@ -16,7 +16,8 @@
 // fixture.
 class ServerTreeFixture {
 public:
-    ServerTreeFixture(const std::string& shareDir, const std::string& name) : Root(shareDir + "/" + name) {
+    ServerTreeFixture(const std::string& shareDir, const std::string& name)
+        : Root(shareDir + "/" + name) {
         Folder("");
         Folder("/Extras");
         Folder("/Extras/Deeper");
@@ -54,15 +55,16 @@ public:
     // folder with the source's modification time; otherwise what differs.
     QString Differences(const std::string& copy) const {
         QProcess diff;
-        diff.start(QStringLiteral("diff"),
-                   {QStringLiteral("-r"), QString::fromStdString(Root), QString::fromStdString(copy)});
+        diff.start(QStringLiteral("diff"), {QStringLiteral("-r"), QString::fromStdString(Root),
+                                            QString::fromStdString(copy)});
         diff.waitForFinished(10000);
         QString found = QString::fromLocal8Bit(diff.readAllStandardOutput());
         if (diff.exitStatus() != QProcess::NormalExit || diff.exitCode() != 0) {
             found += QStringLiteral("diff -r: %1\n").arg(diff.exitCode());
         }
         for (const char* folder : {"", "/Extras", "/Extras/Deeper", "/Пусто"}) {
-            struct stat from {}, to{};
+            struct stat from {
+            }, to{};
             if (::stat((Root + folder).c_str(), &from) != 0 ||
                 ::stat((copy + folder).c_str(), &to) != 0) {
                 found += QStringLiteral("missing folder %1\n").arg(QString::fromUtf8(folder));

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <sys/time.h>
 #include <csignal>
 #include <deque>
 #include <string>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <thread>
 #include <vector>
 
