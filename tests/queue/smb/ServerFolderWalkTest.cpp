@@ -4,8 +4,8 @@
 #include "platform/smb/SmbLogin.h"
 #include "queue/FolderWalk.h"
 #include "support/ListedLogins.h"
-#include "support/PrivateSmbServer.h"
 #include "support/ServerTreeFixture.h"
+#include "support/SmbServerFixture.h"
 #include "support/TempDir.h"
 
 #include <QCoreApplication>
@@ -26,16 +26,19 @@ struct Walked {
     qint64 ElapsedMs = 0;
 };
 
-class ServerFolderWalkTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const std::optional<PrivateSmbServer> server = PrivateSmbServer::FromEnvironment();
-        if (!server) {
-            GTEST_SKIP() << "no private smbd: run this test through tests/support/PrivateSmbd.sh";
-        }
-        Server = *server;
+// Nothing found, and the one problem said names `folder`.
+testing::AssertionResult NothingFoundAndNamed(const Walked& walked, const QByteArray& folder) {
+    if (walked.Outcome.End != WalkEnd::Done || walked.Outcome.Found.Files != 0 ||
+        walked.Outcome.Problems.size() != 1 ||
+        !walked.Outcome.Problems[0].startsWith(QString::fromUtf8(folder))) {
+        return testing::AssertionFailure() << walked.Outcome.Found.Files << " found; "
+                                           << walked.Outcome.Problems.join('\n').toStdString();
     }
+    return testing::AssertionSuccess();
+}
 
+class ServerFolderWalkTest : public SmbServerFixture {
+protected:
     QByteArray Address(const std::string& host, const std::string& share,
                        const std::string& folder) const {
         return QByteArray::fromStdString("smb://" + host + "/" + share + "/" + folder);
@@ -71,7 +74,6 @@ protected:
         return walked;
     }
 
-    PrivateSmbServer Server;
     TempDir Target;
 };
 
@@ -79,8 +81,8 @@ protected:
 // folder's name, its size as the server told it; the empty folder made at the end with the
 // server's time.
 TEST_F(ServerFolderWalkTest, ANestedGuestFolderIsWalkedInOrder) {
-    ServerTreeFixture tree(Server.PublicDir, "Сезон 1");
-    const Walked walked = Walk(Address(Server.Host, "public", "Сезон 1"));
+    ServerTreeFixture tree(PublicDir, "Сезон 1");
+    const Walked walked = Walk(Address(Host, "public", "Сезон 1"));
     EXPECT_EQ(walked.Outcome.End, WalkEnd::Done);
     EXPECT_TRUE(walked.Outcome.Problems.isEmpty())
         << walked.Outcome.Problems.join('\n').toStdString();
@@ -89,7 +91,7 @@ TEST_F(ServerFolderWalkTest, ANestedGuestFolderIsWalkedInOrder) {
     std::int64_t bytes = 0;
     for (qsizetype i = 0; i < expected.size(); ++i) {
         const auto& [relative, size] = expected[i];
-        EXPECT_EQ(walked.Files[i].Source, Address(Server.Host, "public", "Сезон 1/") + relative);
+        EXPECT_EQ(walked.Files[i].Source, Address(Host, "public", "Сезон 1/") + relative);
         EXPECT_EQ(walked.Files[i].Target, Into() + "Сезон 1/" + relative);
         EXPECT_EQ(walked.Files[i].Size, size) << relative.toStdString();
         bytes += size;
@@ -105,46 +107,37 @@ TEST_F(ServerFolderWalkTest, ANestedGuestFolderIsWalkedInOrder) {
 // A share that lets no guest in: without a login the folder is named as not listed and nothing
 // is found; with the login given the walk finds its files, and no password is in what it says.
 TEST_F(ServerFolderWalkTest, AFolderNeedingALoginIsWalkedWithTheLoginGiven) {
-    ServerTreeFixture tree(Server.PrivateDir, "guarded tree");
-    const QByteArray folder = Address(Server.Host, "private", "guarded tree");
+    ServerTreeFixture tree(PrivateDir, "guarded tree");
+    const QByteArray folder = Address(Host, "private", "guarded tree");
     const Walked refused = Walk(folder);
-    EXPECT_EQ(refused.Outcome.End, WalkEnd::Done);
-    EXPECT_EQ(refused.Outcome.Found.Files, 0);
-    ASSERT_EQ(refused.Outcome.Problems.size(), 1);
-    EXPECT_TRUE(refused.Outcome.Problems[0].startsWith(QString::fromUtf8(folder)))
-        << refused.Outcome.Problems[0].toStdString();
+    EXPECT_TRUE(NothingFoundAndNamed(refused, folder));
 
-    auto logins = std::make_shared<ListedLogins>(
-        std::deque<SmbLogin>{SmbLogin("", Server.User, Server.Password)});
+    auto logins =
+        std::make_shared<ListedLogins>(std::deque<SmbLogin>{SmbLogin("", User, Password)});
     const Walked walked = Walk(folder, logins);
     EXPECT_EQ(walked.Outcome.End, WalkEnd::Done);
     EXPECT_EQ(walked.Files.size(), ServerTreeFixture::FilesInOrder().size());
     EXPECT_EQ(logins->Requests.size(), 1u) << "each folder logged in again";
     for (const QString& problem : walked.Outcome.Problems + refused.Outcome.Problems) {
-        EXPECT_FALSE(problem.contains(QString::fromStdString(Server.Password)));
+        EXPECT_FALSE(problem.contains(QString::fromStdString(Password)));
     }
 }
 
 TEST_F(ServerFolderWalkTest, AMissingFolderIsNamed) {
-    const QByteArray folder = Address(Server.Host, "public", "no such folder");
-    const Walked walked = Walk(folder);
-    EXPECT_EQ(walked.Outcome.End, WalkEnd::Done);
-    EXPECT_EQ(walked.Outcome.Found.Files, 0);
-    ASSERT_EQ(walked.Outcome.Problems.size(), 1);
-    EXPECT_TRUE(walked.Outcome.Problems[0].startsWith(QString::fromUtf8(folder)))
-        << walked.Outcome.Problems[0].toStdString();
+    const QByteArray folder = Address(Host, "public", "no such folder");
+    EXPECT_TRUE(NothingFoundAndNamed(Walk(folder), folder));
 }
 
 // The link stands still after the first batch: the walk ends within the limit of one listing,
 // with the files found before it and the folder that did not answer named.
 TEST_F(ServerFolderWalkTest, AStalledLinkEndsTheWalkInTimeWithWhatWasFound) {
     const char* relayPid = std::getenv("NETCARRY_RELAY_PID");
-    if (Server.RelayHost.empty() || relayPid == nullptr) {
+    if (RelayHost.empty() || relayPid == nullptr) {
         GTEST_SKIP() << "no relay: run through PrivateSmbd.sh --delay";
     }
     const pid_t relay = static_cast<pid_t>(std::stol(relayPid));
     constexpr int Folders = 40;
-    const std::string root = Server.PublicDir + "/many folders";
+    const std::string root = PublicDir + "/many folders";
     ::mkdir(root.c_str(), 0755);
     for (int i = 0; i < Folders; ++i) {
         const std::string folder = root + "/" + std::to_string(i);
@@ -153,24 +146,23 @@ TEST_F(ServerFolderWalkTest, AStalledLinkEndsTheWalkInTimeWithWhatWasFound) {
         ::chmod((folder + "/file.bin").c_str(), 0644);
     }
     bool stalled = false;
-    const Walked walked =
-        Walk(Address(Server.RelayHost, "public", "many folders"), {}, 1500ms, 1, [&] {
-            if (!std::exchange(stalled, true)) {
-                ::kill(relay, SIGUSR1);
-            }
-        });
+    const Walked walked = Walk(Address(RelayHost, "public", "many folders"), {}, 1500ms, 1, [&] {
+        if (!std::exchange(stalled, true)) {
+            ::kill(relay, SIGUSR1);
+        }
+    });
     ::kill(relay, SIGUSR2);
     std::filesystem::remove_all(root);
     EXPECT_EQ(walked.Outcome.End, WalkEnd::NotAnswering);
     EXPECT_TRUE(
-        walked.Outcome.SilentFolder.startsWith(Address(Server.RelayHost, "public", "many folders")))
+        walked.Outcome.SilentFolder.startsWith(Address(RelayHost, "public", "many folders")))
         << walked.Outcome.SilentFolder.toStdString();
     EXPECT_GE(walked.Outcome.Found.Files, 1);
     EXPECT_LT(walked.Outcome.Found.Files, Folders);
     EXPECT_EQ(walked.Files.size(), walked.Outcome.Found.Files);
     // The files found are the first ones, in order.
     for (qsizetype i = 0; i < walked.Files.size(); ++i) {
-        EXPECT_EQ(walked.Files[i].Source, Address(Server.RelayHost, "public", "many folders/") +
+        EXPECT_EQ(walked.Files[i].Source, Address(RelayHost, "public", "many folders/") +
                                               QByteArray::number(i) + "/file.bin");
     }
     EXPECT_LT(walked.ElapsedMs, 1500 + 2000) << "the walk was held by the stalled link";
