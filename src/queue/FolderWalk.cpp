@@ -7,6 +7,7 @@
 #include "queue/TreeSource.h"
 
 #include <QFile>
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -205,8 +206,10 @@ private:
             }
             return problems;
         };
+        // The target is a local path, asked within the volumes' limit even where the source is a
+        // server, whose listings may take longer.
         const std::optional<QStringList> problems =
-            AskWithin<QStringList>(VolumeKey(TargetRoot), make, Limit);
+            AskWithin<QStringList>(VolumeKey(TargetRoot), make, std::min(Limit, DefaultAskLimit));
         if (problems) {
             Outcome.Problems << *problems;
         } else {
