@@ -12,8 +12,12 @@
 #include "queue/FolderWalk.h"
 #include "queue/PathText.h"
 #include "queue/ServerTree.h"
+#include "queue/SourceAddress.h"
 #include "queue/TreeMaking.h"
 #include "window/filedialog/FileDialog.h"
+#include "window/filedialog/LocalFolders.h"
+#include "window/filedialog/PlacesBar.h"
+#include "window/filedialog/ServerFolders.h"
 #include "window/login/NetworkLogins.h"
 #include "window/mainwnd/DialogPaths.h"
 #include "window/mainwnd/Mainwnd.h"
@@ -49,9 +53,24 @@ FileDialog* TMainWndForm::UsedFolderDialog() {
     return FolderDialog;
 }
 
-std::optional<QByteArray> TMainWndForm::ChooseFolder(const QString& title,
-                                                     const QByteArray& start) {
-    FileDialog* dialog = UsedFolderDialog();
+// A folder to queue may lie on an SMB server: the servers of the queue stand among the places, as
+// in the open dialog. The folder to copy into is local.
+FileDialog* TMainWndForm::UsedSourceFolderDialog() {
+    if (SourceFolderDialog == nullptr && !Prompter.Unattended()) {
+        std::vector<std::unique_ptr<FolderSource>> sources;
+        sources.push_back(std::make_unique<LocalFolders>());
+        sources.push_back(std::make_unique<ServerFolders>(ServerLister()));
+        SourceFolderDialog = new FileDialog(
+            FileDialogMode::ChooseFolder, QStringLiteral("Выбор папки"), std::move(sources), this);
+        SourceFolderDialog->setObjectName(QStringLiteral("SourceFolderDialog"));
+        SourceFolderDialog->Places->MorePlaces = [this] { return RecentServers(); };
+    }
+    return SourceFolderDialog;
+}
+
+std::optional<QByteArray> TMainWndForm::ChooseFolder(const QString& title, const QByteArray& start,
+                                                     bool source) {
+    FileDialog* dialog = source ? UsedSourceFolderDialog() : UsedFolderDialog();
     if (dialog == nullptr) {
         Prompter.Log(QStringLiteral("the window \"%1\" needs a display; cancelled").arg(title));
         return std::nullopt;
@@ -91,9 +110,14 @@ void TMainWndForm::AddFolderButtonClick(QObject*) {
         CancelWalkClick(this); // a second click ends the walk under way
         return;
     }
-    const std::optional<QByteArray> source =
-        ChooseFolder(QStringLiteral("Добавить папку в очередь"), Settings.SourcePath);
+    const std::optional<QByteArray> chosen =
+        ChooseFolder(QStringLiteral("Добавить папку в очередь"), Settings.SourcePath, true);
+    QString refusal;
+    const std::optional<QByteArray> source = chosen ? QueuedSource(*chosen, &refusal) : chosen;
     if (!source) {
+        if (!refusal.isEmpty()) {
+            SetStatus(QStringLiteral("адрес не добавлен в очередь: ") + refusal);
+        }
         return;
     }
     const QByteArray parent = source->left(source->lastIndexOf('/') + 1);

@@ -116,7 +116,8 @@ public:
     // never makes them.
     FileDialog* OpenDialog = nullptr;
     FileDialog* SaveDialog = nullptr;
-    FileDialog* FolderDialog = nullptr; // chooses a folder to queue and the folder to copy into
+    FileDialog* FolderDialog = nullptr;       // chooses the folder to copy into
+    FileDialog* SourceFolderDialog = nullptr; // chooses a folder to queue, on a server too
 
     // The main menu (MainwndMenu.cpp).
     QMenuBar* MainMenu = nullptr;
@@ -226,6 +227,7 @@ public:
     std::chrono::milliseconds ServerWalkLimit{10000};
     // The folder dialog, made now when it is not yet; null in an unattended run.
     FileDialog* UsedFolderDialog();
+    FileDialog* UsedSourceFolderDialog();
     // The folders whose copies the queue's entries belong to, as stored beside the queue.
     QList<FolderCopy> FolderCopies;
     void ClearQueueButtonClick(QObject* sender);
@@ -395,8 +397,10 @@ private:
     static inline const QString NoSaveFolder =
         QStringLiteral("Файлы не добавлены в очередь: не выбрана папка для сохранения");
     void TakeOneHandover(const Handover& handover);
-    // A chosen folder without its trailing separator; nothing when cancelled or unnamed.
-    std::optional<QByteArray> ChooseFolder(const QString& title, const QByteArray& start);
+    // A chosen folder without its trailing separator; nothing when cancelled or unnamed. A
+    // `source` folder may be on a server; the others are local.
+    std::optional<QByteArray> ChooseFolder(const QString& title, const QByteArray& start,
+                                           bool source = false);
     // The folder a folder's copy is made in, asked starting in SaveToPath, which follows it.
     std::optional<QByteArray> ChooseFolderTarget();
     void StartNextWalk();

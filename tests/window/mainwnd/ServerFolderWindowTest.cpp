@@ -1,13 +1,17 @@
 // Folders on the private smbd (tests/support/PrivateSmbd.sh) queued through the window where a
-// file on a server can be (the command line: tests/app/startup): chosen in the address dialog,
-// dropped; each walked, queued with the server's sizes and copied to the server's tree.
+// file on a server can be (the command line: tests/app/startup): chosen from the menu or in the
+// address dialog, dropped; each walked, queued with the server's sizes and copied to the server's
+// tree.
 #include "ControlFixture.h"
 #include "platform/qt/TListView.h"
 #include "support/PrivateSmbServer.h"
 #include "support/QtSuites.h"
 #include "support/ServerTreeFixture.h"
 #include "window/address/AddressDialog.h"
+#include "window/filedialog/FileDialog.h"
+#include "window/filedialog/PlacesBar.h"
 
+#include <QAction>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMimeData>
@@ -73,6 +77,27 @@ private slots:
         if (!Server) {
             QSKIP("no private smbd: run this test through tests/support/PrivateSmbd.sh");
         }
+    }
+
+    // "Добавить папку в очередь…" takes a folder on a server too: its dialog has the queue's
+    // servers among its places, as the open dialog has.
+    void ChosenFromTheMenu() {
+        ServerFolderFixture f(*Server);
+        f.Prompts.AnswerFiles(QStringList{QString::fromUtf8(f.Address())});
+        f.Prompts.AnswerFiles(QStringList{QString::fromUtf8(f.Into())});
+        f.Window.MAddFolder->trigger();
+        QCOMPARE(f.Prompts.FileDialogs.size(), std::size_t(2));
+        QCOMPARE(f.Prompts.FileDialogs[1].Title, QString("Копировать в папку"));
+        QTRY_VERIFY(!f.Window.Walking());
+        QCOMPARE(f.Queued(), QString());
+        QCOMPARE(f.Window.Settings.SourcePath,
+                 QString::fromStdString("smb://" + f.Host + "/public/"));
+        FileDialog* dialog = f.Window.UsedSourceFolderDialog();
+        dialog->Places->Refresh();
+        QVERIFY(dialog->Places->RowOf(QString::fromStdString("smb://" + f.Host)) >= 0);
+        f.Window.UsedFolderDialog()->Places->Refresh();
+        QVERIFY(f.Window.UsedFolderDialog()->Places->RowOf(
+                    QString::fromStdString("smb://" + f.Host)) < 0); // a target is local
     }
 
     // A folder selected in the address dialog is queued as a folder.
