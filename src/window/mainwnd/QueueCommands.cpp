@@ -77,8 +77,7 @@ QueueWriter::TakeQueue TMainWndForm::QueueNow() {
 
 void TMainWndForm::SaveQueue() {
     if (QueueWriter* store = QueueStore()) {
-        store->Save(
-            QueueSnapshot::Of(Queue, TransferInProgress(Control), Control.WaitingForDisk()));
+        store->Save(QueueNow());
         QueueKnown = true; // the store holds this run's queue, or will once the save lands
     }
 }

@@ -13,11 +13,50 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 class PersistenceTest final : public QObject {
     Q_OBJECT
 
 private slots:
+    // A save asked while the queue's writer writes a long one waits for it, and then writes the
+    // queue as it is once the writer is free: its rows are not taken (and the model's list not
+    // copied) at every change meanwhile.
+    void ASaveAskedWhileTheWriterWritesTakesTheQueueOnceItIsFree() {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool held = false;
+        bool released = false;
+        QueueFixture f;
+        QueueWriter& writer = *f.Window.QueueStore();
+        writer.OnTheSpotUpTo = 0;
+        writer.BeforeCommit([&] {
+            std::unique_lock guard(lock);
+            held = true;
+            changed.notify_all();
+            changed.wait(guard, [&] { return released; });
+        });
+        f.AddRows({"/s/a", "/s/b", "/s/c", "/s/d"});
+        f.Window.SaveQueue();
+        std::unique_lock guard(lock);
+        const bool reached =
+            changed.wait_for(guard, std::chrono::seconds(10), [&] { return held; });
+        guard.unlock();
+        f.Window.Queue.Remove(0);
+        f.Window.SaveQueue();
+        f.Window.Queue.Remove(0); // saved by none of its own
+        guard.lock();
+        released = true;
+        changed.notify_all();
+        guard.unlock();
+        QVERIFY(reached);
+        f.Window.WaitForQueueSaves();
+        QCOMPARE(f.StoredEntries(), f.Rows());
+        QCOMPARE(f.Rows().size(), 2);
+    }
+
     // A save on the queue's writer thread that fails is shown in the standard error box once the
     // thread's call reaches the window, as a failed save on the spot is.
     void AFailedSaveOnTheWritersThreadIsShown() {
