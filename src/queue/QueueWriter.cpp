@@ -92,6 +92,11 @@ QueueWriter::~QueueWriter() {
     State->Changed.wait_until(lock, deadline, [this] { return State->Ended; });
 }
 
+std::string QueueWriter::OpenFailure() const {
+    // Set before the thread starts and never changed: read without the lock.
+    return State->Store->Available() ? std::string() : State->Store->OpenFailure();
+}
+
 void QueueWriter::Run(const std::shared_ptr<Shared>& shared) {
     Shared& s = *shared;
     std::unique_lock lock(s.Lock);

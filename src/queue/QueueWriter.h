@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 class QueueModel;
 class TRegistry;
@@ -52,6 +53,10 @@ public:
     ~QueueWriter();
     QueueWriter(const QueueWriter&) = delete;
     QueueWriter& operator=(const QueueWriter&) = delete;
+
+    // Why its connection could not be opened (then nothing is saved or loaded through it); empty
+    // when it is open.
+    std::string OpenFailure() const;
 
     // How long the end of the program, a load or the settings wait for the saves asked before:
     // the store is a local file, and another copy of the program holds its write lock for at

@@ -64,6 +64,13 @@ QueueWriter* TMainWndForm::QueueStore() {
         Writer = std::make_unique<QueueWriter>(
             *Registry, [this](const QString& message) { Prompter.OpenError(message); });
         WriterFor = Registry.get();
+        // A store that did not open was said at the start; one that did and now cannot be opened
+        // again is said here.
+        if (const std::string failure = Writer->OpenFailure();
+            Registry->Available() && !failure.empty()) {
+            Prompter.OpenError(QStringLiteral("Очередь не сохраняется: ") +
+                               QString::fromStdString(failure));
+        }
     }
     return Writer.get();
 }

@@ -155,6 +155,19 @@ private slots:
         QCOMPARE(f.StoredEntries(), QStringList{gone + '|' + f.Path("gone.copy") + "|5000б"});
     }
 
+    // The queue's own connection opens the file the window's store has open; one that cannot
+    // (the file gone meanwhile) says so once, and the queue then stays as it is.
+    void AQueueConnectionThatCannotOpenSaysSo() {
+        QueueFixture f;
+        f.AddRows({"/s/a"});
+        QVERIFY(QFile::remove(QString::fromStdString(f.StorePath())));
+        f.Window.SaveQueue();
+        f.Window.SaveQueue();
+        QCOMPARE(f.Prompts.Errors.size(), 1);
+        QVERIFY(f.Prompts.Errors.value(0).startsWith("Очередь не сохраняется: cannot open '" +
+                                                     QString::fromStdString(f.StorePath())));
+    }
+
     void MissingKeyIsCreated() {
         QueueFixture f;
         f.AddRows({"/s/a"});
