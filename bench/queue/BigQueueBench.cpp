@@ -202,6 +202,8 @@ void SmallFilesAtTheHead(const TempDir& dir) {
                 "20,000 files of 1 KiB at the head of 100,000, AutoSave on", seconds * 1000,
                 SmallFiles / seconds, SmallFiles / seconds >= 1000 ? "met" : "MISSED");
     std::printf("%-60s %9.1f\n", "  store rows written per finished file", rows);
+    std::printf("%-60s %9.3f ms\n", "  the UI thread's processor time per finished file",
+                LastCpuSeconds * 1000 / SmallFiles);
     window.Settings.AutoSave = false;
 }
 
