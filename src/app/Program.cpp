@@ -3,6 +3,7 @@
 #include "app/HandoverDesk.h"
 #include "app/StartOptions.h"
 #include "desktop/DesktopBus.h"
+#include "platform/qt/QtPrompts.h"
 #include "platform/qtcore/Guarded.h"
 #include "platform/qtcore/QtUiWaker.h"
 #include "platform/qtcore/TerminationSignals.h"
@@ -15,10 +16,10 @@
 
 namespace {
 
-// Where the window is drawn nowhere, nobody sees the desktop's notifications or its launchers.
+// Where the boxes are nobody's to answer, nobody sees the desktop's notifications or its
+// launchers either.
 bool DesktopShown() {
-    const QString platform = QGuiApplication::platformName();
-    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+    return QtPrompts::OutputForPlatform() == PromptsOutput::Screen;
 }
 
 } // namespace

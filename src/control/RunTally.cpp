@@ -35,6 +35,13 @@ void RunTally::FileCopied(const QByteArray& target) {
     ++Copied;
 }
 
+void RunTally::CopyNotKept(std::int64_t size) {
+    const std::int64_t bytes = std::max<std::int64_t>(size, 0);
+    Copied = std::max(Copied - 1, 0);
+    Completed = std::max<std::int64_t>(Completed - bytes, 0);
+    Bytes = std::max<std::int64_t>(Bytes - bytes, 0);
+}
+
 void RunTally::FileFailed(FailedFile file) {
     if (FailedTargets.contains(file.Target)) {
         std::erase_if(FailedFiles,

@@ -44,6 +44,9 @@ public:
     // The job's file, writing `target`, is complete: the rest of it counts too, and a file tried
     // again after it failed in this run has not failed after all.
     void FileCopied(const QByteArray& target);
+    // A copy counted as complete that the disk did not take is queued to be copied again: it
+    // counts once, with its bytes, when that copy completes.
+    void CopyNotKept(std::int64_t size);
     // A file that failed again in this run (tried once more by the user) counts once, with its
     // latest reason.
     void FileFailed(FailedFile file);

@@ -52,6 +52,7 @@ void TransferController::MakeCopiesDurable() {
         Prompter.Log(QStringLiteral("копия ещё не на диске, копируется снова: ") +
                      QFile::decodeName(copy->OutFile));
         SyncOwnTargets.push_back(copy->OutFile);
+        Tally.CopyNotKept(copy->SizeBytes);
         Queue.Add(*copy);
         Queue.Move(Queue.Count() - 1, 0);
     }

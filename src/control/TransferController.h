@@ -90,6 +90,9 @@ public:
     // The last copy of the current transfer differed from its source: its next job copies from 0.
     // The queue's save keeps it with the entry.
     bool CurrentCopyDiffers() const { return CopyDiffered; }
+    // Why the current transfer's last try failed in an earlier run, as its entry said: the queue's
+    // save keeps it with the entry until a try of this run ends otherwise.
+    QString CurrentFailedReason() const;
     // Completed copies whose data is still on its way to the disk, oldest first: the queue's save
     // stores them in front of the current transfer, still to copy (DurableCopies.h).
     const QList<QueueEntry>& WaitingForDisk() const;

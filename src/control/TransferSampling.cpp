@@ -2,6 +2,7 @@
 #include "control/TransferController.h"
 #include "control/TransferDisplay.h"
 #include "format/SizeTimeText.h"
+#include "queue/QueueEntry.h"
 #include "settings/Settings.h"
 #include "transfer/Downloadthread.h"
 
@@ -45,6 +46,11 @@ QueueFigures TransferController::WholeQueueFigures(const TransferSample& sample)
 
 std::int64_t TransferController::CurrentSize() const {
     return Downloading() && CurrentJob != nullptr ? CurrentJob->Sample().TotalSize : Size;
+}
+
+QString TransferController::CurrentFailedReason() const {
+    const bool taken = TakenEntry && TakenEntry->InFile == Source && TakenEntry->OutFile == Target;
+    return taken ? TakenEntry->FailedReason : QString();
 }
 
 QString TransferController::CurrentSizeText() const {

@@ -1,10 +1,13 @@
 #include "queue/FolderWalk.h"
 
+#include "platform/smb/SmbAddress.h"
 #include "platform/volumes/BoundedAsk.h"
 #include "queue/TreeListing.h"
 #include "queue/TreeMaking.h"
+#include "queue/TreeSource.h"
 
 #include <QFile>
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -87,10 +90,11 @@ enum class Subtree { NoFiles, HasFiles, Unlisted, Stopped };
 // The walk itself, on its own thread.
 class Walker {
 public:
-    Walker(std::shared_ptr<FolderWalk::Shared> shared, QByteArray targetRoot, AskLimit limit,
+    Walker(std::shared_ptr<FolderWalk::Shared> shared, QByteArray targetRoot,
+           std::unique_ptr<TreeSource> source, std::vector<MountPoint> mounts, AskLimit limit,
            int batchSize)
-        : State(std::move(shared)), TargetRoot(std::move(targetRoot)), Limit(limit),
-          BatchSize(batchSize), Mounts(ReadMountPoints()) {}
+        : State(std::move(shared)), TargetRoot(std::move(targetRoot)), Source(std::move(source)),
+          Limit(limit), BatchSize(batchSize), Mounts(std::move(mounts)) {}
 
     void Run(const QByteArray& sourceRoot) {
         Walk(sourceRoot, TargetRoot);
@@ -106,9 +110,7 @@ private:
     }
 
     Subtree Walk(const QByteArray& source, const QByteArray& target) {
-        const std::vector<MountPoint>& mounts = Mounts;
-        const std::optional<TreeListing> listing = AskWithin<TreeListing>(
-            VolumeKey(source), [source, mounts] { return ListTreeFolder(source, mounts); }, Limit);
+        const std::optional<TreeListing> listing = Source->List(source);
         if (!listing) {
             Outcome.End = WalkEnd::NotAnswering;
             Outcome.SilentFolder = source;
@@ -204,8 +206,10 @@ private:
             }
             return problems;
         };
+        // The target is a local path, asked within the volumes' limit even where the source is a
+        // server, whose listings may take longer.
         const std::optional<QStringList> problems =
-            AskWithin<QStringList>(VolumeKey(TargetRoot), make, Limit);
+            AskWithin<QStringList>(VolumeKey(TargetRoot), make, std::min(Limit, DefaultAskLimit));
         if (problems) {
             Outcome.Problems << *problems;
         } else {
@@ -215,6 +219,7 @@ private:
 
     std::shared_ptr<FolderWalk::Shared> State;
     QByteArray TargetRoot;
+    std::unique_ptr<TreeSource> Source;
     AskLimit Limit;
     qsizetype BatchSize;
     std::vector<MountPoint> Mounts;
@@ -252,8 +257,13 @@ void FolderWalk::Start(std::chrono::milliseconds limit) {
     // Every wait of the walk's thread on a volume is bounded, and its only other wait, for this
     // thread to take a batch, ends when the walk is cancelled or gone: once cancelled, the thread
     // ends by itself within the limit of a question; nothing joins it.
-    std::thread([state = State, source = Source, target = Target, limit, batch = BatchSize] {
-        Walker(state, target, limit, batch).Run(source);
+    std::thread([state = State, source = Source, target = Target, limit, batch = BatchSize,
+                 logins = ServerLogins] {
+        std::vector<MountPoint> mounts = ReadMountPoints();
+        std::unique_ptr<TreeSource> tree = IsSmbAddress(source.toStdString())
+                                               ? ServerTreeSource(logins, limit)
+                                               : LocalTreeSource(mounts, limit);
+        Walker(state, target, std::move(tree), std::move(mounts), limit, batch).Run(source);
     }).detach();
 }
 

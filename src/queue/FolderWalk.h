@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 
+class SmbLogins;
+
 // A regular file found in a folder being queued, with the target of its copy.
 struct WalkedFile {
     QByteArray Source;
@@ -41,6 +43,11 @@ struct WalkOutcome {
 // Every folder is listed as a bounded question on its own volume: a share that stops answering
 // ends the walk within the limit, with what was found until then. The files come in batches, in
 // order, on the thread that made the walk; Ended comes once, last.
+//
+// A folder on an SMB server (an smb:// address) is walked the same way through the protocol: its
+// files' sources are smb:// addresses, their sizes as the server tells them; a server has no
+// devices or links to make again, and a copy's folders take the server folders' times, not
+// their bits.
 class FolderWalk final : public QObject {
     Q_OBJECT
 
@@ -58,7 +65,10 @@ public:
 
     // Files handed over together; a batch also goes when a walk has found files for a while.
     int BatchSize = 512;
-    // `limit` is the longest one folder's listing may take (the volumes' limit).
+    // Where a walk of an SMB server's folder finds the logins the server asks for, after a guest
+    // and a ticket; none: those two only. Asked on the walk's listing thread.
+    std::shared_ptr<SmbLogins> ServerLogins;
+    // `limit` is the longest one folder's listing may take (the volumes' limit, a server's).
     void Start(std::chrono::milliseconds limit = std::chrono::milliseconds(1000));
     // What was handed over stays; the rest is not walked.
     void Cancel();

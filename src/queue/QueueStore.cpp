@@ -316,7 +316,7 @@ void WriteUnread(TRegistry& registry, int n, const UnreadEntry& entry, bool inRu
 
 StoredEntry EntryOfCurrent(const CurrentTransfer& current) {
     return {current.InFile,      current.OutFile,   current.SizeFile,
-            current.CopyDiffers, current.SizeBytes, {}};
+            current.CopyDiffers, current.SizeBytes, current.FailedReason};
 }
 
 // What is stored in front of the rows: the copies waiting for the disk, then the current transfer.

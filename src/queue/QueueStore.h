@@ -25,6 +25,7 @@ struct CurrentTransfer {
     QString SizeFile;
     bool CopyDiffers = false;
     std::int64_t SizeBytes = -1; // -1: not known
+    QString FailedReason{};      // why its last try failed, when one did
 };
 
 // One entry as the store holds it.

@@ -16,6 +16,9 @@ struct FolderAttributes {
     mode_t Mode = 0755;
     timespec Accessed{};
     timespec Modified{};
+    // A server's folder has no permission bits of its own to give (the protocol makes some up
+    // from its attributes): its copy keeps the bits it was made with.
+    bool HasMode = true;
 };
 
 enum class TreeEntryKind { File, Folder, Link, Special };

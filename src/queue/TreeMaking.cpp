@@ -39,7 +39,7 @@ int MakeTreeLink(const QByteArray& path, const QByteArray& text) {
 }
 
 int SetFolderAttributes(const QByteArray& target, const FolderAttributes& attributes) {
-    if (::chmod(target.constData(), attributes.Mode) != 0) {
+    if (attributes.HasMode && ::chmod(target.constData(), attributes.Mode) != 0) {
         return errno;
     }
     const timespec times[2] = {attributes.Accessed, attributes.Modified};

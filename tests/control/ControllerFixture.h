@@ -76,8 +76,12 @@ struct RecordingDisplay final : TransferDisplay {
     void SaveQueue() override {
         std::optional<CurrentTransfer> current;
         if (!Control->CurrentSource().isEmpty()) {
-            current = CurrentTransfer{Control->CurrentSource(), Control->CurrentTarget(), "?",
-                                      Control->CurrentCopyDiffers()};
+            current = CurrentTransfer{Control->CurrentSource(),
+                                      Control->CurrentTarget(),
+                                      "?",
+                                      Control->CurrentCopyDiffers(),
+                                      -1,
+                                      Control->CurrentFailedReason()};
         }
         Saver.Save(*Registry, *Queue, current, Control->WaitingForDisk());
     }
@@ -116,16 +120,24 @@ struct ControllerFixture : SteppedCopies<ControllerFixture> {
         Queue.Add(NewQueueEntry(Path(name), target, false));
     }
 
-    // The sources of the stored queue as a later start loads it, entry 0 first: read by another
-    // copy of the store, so nothing this one holds in memory hides what the file says.
-    QStringList StoredSources() const {
+    // The stored queue as a later start loads it, entry 0 first: read by another copy of the
+    // store, so nothing this one holds in memory hides what the file says. None when the stored
+    // count of finished entries was refused.
+    std::optional<QList<QueueEntry>> StoredEntries() const {
         TRegistry other(Dir.File("registry.sqlite3"));
         QueueModel loaded;
         if (!LoadQueue(other, loaded).isEmpty()) {
+            return std::nullopt;
+        }
+        return loaded.All();
+    }
+    QStringList StoredSources() const {
+        const std::optional<QList<QueueEntry>> entries = StoredEntries();
+        if (!entries) {
             return {QStringLiteral("the stored count of finished entries was refused")};
         }
         QStringList sources;
-        for (const QueueEntry& entry : loaded.All()) {
+        for (const QueueEntry& entry : *entries) {
             sources << QString::fromUtf8(entry.InFile);
         }
         return sources;

@@ -93,6 +93,10 @@ private slots:
         QVERIFY(f.Serve([&] { return f.Control.Phase() == TransferPhase::AllDone; }));
         QVERIFY(f.Copied("a.bin") && f.Copied("b.bin") && f.Copied("c.bin"));
         QVERIFY(f.Prompts.LogLines.join('\n').contains(QStringLiteral("копируется снова")));
+        // The run's summary counts each file once, though a.bin was copied twice.
+        QVERIFY(!f.Display.Notified.isEmpty());
+        QVERIFY2(f.Display.Notified.last().contains(QStringLiteral("Скопировано 3 файла, 3000б")),
+                 qPrintable(f.Display.Notified.last()));
         QVERIFY(f.Control.WaitingForDisk().isEmpty());
         QVERIFY(f.StoredSources().isEmpty());
     }

@@ -124,6 +124,26 @@ private slots:
         QCOMPARE(f.Display.EndedWith, std::optional(1));
     }
 
+    // Tried again in the next run, a failed entry keeps its reason in the store while it is the
+    // current transfer: a pause or a crash then does not lose why it failed.
+    void TheCurrentTransferKeepsItsReason() {
+        ControllerFixture f;
+        f.Values.SkipFailed = true;
+        f.Values.AutoSave = true;
+        f.Prompts.NoOneWatches = true;
+        f.Enqueue("late.bin");
+        f.StartQueue();
+        QVERIFY(f.ServeUntilNoJob());
+        f.Source("late.bin", 1000);
+        f.StartQueue(); // stored as the job is made, before it runs
+        QCOMPARE(f.Control.CurrentSource(), f.Path("late.bin"));
+        const std::optional<QList<QueueEntry>> stored = f.StoredEntries();
+        QVERIFY(stored && stored->size() == 1);
+        QCOMPARE(stored->front().FailedReason, Missing);
+        QVERIFY(f.ServeUntilNoJob());
+        QVERIFY(f.Copied("late.bin"));
+    }
+
     // The automatic close after a run that passed files over tells the desktop what it did and
     // ends with status 1: the failed files wait in the queue.
     void TheAutomaticCloseSaysSoToo() {

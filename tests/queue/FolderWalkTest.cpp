@@ -1,5 +1,6 @@
 #include "queue/FolderWalk.h"
 
+#include "queue/SourceAddress.h"
 #include "support/FolderTreeFixture.h"
 #include "support/QtSuites.h"
 
@@ -135,6 +136,54 @@ private slots:
         QCOMPARE(record.Outcome.End, WalkEnd::Done);
         QCOMPARE(record.Outcome.Found.Files, 0);
         QCOMPARE(record.Outcome.Problems.size(), qsizetype(1));
+    }
+
+    // A folder on a server in each form people have at hand is walked from its one smb://
+    // address, and its copy goes under the folder's own name (a share's top: the share's).
+    void AServerFolderInEachForm_data() {
+        QTest::addColumn<QByteArray>("given");
+        QTest::addColumn<QByteArray>("root");
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("smb://") << QByteArray("smb://nas/video/Сезон 1")
+                                << QByteArray("smb://nas/video/Сезон 1") << QByteArray("Сезон 1");
+        QTest::newRow("smb:// with a slash at the end")
+            << QByteArray("smb://nas/video/Сезон 1/") << QByteArray("smb://nas/video/Сезон 1")
+            << QByteArray("Сезон 1");
+        QTest::newRow("UNC") << QByteArray("\\\\nas\\video\\с пробелом")
+                             << QByteArray("smb://nas/video/с пробелом")
+                             << QByteArray("с пробелом");
+        QTest::newRow("//server, no such local path")
+            << QByteArray("//nas.invalid/video/Сезон 1")
+            << QByteArray("smb://nas.invalid/video/Сезон 1") << QByteArray("Сезон 1");
+        QTest::newRow("gvfs mount")
+            << QByteArray("/run/user/1000/gvfs/smb-share:server=nas,share=video/Сезон 1")
+            << QByteArray("smb://nas/video/Сезон 1") << QByteArray("Сезон 1");
+        QTest::newRow("domain, user and port")
+            << QByteArray("smb://WG;bob@nas:4450/video/Сезон 1")
+            << QByteArray("smb://WG;bob@nas:4450/video/Сезон 1") << QByteArray("Сезон 1");
+        QTest::newRow("a share's top") << QByteArray("smb://nas/video")
+                                       << QByteArray("smb://nas/video") << QByteArray("video");
+    }
+    void AServerFolderInEachForm() {
+        QFETCH(QByteArray, given);
+        QFETCH(QByteArray, root);
+        QFETCH(QByteArray, name);
+        const std::optional<QByteArray> queued = QueuedSource(given, nullptr);
+        QVERIFY(queued.has_value());
+        const FolderWalk walk(*queued, "/copies/");
+        QCOMPARE(walk.SourceRoot(), root);
+        QCOMPARE(walk.TargetRoot(), "/copies/" + name);
+    }
+
+    // A server alone names no folder of a tree: the walk says so at once, asking nobody.
+    void AServerAloneIsNoFolder() {
+        TempDir dir;
+        FolderWalk walk("smb://nas.invalid", QByteArray::fromStdString(dir.Path().string()) + '/');
+        const WalkRecord record = RunWalk(walk);
+        QCOMPARE(record.Outcome.End, WalkEnd::Done);
+        QCOMPARE(record.Outcome.Found.Files, 0);
+        QCOMPARE(record.Outcome.Problems.size(), qsizetype(1));
+        QVERIFY(record.Outcome.Problems.front().startsWith("smb://nas.invalid"));
     }
 };
 

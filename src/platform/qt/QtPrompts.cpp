@@ -72,8 +72,11 @@ void QtPrompts::WriteCancelled(const QString& title) {
 }
 
 PromptsOutput QtPrompts::OutputForPlatform() {
-    return QGuiApplication::platformName() == QLatin1String("offscreen") ? PromptsOutput::Stderr
-                                                                         : PromptsOutput::Screen;
+    // Both platforms draw nowhere: a box there would wait for a click that never comes.
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")
+               ? PromptsOutput::Stderr
+               : PromptsOutput::Screen;
 }
 
 void QtPrompts::ShowMessage(const QString& text, const QString& caption, MessageIcon icon) {

@@ -10,8 +10,8 @@ enum class PromptsOutput {
 };
 
 // The real dialogs, sound and process start of the desktop. With PromptsOutput::Stderr (the
-// offscreen platform: cron, a systemd unit) nothing waits for a click: each message box and
-// error box becomes one line on stderr, and a dialog, which needs a person, is cancelled with a
+// offscreen or minimal platform: cron, a systemd unit) nothing waits for a click: each message box
+// and error box becomes one line on stderr, and a dialog, which needs a person, is cancelled with a
 // line saying so; on a terminal a status line below the lines shows the copy's progress. A box
 // that is opened, not waited for, is modal all the same (the program's windows take no input
 // while it shows) and deletes itself once dismissed.
@@ -19,7 +19,8 @@ class QtPrompts final : public Prompts {
 public:
     explicit QtPrompts(PromptsOutput output = PromptsOutput::Screen);
 
-    // The output that suits the running platform: Stderr on "offscreen", Screen otherwise.
+    // The output that suits the running platform: Stderr on "offscreen" and "minimal", which draw
+    // nowhere, Screen otherwise.
     static PromptsOutput OutputForPlatform();
 
     void ShowMessage(const QString& text, const QString& caption, MessageIcon icon) override;

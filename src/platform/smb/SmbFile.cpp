@@ -72,6 +72,7 @@ void SmbFile::FreeContext() {
         smbc_free_context(Context, 1);
         Context = nullptr;
     }
+    ReachedShare.clear();
 }
 
 void SmbFile::Close() {
@@ -81,6 +82,7 @@ void SmbFile::Close() {
     }
     File = nullptr;
     FreeContext();
+    Given = {};
     FileSize = -1;
     Modified = {};
 }
@@ -204,7 +206,9 @@ bool SmbFile::LogIn(const std::function<bool()>& reach) {
         KeepPasswordsOutOfDumps();
         Given = login;
         const bool reached = ReachAs(Attempt::Login, reach);
-        Given = {};
+        if (!reached) {
+            Given = {};
+        }
         WithLogin = reached;
         if (reached || !IsRefusal(Error.Errno)) {
             return reached;
@@ -221,44 +225,109 @@ bool SmbFile::Open(const SmbAddress& address) {
     return LogIn([this] { return OpenFile(); });
 }
 
-bool SmbFile::List(const SmbAddress& folder, std::vector<SmbEntry>& entries) {
-    Close();
-    Address = folder;
-    entries.clear();
-    const bool listed = LogIn([this, &entries] {
-        const std::string url = Address.LibraryUrl() + (Address.Share.empty() ? "" : "/");
-        errno = 0;
-        SMBCFILE* dir = smbc_getFunctionOpendir(Context)(Context, url.c_str());
-        if (dir == nullptr) {
-            return Fail(errno != 0 ? errno : EIO, "cannot list");
+namespace {
+
+// The DOS attributes of a folder and of a reparse point (a link or a mount on the server).
+constexpr std::uint16_t DirectoryAttribute = 0x10;
+constexpr std::uint16_t ReparsePointAttribute = 0x400;
+
+std::string ShareOf(const SmbAddress& address) {
+    return address.ServerText() + "/" + address.Share;
+}
+
+} // namespace
+
+bool SmbFile::ReachAgain(const SmbAddress& address, const std::function<bool()>& reach) {
+    const bool standing = Context != nullptr && File == nullptr && !address.Share.empty() &&
+                          ReachedShare == ShareOf(address);
+    if (!standing) {
+        Close();
+    }
+    Address = address;
+    if (standing) {
+        const std::lock_guard lock(LibraryLock());
+        Error = {};
+        const bool reached = reach();
+        if (reached || !IsRefusal(Error.Errno)) {
+            return reached;
         }
+        FreeContext(); // the connection was made again and the login is no longer at hand
+    }
+    if (!LogIn(reach)) {
+        return false;
+    }
+    if (!Address.Share.empty()) {
+        ReachedShare = ShareOf(Address);
+    }
+    return true;
+}
+
+bool SmbFile::ListFolder(std::vector<SmbEntry>& entries, SmbEntry* own) {
+    const std::string url = Address.LibraryUrl() + (Address.Share.empty() ? "" : "/");
+    errno = 0;
+    SMBCFILE* dir = smbc_getFunctionOpendir(Context)(Context, url.c_str());
+    if (dir == nullptr) {
+        return Fail(errno != 0 ? errno : EIO, "cannot list");
+    }
+    if (Address.Share.empty()) {
         while (const smbc_dirent* entry = smbc_getFunctionReaddir(Context)(Context, dir)) {
             const std::string name(entry->name);
-            if (name == "." || name == "..") {
-                continue;
-            }
-            switch (entry->smbc_type) {
-            case SMBC_FILE_SHARE:
-                // The administrative shares (C$, IPC$) hold nothing to copy.
-                if (name.empty() || name.back() != '$') {
-                    entries.push_back({name, SmbEntry::Kind::Share});
-                }
-                break;
-            case SMBC_DIR:
-                entries.push_back({name, SmbEntry::Kind::Folder});
-                break;
-            case SMBC_FILE:
-                entries.push_back({name, SmbEntry::Kind::File});
-                break;
-            default:
-                break; // printers, pipes, links to other servers
+            // The administrative shares (C$, IPC$) hold nothing to copy; printers and pipes
+            // are no folders.
+            if (entry->smbc_type == SMBC_FILE_SHARE && !name.empty() && name.back() != '$') {
+                entries.push_back({name, SmbEntry::Kind::Share});
             }
         }
-        smbc_getFunctionClosedir(Context)(Context, dir);
+    } else {
+        // With each name's size, times and attributes, as the server sent them in the listing.
+        while (const libsmb_file_info* info = smbc_getFunctionReaddirPlus(Context)(Context, dir)) {
+            const std::string name(info->name != nullptr ? info->name : "");
+            SmbEntry entry{name, (info->attrs & DirectoryAttribute) != 0 ? SmbEntry::Kind::Folder
+                                                                         : SmbEntry::Kind::File};
+            entry.Size = static_cast<std::int64_t>(info->size);
+            entry.Modified = info->mtime_ts;
+            entry.Accessed = info->atime_ts;
+            entry.Reparse = (info->attrs & ReparsePointAttribute) != 0;
+            if (name == ".") {
+                if (own != nullptr) {
+                    *own = entry;
+                }
+            } else if (!name.empty() && name != "..") {
+                entries.push_back(std::move(entry));
+            }
+        }
+    }
+    smbc_getFunctionClosedir(Context)(Context, dir);
+    return true;
+}
+
+bool SmbFile::List(const SmbAddress& folder, std::vector<SmbEntry>& entries, SmbEntry* own) {
+    entries.clear();
+    return ReachAgain(folder, [this, &entries, own] {
+        entries.clear();
+        return ListFolder(entries, own);
+    });
+}
+
+bool SmbFile::Look(const SmbAddress& address, SmbEntry& facts) {
+    return ReachAgain(address, [this, &facts] {
+        const std::string url = Address.LibraryUrl();
+        struct stat status {};
+        errno = 0;
+        if (smbc_getFunctionStat(Context)(Context, url.c_str(), &status) < 0) {
+            return Fail(errno != 0 ? errno : EIO, "cannot look");
+        }
+        const std::size_t slash = Address.Path.rfind('/');
+        facts = {};
+        facts.Name = Address.Path.empty()
+                         ? Address.Share
+                         : Address.Path.substr(slash == std::string::npos ? 0 : slash + 1);
+        facts.Type = S_ISDIR(status.st_mode) ? SmbEntry::Kind::Folder : SmbEntry::Kind::File;
+        facts.Size = S_ISDIR(status.st_mode) ? -1 : static_cast<std::int64_t>(status.st_size);
+        facts.Modified = status.st_mtim;
+        facts.Accessed = status.st_atim;
         return true;
     });
-    FreeContext();
-    return listed;
 }
 
 std::int64_t SmbFile::ReadAt(std::int64_t offset, void* buffer, std::size_t count) {

@@ -24,6 +24,13 @@ struct SmbEntry {
     enum class Kind { Share, Folder, File };
     std::string Name; // the name's own bytes
     Kind Type = Kind::File;
+    // What the server tells of a folder's names (not of a server's shares): a file's size, the
+    // times, and whether the name is a reparse point (a link or a mount on the server's side),
+    // which a copy of the tree does not follow.
+    std::int64_t Size = -1;
+    struct timespec Modified {};
+    struct timespec Accessed {};
+    bool Reparse = false;
 };
 
 struct SmbFileOptions {
@@ -44,9 +51,9 @@ struct SmbFileOptions {
 //
 // A login goes as the protocol's clients do: a guest first where the address names no user, then
 // a Kerberos ticket where the user has one, then the logins the creator gives, asked again
-// (Refused set) while the server refuses them. A
-// password is never logged; the process becomes non-dumpable once the library holds one, as the
-// library keeps its own copy for the connection's life.
+// (Refused set) while the server refuses them. A password is never logged; the process becomes
+// non-dumpable once the library holds one, as the library keeps its own copy for the
+// connection's life, and so does the file, until it is closed.
 class SmbFile final {
 public:
     explicit SmbFile(SmbFileOptions options = {});
@@ -61,8 +68,13 @@ public:
     void Close();
 
     // The names in a folder of a share, or the shares of a server (an address whose Share is
-    // empty), logging in as Open does; files, folders and disk shares only. False on failure.
-    bool List(const SmbAddress& folder, std::vector<SmbEntry>& entries);
+    // empty), logging in as Open does; files, folders and disk shares only; `own`, where given,
+    // gets the folder's own times. False on failure. Several listings and looks on one server's
+    // share go through the connection and login of the first.
+    bool List(const SmbAddress& folder, std::vector<SmbEntry>& entries, SmbEntry* own = nullptr);
+    // What the address names (a folder, a share's top or a file), its size and times, logging in
+    // as List does. False on failure (ENOENT: nothing there).
+    bool Look(const SmbAddress& address, SmbEntry& facts);
 
     // Asks the server again for the opened file's size and time: false when it does not answer.
     bool Refresh();
@@ -87,6 +99,10 @@ private:
     // Logs in the ways the address allows, each running `reach` (which opens or lists) once the
     // context stands; false with Error set when none was let in.
     bool LogIn(const std::function<bool()>& reach);
+    // `reach` on the context that reached `address`'s share last, where it is still there and
+    // lets it in; else as LogIn.
+    bool ReachAgain(const SmbAddress& address, const std::function<bool()>& reach);
+    bool ListFolder(std::vector<SmbEntry>& entries, SmbEntry* own);
     bool ReachAs(Attempt attempt, const std::function<bool()>& reach);
     bool OpenFile();
     bool Fail(int error, const std::string& what);
@@ -97,11 +113,14 @@ private:
 
     SmbFileOptions Options;
     SmbAddress Address;
-    SmbLogin Given; // what the login callback hands the library
+    // What the login callback hands the library: kept while the context stands, as the library
+    // asks for it again at each address it is given, to find the connection it made with it.
+    SmbLogin Given;
     _SMBCCTX* Context = nullptr;
     _SMBCFILE* File = nullptr;
     std::int64_t FileSize = -1;
     struct timespec Modified {};
     SmbError Error;
     bool WithLogin = false;
+    std::string ReachedShare; // the server and share the context stands on, empty when none
 };

@@ -166,24 +166,40 @@ void AddressDialog::Open(QTreeWidgetItem* item) {
     ShowPlace();
 }
 
-QByteArrayList AddressDialog::ChosenAddresses() const {
-    QByteArrayList chosen;
+QList<AddressDialog::Choice> AddressDialog::Chosen() const {
+    QList<Choice> chosen;
     if (ShownPlace) {
-        for (QTreeWidgetItem* item : Entries->selectedItems()) {
-            if (item->data(0, KindRole).toInt() == static_cast<int>(SmbEntry::Kind::File)) {
-                chosen << QByteArray::fromStdString(
-                    Into(*ShownPlace, item->data(0, NameRole).toByteArray().toStdString()).Text());
+        for (int i = 0; i < Entries->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = Entries->topLevelItem(i);
+            const int kind = item->data(0, KindRole).toInt();
+            if (!item->isSelected() || kind == UpKind) {
+                continue;
             }
+            chosen.push_back(
+                {QByteArray::fromStdString(
+                     Into(*ShownPlace, item->data(0, NameRole).toByteArray().toStdString()).Text()),
+                 kind == static_cast<int>(SmbEntry::Kind::File) ? Choice::Kind::File
+                                                                : Choice::Kind::Folder});
         }
     }
     if (chosen.isEmpty()) {
-        // A file named in full in the field, not the place the list shows.
+        // A file or folder named in full in the field, not the place the list shows.
         const std::optional<SmbAddress> named =
             ReadSmbPlace(AddressEdit->text().trimmed().toUtf8().toStdString(), nullptr);
         if (named && !named->Share.empty() && !named->Path.empty() &&
             (!ShownPlace || named->Text() != ShownPlace->Text())) {
-            chosen << QByteArray::fromStdString(named->Text());
+            chosen.push_back({QByteArray::fromStdString(named->Text()), Choice::Kind::Named});
         }
     }
     return chosen;
+}
+
+QByteArrayList AddressDialog::ChosenAddresses() const {
+    QByteArrayList addresses;
+    for (const Choice& choice : Chosen()) {
+        if (choice.Type != Choice::Kind::Folder) {
+            addresses << choice.Address;
+        }
+    }
+    return addresses;
 }

@@ -17,9 +17,9 @@ class QDialogButtonBox;
 
 // "Добавить адрес…": a field for an SMB address and a list of what the named server holds there
 // (its shares, a share's folders and files), read through the protocol off the UI thread within a
-// time limit. A share or a folder opens with a double click, ".." goes back up; several files may
-// be chosen. No browsing of the whole network: that needs the old protocol's browser, which
-// servers leave off.
+// time limit. A share or a folder opens with a double click, ".." goes back up; several files and
+// folders may be chosen. No browsing of the whole network: that needs the old protocol's browser,
+// which servers leave off.
 class AddressDialog final : public QDialog {
     Q_OBJECT
 
@@ -36,8 +36,16 @@ public:
 
     // Lists the place in the field.
     void ShowPlace();
-    // The addresses chosen: the files selected in the list, or the field's address when none is
-    // (a file named in full); each in the queue's smb:// form.
+    // What was chosen, each in the queue's smb:// form: the files, folders and shares selected
+    // in the list, in its order, or the field's address when nothing is (named in full, a file
+    // or a folder: the server says which).
+    struct Choice {
+        enum class Kind { File, Folder, Named };
+        QByteArray Address;
+        Kind Type = Kind::File;
+    };
+    QList<Choice> Chosen() const;
+    // The addresses of what was chosen that is not a folder known as one.
     QByteArrayList ChosenAddresses() const;
     // A listing under way has not answered yet.
     bool Listing() const { return Asked != 0; }

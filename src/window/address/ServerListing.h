@@ -23,3 +23,14 @@ using ListServer = std::function<ServerListing(const SmbAddress& place)>;
 
 // The listing through libsmbclient, logging in as a job does, with `logins` (may be none).
 ListServer ListThroughProtocol(std::shared_ptr<SmbLogins> logins);
+
+// What a server says an address names, so that a folder is queued as a folder.
+enum class ServerPlace { File, Folder, Refused, Unknown };
+
+// Asks what each address names, in order. Blocks as long as the servers take: called off the UI
+// thread. A share's top is a folder without a question; a server alone is Unknown.
+using LookAtServer = std::function<std::vector<ServerPlace>(const std::vector<SmbAddress>& places)>;
+
+// The question through libsmbclient, on one connection where the addresses share a share,
+// logging in as a job does, with `logins` (may be none).
+LookAtServer LookThroughProtocol(std::shared_ptr<SmbLogins> logins);

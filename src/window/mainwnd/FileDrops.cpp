@@ -1,5 +1,6 @@
 // Files and folders dropped on the queue's list from a file manager: queued as "Добавить файл в
-// очередь" queues them after the first, each into SaveToPath under its own name.
+// очередь" queues them after the first, each into SaveToPath under its own name. A dropped
+// smb:// address is asked of its server: a folder there is walked as a local one is.
 #include "platform/qt/TListView.h"
 #include "platform/qt/TStatusBar.h"
 #include "queue/DroppedFiles.h"
@@ -60,8 +61,16 @@ void TMainWndForm::OnListFilesDrop(QObject*, const QMimeData& data) {
             StatusBar->showMessage(NoSaveFolder, RefusalShownMs);
             return;
         }
-        for (const QByteArray& file : dropped.Files + dropped.Addresses) {
+        for (const QByteArray& file : dropped.Files) {
             AddToQueue(file, *folder, true); // a name that is not UTF-8 keeps its bytes
+        }
+        const QList<bool> onServers = ServerFoldersAmong(dropped.Addresses);
+        for (qsizetype i = 0; i < dropped.Addresses.size(); ++i) {
+            if (onServers[i]) {
+                QueueFolder(dropped.Addresses[i], *folder);
+            } else {
+                AddToQueue(dropped.Addresses[i], *folder, true);
+            }
         }
         for (const QByteArray& dropFolder : dropped.FolderPaths) {
             QueueFolder(dropFolder, *folder);

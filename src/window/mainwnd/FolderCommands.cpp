@@ -6,12 +6,19 @@
 #include "platform/qt/TStatusBar.h"
 #include "platform/qtcore/Prompts.h"
 #include "platform/registry/Registry.h"
+#include "platform/smb/SmbFile.h"
 #include "platform/volumes/VolumeAsks.h"
 #include "queue/DistinctTargets.h"
 #include "queue/FolderWalk.h"
 #include "queue/PathText.h"
+#include "queue/ServerTree.h"
+#include "queue/SourceAddress.h"
 #include "queue/TreeMaking.h"
 #include "window/filedialog/FileDialog.h"
+#include "window/filedialog/LocalFolders.h"
+#include "window/filedialog/PlacesBar.h"
+#include "window/filedialog/ServerFolders.h"
+#include "window/login/NetworkLogins.h"
 #include "window/mainwnd/DialogPaths.h"
 #include "window/mainwnd/Mainwnd.h"
 
@@ -29,6 +36,12 @@ QString ErrorText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// What questions about a server's folders are kept under: its server's part.
+QByteArray ServerOf(const QByteArray& address) {
+    const std::optional<SmbAddress> parsed = ParseSmbAddress(address.toStdString(), nullptr);
+    return parsed ? QByteArray::fromStdString(parsed->ServerText()) : address;
+}
+
 } // namespace
 
 FileDialog* TMainWndForm::UsedFolderDialog() {
@@ -40,9 +53,24 @@ FileDialog* TMainWndForm::UsedFolderDialog() {
     return FolderDialog;
 }
 
-std::optional<QByteArray> TMainWndForm::ChooseFolder(const QString& title,
-                                                     const QByteArray& start) {
-    FileDialog* dialog = UsedFolderDialog();
+// A folder to queue may lie on an SMB server: the servers of the queue stand among the places, as
+// in the open dialog. The folder to copy into is local.
+FileDialog* TMainWndForm::UsedSourceFolderDialog() {
+    if (SourceFolderDialog == nullptr && !Prompter.Unattended()) {
+        std::vector<std::unique_ptr<FolderSource>> sources;
+        sources.push_back(std::make_unique<LocalFolders>());
+        sources.push_back(std::make_unique<ServerFolders>(ServerLister()));
+        SourceFolderDialog = new FileDialog(
+            FileDialogMode::ChooseFolder, QStringLiteral("Выбор папки"), std::move(sources), this);
+        SourceFolderDialog->setObjectName(QStringLiteral("SourceFolderDialog"));
+        SourceFolderDialog->Places->MorePlaces = [this] { return RecentServers(); };
+    }
+    return SourceFolderDialog;
+}
+
+std::optional<QByteArray> TMainWndForm::ChooseFolder(const QString& title, const QByteArray& start,
+                                                     bool source) {
+    FileDialog* dialog = source ? UsedSourceFolderDialog() : UsedFolderDialog();
     if (dialog == nullptr) {
         Prompter.Log(QStringLiteral("the window \"%1\" needs a display; cancelled").arg(title));
         return std::nullopt;
@@ -82,9 +110,14 @@ void TMainWndForm::AddFolderButtonClick(QObject*) {
         CancelWalkClick(this); // a second click ends the walk under way
         return;
     }
-    const std::optional<QByteArray> source =
-        ChooseFolder(QStringLiteral("Добавить папку в очередь"), Settings.SourcePath);
+    const std::optional<QByteArray> chosen =
+        ChooseFolder(QStringLiteral("Добавить папку в очередь"), Settings.SourcePath, true);
+    QString refusal;
+    const std::optional<QByteArray> source = chosen ? QueuedSource(*chosen, &refusal) : chosen;
     if (!source) {
+        if (!refusal.isEmpty()) {
+            SetStatus(QStringLiteral("адрес не добавлен в очередь: ") + refusal);
+        }
         return;
     }
     const QByteArray parent = source->left(source->lastIndexOf('/') + 1);
@@ -138,6 +171,7 @@ void TMainWndForm::StartNextWalk() {
         return;
     }
     Walk = std::make_unique<FolderWalk>(next.Source, next.Into);
+    Walk->ServerLogins = Logins; // a folder on a server logs in as its files' jobs will
     connect(Walk.get(), &FolderWalk::Found, this,
             [this](const QList<WalkedFile>& files, const WalkCount& total) {
                 Guarded(Prompter, [&] { TakeWalked(files, total); });
@@ -147,7 +181,7 @@ void TMainWndForm::StartNextWalk() {
     MCancelWalk->setEnabled(true);
     MAddFolder->setText(QStringLiteral("Прервать чтение папки"));
     SetStatus(QStringLiteral("чтение папки: ") + PathText(next.Source));
-    Walk->Start(WalkLimit);
+    Walk->Start(IsSmbAddress(next.Source.toStdString()) ? ServerWalkLimit : WalkLimit);
 }
 
 void TMainWndForm::TakeWalked(const QList<WalkedFile>& files, const WalkCount& total) {
@@ -162,7 +196,8 @@ void TMainWndForm::TakeWalked(const QList<WalkedFile>& files, const WalkCount& t
     }
     for (const WalkedFile& file : files) {
         // A target another source already has gets a free name, as a single file's does.
-        QueueEntry entry = QueueEntry::Of(file.Source, FormatSize(file.Size), file.Target);
+        QueueEntry entry =
+            QueueEntry::Of(file.Source, FormatSize(file.Size), file.Target, file.Size);
         const TargetCheck check = MakeTargetDistinct(entry, Queue, current);
         WalkRenamed += check == TargetCheck::Renamed ? 1 : 0;
         if (check != TargetCheck::AlreadyQueued) {
@@ -296,19 +331,25 @@ void TMainWndForm::FinishFoldersOf(const QByteArray& target) {
     }
     LastMadeFolder.clear();
     // Innermost first, and before the program may end after its last file; bounded, since the
-    // sources lie on a share.
+    // sources lie on a share or a server.
+    const bool onServer = IsSmbAddress(finished.Source.toStdString());
+    const QByteArray volume = onServer ? ServerOf(finished.Source) : VolumeOf(finished.Source);
     const std::optional<QStringList> problems = AskWithin<QStringList>(
-        VolumeOf(finished.Source),
-        [pairs] {
+        volume,
+        [pairs, onServer, logins = Logins] {
+            // A server's folder is asked through a connection of this question's own.
+            SmbFile server({.TimeoutMs = 2000, .Logins = logins.get()});
             QStringList failed;
             for (const auto& [from, to] : pairs) {
-                if (const int error = CopyFolderAttributes(from, to); error != 0) {
+                const int error = onServer ? CopyServerFolderTimes(server, from, to)
+                                           : CopyFolderAttributes(from, to);
+                if (error != 0) {
                     failed << QStringLiteral("%1: %2").arg(PathText(to), ErrorText(error));
                 }
             }
             return failed;
         },
-        DefaultAskLimit);
+        onServer ? ServerLookLimit : DefaultAskLimit);
     for (const QString& problem : problems.value_or(
              QStringList{PathText(finished.Source) + QStringLiteral(": не отвечает")})) {
         Prompter.Log(QStringLiteral("права и время папки не перенесены: ") + problem);

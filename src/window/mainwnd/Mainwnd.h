@@ -116,7 +116,8 @@ public:
     // never makes them.
     FileDialog* OpenDialog = nullptr;
     FileDialog* SaveDialog = nullptr;
-    FileDialog* FolderDialog = nullptr; // chooses a folder to queue and the folder to copy into
+    FileDialog* FolderDialog = nullptr;       // chooses the folder to copy into
+    FileDialog* SourceFolderDialog = nullptr; // chooses a folder to queue, on a server too
 
     // The main menu (MainwndMenu.cpp).
     QMenuBar* MainMenu = nullptr;
@@ -220,21 +221,32 @@ public:
     void CancelWalkClick(QObject* sender);
     void QueueFolder(const QByteArray& source, const QByteArray& into);
     bool Walking() const;
-    // The longest one folder of a walk may take to list before the walk ends without it.
+    // The longest one folder of a walk may take to list before the walk ends without it: on a
+    // mounted or local volume, and on an SMB server (where the first listing logs in).
     std::chrono::milliseconds WalkLimit{1000};
+    std::chrono::milliseconds ServerWalkLimit{10000};
     // The folder dialog, made now when it is not yet; null in an unattended run.
     FileDialog* UsedFolderDialog();
+    FileDialog* UsedSourceFolderDialog();
     // The folders whose copies the queue's entries belong to, as stored beside the queue.
     QList<FolderCopy> FolderCopies;
     void ClearQueueButtonClick(QObject* sender);
 
-    // Files on an SMB server (AddressCommands.cpp): named in the address dialog, or chosen from
-    // the shares and folders it lists, queued as "Добавить файл в очередь" queues files.
+    // Files and folders on an SMB server (AddressCommands.cpp): named in the address dialog, or
+    // chosen from the shares and folders it lists, queued as "Добавить файл в очередь" queues
+    // files and as a folder named on the command line is queued.
     void AddAddressClick(QObject* sender);
     // How the address dialog and the open dialog list a server; tests put in their own.
     ListServer AddressLister;
     const ListServer& ServerLister(); // AddressLister, the protocol's unless a test set one
     AddressDialog* UsedAddressDialog();
+    // How the window asks a server what an address names; tests put in their own.
+    LookAtServer AddressLooker;
+    // Which of `sources` (in the queue's form) are folders on an SMB server, asked within
+    // ServerLookLimit (one that does not answer in time counts as a file, which its job then
+    // reports); where a server refuses, an attended run asks for a login once and asks again.
+    QList<bool> ServerFoldersAmong(const QByteArrayList& sources);
+    std::chrono::milliseconds ServerLookLimit{3000};
 
     // Transfer control (TransferControl.cpp): handed over to Control.
     void PauseButtonClick(QObject* sender);
@@ -360,6 +372,12 @@ private:
     // queued, the first into the target chosen in the save dialog and the others into its
     // folder; false when the save dialog was cancelled.
     bool QueueFiles(const QByteArrayList& arguments);
+    // The same for sources whose kind is known: each a file or a folder, in order.
+    struct NamedSource {
+        QByteArray Source;
+        bool Folder = false;
+    };
+    bool QueueSources(const QList<NamedSource>& sources);
     // Whether this window owns the stored queue; the first call takes the lock when the program
     // entry gave none, and says so when another window holds it.
     bool TakeQueueOwnership();
@@ -379,8 +397,10 @@ private:
     static inline const QString NoSaveFolder =
         QStringLiteral("Файлы не добавлены в очередь: не выбрана папка для сохранения");
     void TakeOneHandover(const Handover& handover);
-    // A chosen folder without its trailing separator; nothing when cancelled or unnamed.
-    std::optional<QByteArray> ChooseFolder(const QString& title, const QByteArray& start);
+    // A chosen folder without its trailing separator; nothing when cancelled or unnamed. A
+    // `source` folder may be on a server; the others are local.
+    std::optional<QByteArray> ChooseFolder(const QString& title, const QByteArray& start,
+                                           bool source = false);
     // The folder a folder's copy is made in, asked starting in SaveToPath, which follows it.
     std::optional<QByteArray> ChooseFolderTarget();
     void StartNextWalk();

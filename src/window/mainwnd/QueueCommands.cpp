@@ -45,9 +45,9 @@ std::optional<CurrentTransfer> TransferInProgress(const TransferController& cont
     if (control.CurrentSource().isEmpty()) {
         return std::nullopt;
     }
-    return CurrentTransfer{control.CurrentSource(), control.CurrentTarget(),
+    return CurrentTransfer{control.CurrentSource(),   control.CurrentTarget(),
                            control.CurrentSizeText(), control.CurrentCopyDiffers(),
-                           control.CurrentSize()};
+                           control.CurrentSize(),     control.CurrentFailedReason()};
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // The window's start-up: the settings, the speed limit and the mode the command line asks for.
 #include "platform/qtcore/Prompts.h"
 #include "platform/registry/Registry.h"
+#include "platform/smb/SmbAddress.h"
 #include "platform/volumes/VolumeAsks.h"
 #include "queue/PathSplit.h"
+#include "queue/SourceAddress.h"
 #include "settings/SettingsStore.h"
 #include "window/mainwnd/Mainwnd.h"
 
@@ -98,12 +100,29 @@ bool TMainWndForm::StoreUsable() {
 }
 
 bool TMainWndForm::QueueFiles(const QByteArrayList& arguments) {
-    QByteArray targetDirectory;
+    QByteArrayList sources;
     for (const QByteArray& argument : arguments) {
         if (argument.startsWith('-')) {
             continue;
         }
-        const bool folder = AskFileFactsWithin(argument).Kind == FileKind::Folder;
+        // A server's address in the queue's form, so that a folder there is walked as one;
+        // one that is refused is left to AddToQueue, which says why.
+        const std::optional<QByteArray> queued = QueuedSource(argument, nullptr);
+        sources << (queued && IsSmbAddress(queued->toStdString()) ? *queued : argument);
+    }
+    const QList<bool> onServers = ServerFoldersAmong(sources);
+    QList<NamedSource> named;
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        named.push_back({sources[i], onServers[i] || (!IsSmbAddress(sources[i].toStdString()) &&
+                                                      AskFileFactsWithin(sources[i]).Kind ==
+                                                          FileKind::Folder)});
+    }
+    return QueueSources(named);
+}
+
+bool TMainWndForm::QueueSources(const QList<NamedSource>& sources) {
+    QByteArray targetDirectory;
+    for (const auto& [argument, folder] : sources) {
         if (!targetDirectory.isEmpty()) {
             if (folder) {
                 QueueFolder(argument, targetDirectory);

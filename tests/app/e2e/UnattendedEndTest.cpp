@@ -12,6 +12,8 @@ struct UnattendedEnd {
     const char* Target; // under the test's folder unless absolute
     int ExitCode;
     const char* Logged; // a part of stderr; %s stands for the source's path
+    // Neither draws anywhere: a box there would wait for a click nobody can give.
+    const char* Platform = "offscreen";
 };
 
 void PrintTo(const UnattendedEnd& run, std::ostream* out) {
@@ -24,6 +26,7 @@ TEST_P(UnattendedEndTest, EndsWithItsStatus) {
     const UnattendedEnd& run = GetParam();
     SetSetting("AutoCloseWindow", 0);
     SetSetting("AutoResume", 0);
+    Environment.insert("QT_QPA_PLATFORM", run.Platform);
     const std::string source =
         *run.Source != '\0' ? MakeSource(run.Source, 1000) : Dir.File("missing.bin");
     const std::string target = *run.Target == '/' ? run.Target : Dir.File(run.Target);
@@ -45,6 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, UnattendedEndTest,
     testing::Values(UnattendedEnd{"Done", "a.bin", "copy.bin", 0, "Все файлы скачаны"},
                     UnattendedEnd{"ReadError", "", "copy.bin", 1, "%s: No such file or directory"},
+                    UnattendedEnd{"ReadErrorOnMinimal", "", "copy.bin", 1,
+                                  "%s: No such file or directory", "minimal"},
                     UnattendedEnd{"WriteError", "a.bin", "/dev/full", 1,
                                   "Ошибка записи файла: /dev/full: No space left on device"}),
     [](const testing::TestParamInfo<UnattendedEnd>& info) { return info.param.Name; });

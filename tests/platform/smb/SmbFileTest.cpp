@@ -1,33 +1,19 @@
 #include "platform/smb/SmbFile.h"
 
+#include "support/ListedLogins.h"
 #include "support/SmbServerFixture.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <deque>
 #include <string>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <thread>
 #include <vector>
 
 namespace {
-
-// Gives the logins a test lists, one per request, and keeps the requests.
-class ListedLogins final : public SmbLogins {
-public:
-    explicit ListedLogins(std::deque<SmbLogin> logins) : Logins(std::move(logins)) {}
-    bool Login(const SmbLoginRequest& request, SmbLogin& login) override {
-        Requests.push_back(request);
-        if (Logins.empty()) {
-            return false;
-        }
-        login = Logins.front();
-        Logins.pop_front();
-        return true;
-    }
-    std::deque<SmbLogin> Logins;
-    std::vector<SmbLoginRequest> Requests;
-};
 
 // The whole file read through `file` in pieces of `piece` bytes.
 std::string ReadWhole(SmbFile& file, std::size_t piece) {
@@ -124,6 +110,45 @@ TEST_F(SmbFileTest, AMissingFileSaysSoNamingTheAddress) {
         << file.LastError().Text;
     std::vector<char> buffer(4);
     EXPECT_EQ(file.ReadAt(0, buffer.data(), buffer.size()), -1);
+}
+
+// A folder's listing tells each name's kind, a file's size and the times, and the folder's own
+// time; a look tells the same of one address.
+TEST_F(SmbFileTest, AListingTellsSizesAndTimesAndALookTheKind) {
+    const std::string folder = PrivateDir + "/listed";
+    ::mkdir(folder.c_str(), 0755);
+    ::mkdir((folder + "/inner").c_str(), 0755);
+    PutFile(folder, "seven.bin", 7);
+    const timeval times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    ::utimes(folder.c_str(), times);
+    ListedLogins logins({SmbLogin("", User, Password)});
+    SmbFile file({.TimeoutMs = 10000, .Logins = &logins});
+    std::vector<SmbEntry> entries;
+    SmbEntry own;
+    ASSERT_TRUE(file.List(At(Host, "private", "listed"), entries, &own)) << file.LastError().Text;
+    ASSERT_EQ(entries.size(), 2u);
+    std::sort(entries.begin(), entries.end(),
+              [](const SmbEntry& a, const SmbEntry& b) { return a.Name < b.Name; });
+    EXPECT_EQ(entries[0].Name, "inner");
+    EXPECT_EQ(entries[0].Type, SmbEntry::Kind::Folder);
+    EXPECT_EQ(entries[1].Name, "seven.bin");
+    EXPECT_EQ(entries[1].Type, SmbEntry::Kind::File);
+    EXPECT_EQ(entries[1].Size, 7);
+    EXPECT_EQ(own.Modified.tv_sec, 1'000'000'000);
+
+    // Looks and listings on the same share go through the first login: it is asked for once.
+    SmbEntry facts;
+    ASSERT_TRUE(file.Look(At(Host, "private", "listed/seven.bin"), facts)) << file.LastError().Text;
+    EXPECT_EQ(facts.Type, SmbEntry::Kind::File);
+    EXPECT_EQ(facts.Size, 7);
+    ASSERT_TRUE(file.Look(At(Host, "private", "listed"), facts)) << file.LastError().Text;
+    EXPECT_EQ(facts.Type, SmbEntry::Kind::Folder);
+    EXPECT_EQ(facts.Modified.tv_sec, 1'000'000'000);
+    ASSERT_TRUE(file.List(At(Host, "private", "listed/inner"), entries)) << file.LastError().Text;
+    EXPECT_TRUE(entries.empty());
+    EXPECT_EQ(logins.Requests.size(), 1u);
+    EXPECT_FALSE(file.Look(At(Host, "private", "listed/none"), facts));
+    EXPECT_EQ(file.LastError().Errno, ENOENT) << file.LastError().Text;
 }
 
 TEST_F(SmbFileTest, FilesOnSeveralThreadsReadAtOnce) {

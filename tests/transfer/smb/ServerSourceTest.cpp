@@ -1,4 +1,5 @@
 // Jobs whose source is on the private smbd of tests/support/PrivateSmbd.sh (label shares).
+#include "support/ListedLogins.h"
 #include "support/SmbServerFixture.h"
 #include "support/TempDir.h"
 #include "transfer/JobLogins.h"
@@ -20,25 +21,13 @@ using namespace std::chrono_literals;
 // job's worker.
 class ListedJobLogins final : public JobLogins {
 public:
-    explicit ListedJobLogins(std::deque<SmbLogin> logins) : Logins(std::move(logins)) {}
+    explicit ListedJobLogins(std::deque<SmbLogin> logins) : Listed(std::move(logins)) {}
     bool Login(const SmbLoginRequest& request, SmbLogin& login) override {
-        const std::lock_guard lock(Lock);
-        Requests.push_back(request);
-        if (Logins.empty()) {
-            return false;
-        }
-        login = Logins.front();
-        Logins.pop_front();
-        return true;
+        return Listed.Login(request, login);
     }
-    void LetIn(const SmbLoginRequest&) override {
-        const std::lock_guard lock(Lock);
-        ++LetIns;
-    }
-    std::mutex Lock;
-    std::deque<SmbLogin> Logins;
-    std::vector<SmbLoginRequest> Requests;
-    int LetIns = 0;
+    void LetIn(const SmbLoginRequest&) override { ++LetIns; }
+    ListedLogins Listed;
+    std::atomic<int> LetIns{0};
 };
 
 class ServerSourceTest : public SmbServerFixture {
@@ -104,7 +93,7 @@ TEST_F(ServerSourceTest, NoTicketFallsThroughToTheLoginGiven) {
     before != nullptr ? ::setenv("KRB5CCNAME", saved.c_str(), 1) : ::unsetenv("KRB5CCNAME");
     ASSERT_EQ(outcome, TransferOutcome::Completed);
     EXPECT_TRUE(TargetBytes() == bytes);
-    EXPECT_EQ(logins->Requests.size(), 1u);
+    EXPECT_EQ(logins->Listed.Requests.size(), 1u);
 }
 
 // A wrong password: the job ends saying which login the server refused, and writes nothing;
@@ -122,7 +111,7 @@ TEST_F(ServerSourceTest, AWrongPasswordEndsWithoutTouchingTheTargetAndTheRightOn
     EXPECT_FALSE(std::filesystem::exists(Target())) << "a refused login wrote the target";
     EXPECT_EQ(logins->LetIns, 0);
 
-    logins->Logins = {SmbLogin("", User, Password)};
+    logins->Listed.Logins = {SmbLogin("", User, Password)};
     ASSERT_EQ(Run(Address("private", "again.bin")), TransferOutcome::Completed);
     EXPECT_TRUE(TargetBytes() == bytes);
 }

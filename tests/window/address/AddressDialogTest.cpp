@@ -81,6 +81,39 @@ private slots:
         QCOMPARE(Names(dialog), (QStringList{"closed", "video"}));
     }
 
+    // Folders and shares selected are chosen as folders, in the list's order beside the files;
+    // an address named in full, with nothing selected, is left for the server to say what it is.
+    void FoldersAndSharesAreChosenAsFolders() {
+        using Kind = AddressDialog::Choice::Kind;
+        FakeServer server;
+        AddressDialog dialog(server.Lister(), {});
+        dialog.AddressEdit->setText("smb://nas/video");
+        dialog.ShowPlace();
+        QVERIFY(Listed(dialog));
+        dialog.Entries->selectAll(); // ".." among them, which is nothing to queue
+        QList<std::pair<QByteArray, Kind>> chosen;
+        for (const AddressDialog::Choice& choice : dialog.Chosen()) {
+            chosen.push_back({choice.Address, choice.Type});
+        }
+        QCOMPARE(chosen,
+                 (QList<std::pair<QByteArray, Kind>>{{"smb://nas/video/dir", Kind::Folder},
+                                                     {"smb://nas/video/a.iso", Kind::File},
+                                                     {"smb://nas/video/b.iso", Kind::File}}));
+        dialog.Entries->itemActivated(dialog.Entries->topLevelItem(0), 0); // up to the shares
+        QVERIFY(Listed(dialog));
+        dialog.Entries->topLevelItem(1)->setSelected(true);
+        QCOMPARE(dialog.Chosen().size(), qsizetype(1));
+        QCOMPARE(dialog.Chosen()[0].Address, QByteArray("smb://nas/video"));
+        QCOMPARE(dialog.Chosen()[0].Type, Kind::Folder);
+        QVERIFY(dialog.ChosenAddresses().isEmpty());
+
+        dialog.Entries->clearSelection();
+        dialog.AddressEdit->setText("\\\\nas\\video\\Сезон 1");
+        QCOMPARE(dialog.Chosen().size(), qsizetype(1));
+        QCOMPARE(dialog.Chosen()[0].Address, QByteArray("smb://nas/video/Сезон 1"));
+        QCOMPARE(dialog.Chosen()[0].Type, Kind::Named);
+    }
+
     // A file named in full is chosen without a listing; a password in the field is refused.
     void AFileNamedInTheFieldAndAPasswordRefused() {
         FakeServer server;

@@ -35,8 +35,8 @@ private slots:
     void cleanupTestCase() { QLocale::setDefault(QLocale::system()); }
 
     // The menu asks for the folder and for the folder to copy into (starting in SaveToPath,
-    // which follows the choice); every file is queued and stored, and the copy is the source's
-    // tree, folder bits and times included.
+    // which follows the choice); every file is queued with its exact size and stored, and the
+    // copy is the source's tree, folder bits and times included.
     void FromTheMenu() {
         FolderFixture f;
         f.Window.Settings.SaveToPath = f.Tree.Bytes("src/");
@@ -50,6 +50,7 @@ private slots:
         QCOMPARE(f.Window.Queue.Count(), 7);
         QCOMPARE(f.StoredSources().size(), qsizetype(7));
         QCOMPARE(f.Window.Queue.At(6).OutFile, f.Tree.Copy() + "/Серия 10.mkv");
+        QCOMPARE(f.Window.Queue.At(6).SizeBytes, std::int64_t(3)); // the walk's size, exact
         QVERIFY(f.Prompts.LogLines.join('\n').contains(QStringLiteral("pipe")));
         QVERIFY(f.CopyAll());
         QTRY_COMPARE(f.Tree.Differences(), QString());

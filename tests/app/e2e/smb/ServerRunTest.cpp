@@ -1,8 +1,10 @@
 // "-continue" with sources on the private smbd (tests/support/PrivateSmbd.sh), its passwords in
 // the private keyring of tests/support/PrivateKeyring.sh: the program as a cron job runs it.
 #include "../ProgramRun.h"
+#include "../WalkedQueue.h"
 #include "desktop/NetworkPasswordAsks.h"
 #include "support/PrivateSmbServer.h"
+#include "support/ServerTreeFixture.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -58,6 +60,25 @@ TEST_F(ServerRunTest, AGuestShareIsCopiedUnattended) {
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(ExitCode, 0) << Err;
     EXPECT_TRUE(Contents(target) == Contents(source));
+}
+
+// A folder on the guest share, walked as the window walks it, copied by the unattended run: the
+// copy is the server's tree, its folders with the server's times.
+TEST_F(ServerRunTest, AFolderOnTheServerIsCopiedWholeUnattended) {
+    ServerTreeFixture tree(Server.PublicDir, "Сезон 2");
+    const QByteArray into = QByteArray::fromStdString(Dir.File("into")) + '/';
+    std::filesystem::create_directory(Dir.File("into"));
+    ASSERT_EQ(StoreWalkedFolder(QByteArray::fromStdString(Address("public", "Сезон 2")), into,
+                                Dir.File("config") + "/netcarry/registry.sqlite3",
+                                std::chrono::milliseconds(10000)),
+              ServerTreeFixture::FilesInOrder().size());
+    Start({"-continue"});
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(ExitCode, 0) << Err;
+    EXPECT_EQ(tree.Differences(Dir.File("into/Сезон 2")).toStdString(), "") << Err;
+    EXPECT_EQ(Err.find("не перенесены"), std::string::npos) << Err;
+    EXPECT_EQ(RegGet("\\Software\\Quellvane\\Netcarry\\Folder Copies", "Source0"), "")
+        << "a folder whose last file is done is forgotten";
 }
 
 // Nobody to ask and nothing stored: the run ends with 1, the line names the server and why, and
