@@ -20,8 +20,10 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -191,8 +193,9 @@ void WalkFigures(const TempDir& dir) {
 }
 
 // `-continue` through SmallFiles files of 1 KiB at the head of a queue of QueueLength, as the
-// shown window runs it: the rate until the first of the far rows is taken.
-void SmallFilesAtTheHead(const TempDir& dir) {
+// shown window runs it: the rate until the first of the far rows is taken. `length` other than
+// QueueLength shows what of a finished file's cost grows with the queue.
+void SmallFilesAtTheHead(const TempDir& dir, int length) {
     const std::string folder = dir.File("small");
     QDir().mkpath(QString::fromStdString(folder + "/copies"));
     ScriptedPrompts prompts;
@@ -206,12 +209,12 @@ void SmallFilesAtTheHead(const TempDir& dir) {
         window.AddToQueue(QByteArray::fromStdString(folder + name),
                           QByteArray::fromStdString(folder + "/copies" + name), false);
     }
-    AddFarRows(window.Queue, QueueLength - SmallFiles);
+    AddFarRows(window.Queue, length - SmallFiles);
     window.SaveQueue();
     window.Settings.AutoSave = true;
     window.show();
     QCoreApplication::processEvents();
-    const int farRows = QueueLength - SmallFiles;
+    const int farRows = length - SmallFiles;
     window.WaitForQueueSaves();
     const std::int64_t rowsBefore = window.QueueStore()->RowsWritten();
     const double seconds = Seconds([&] {
@@ -221,11 +224,15 @@ void SmallFilesAtTheHead(const TempDir& dir) {
         }
     });
     const double rows = double(window.QueueStore()->RowsWritten() - rowsBefore) / SmallFiles;
-    std::printf("%-60s %9.1f ms (cpu %7.1f ms)   %6.0f files/s   target >= 1000: %s\n",
-                "20,000 files of 1 KiB at the head of 100,000, AutoSave on", seconds * 1000,
-                LastCpuSeconds * 1000, SmallFiles / seconds,
+    const std::string what =
+        "20,000 files of 1 KiB at the head of " +
+        (length == QueueLength ? std::string("100,000") : std::to_string(length)) + ", AutoSave on";
+    std::printf("%-60s %9.1f ms   %6.0f files/s   target >= 1000: %s\n", what.c_str(),
+                seconds * 1000, SmallFiles / seconds,
                 SmallFiles / seconds >= 1000 ? "met" : "MISSED");
     std::printf("%-60s %9.1f\n", "  store rows written per finished file", rows);
+    std::printf("%-60s %9.3f ms\n", "  the UI thread's processor time per finished file",
+                LastCpuSeconds * 1000 / SmallFiles);
     window.Settings.AutoSave = false;
 }
 
@@ -264,9 +271,10 @@ int main(int argc, char** argv) {
     InstallQtUiWaker();
     TempDir dir;
     std::printf("big queue benchmark: stores in %s\n", dir.Path().c_str());
-    // For a profiler: "continue" runs only the small files, "window" only the load and the list,
-    // "walk" only the tree.
+    // For a profiler: "continue" runs only the small files ("continue 22000" at the head of a
+    // queue of that length), "window" only the load and the list, "walk" only the tree.
     const std::string only = argc > 1 ? argv[1] : "";
+    const int length = argc > 2 ? std::max(std::atoi(argv[2]), SmallFiles + 1) : QueueLength;
     if (only.empty() || only == "walk") {
         WalkFigures(dir);
     }
@@ -277,7 +285,7 @@ int main(int argc, char** argv) {
         WindowFigures(dir);
     }
     if (only.empty() || only == "continue") {
-        SmallFilesAtTheHead(dir);
+        SmallFilesAtTheHead(dir, length);
     }
     if (only.empty()) {
         FormerFinishedFile(dir);

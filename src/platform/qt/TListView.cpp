@@ -1,5 +1,7 @@
 #include "platform/qt/TListView.h"
 
+#include "platform/qt/UniformRowHeader.h"
+
 #include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QPainter>
@@ -12,6 +14,7 @@ TListView::TListView(QWidget* parent) : QTableView(parent) {
     setWordWrap(false);
     setTabKeyNavigation(false);
     setCornerButtonEnabled(false);
+    setVerticalHeader(new UniformRowHeader(this));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setHighlightSections(false);

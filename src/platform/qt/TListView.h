@@ -18,7 +18,8 @@
 // A table without grid, row headers or tab stops between the cells shows the rows as a report
 // list does. A tree view would lay out every row again whenever one is taken from the head or
 // deleted, which in a queue of 100,000 costs more than the copy of a small file; a table's rows
-// all have one height, so it keeps nothing per row but the model's.
+// all have one height, so it keeps nothing per row but the model's, and its row header takes a
+// removed row off without walking the others (UniformRowHeader).
 class TListView final : public QTableView {
     Q_OBJECT
 
