@@ -1,5 +1,7 @@
 // Times a queue of 100,000 entries: a local tree of 100,000 files walked and queued with AutoSave
-// on, storing it, loading and showing it in the window, scrolling and Delete in it, and a run
+// on, storing it, loading and showing it in the window, scrolling and Delete in it (the UI
+// thread's part, and apart from it the save on the queue's writer thread until committed), a
+// compaction of a finished tenth, and a run
 // through 20,000 small files at its head with AutoSave on, each finished file counted in the
 // stored queue. Where the way the program worked before (a whole
 // rewrite of the stored queue every 64 finished files and a comparison of every row on each one,
@@ -125,18 +127,38 @@ void WindowFigures(const TempDir& dir) {
            }),
            0.1);
     list->setCurrentIndex(window.Queue.index(QueueLength / 2, 0));
+    // The UI thread's part: the row leaving the list, the paint, and the save handed over to the
+    // queue's writer; the writer's part, until its group is committed, after it.
     Report("Delete of row 50,000, painted and saved", Seconds([&] {
                QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
                QCoreApplication::sendEvent(list, &press);
                list->viewport()->repaint();
            }),
            0.1);
+    Figure("  the save written on its own thread, until committed",
+           Seconds([&] { window.WaitForQueueSaves(); }));
     std::printf("%-60s %9d\n", "rows left", window.Queue.Count());
     // The parts of a second Delete, the store's copy of the key already in memory.
     const int row = QueueLength / 4;
     Figure("  a second Delete: the row leaving the list",
            Seconds([&] { window.Queue.Remove(row); }));
-    Figure("  a second Delete: the save", Seconds([&] { window.SaveQueue(); }));
+    Figure("  a second Delete: the save handed over", Seconds([&] { window.SaveQueue(); }));
+    // The writer still holds the rows it was given: the model's next change copies them once.
+    Figure("  the next change while it writes (the rows copied)",
+           Seconds([&] { window.Queue.Remove(row); }));
+    Figure("  the second save written, until committed",
+           Seconds([&] { window.WaitForQueueSaves(); }));
+    window.SaveQueue();
+    window.WaitForQueueSaves();
+    // A tenth of the queue finished at its head: the next save compacts it, as a `-continue` run
+    // does every tenth of the queue.
+    for (int n = 0; n < QueueLength / 10; ++n) {
+        window.Queue.TakeFirst();
+    }
+    Report("a compaction of the finished tenth, handed over", Seconds([&] { window.SaveQueue(); }),
+           0.1);
+    Figure("  the compaction written on its own thread, until committed",
+           Seconds([&] { window.WaitForQueueSaves(); }));
 }
 
 // A tree of QueueLength empty files, 100 folders of 1,000, queued as a folder is from the menu with
@@ -193,14 +215,15 @@ void SmallFilesAtTheHead(const TempDir& dir, int length) {
     window.show();
     QCoreApplication::processEvents();
     const int farRows = length - SmallFiles;
-    const std::int64_t rowsBefore = window.Registry->RowsWritten();
+    window.WaitForQueueSaves();
+    const std::int64_t rowsBefore = window.QueueStore()->RowsWritten();
     const double seconds = Seconds([&] {
         window.NextFileButtonClick(&window);
         while (window.Queue.Count() >= farRows) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
     });
-    const double rows = double(window.Registry->RowsWritten() - rowsBefore) / SmallFiles;
+    const double rows = double(window.QueueStore()->RowsWritten() - rowsBefore) / SmallFiles;
     const std::string what =
         "20,000 files of 1 KiB at the head of " +
         (length == QueueLength ? std::string("100,000") : std::to_string(length)) + ", AutoSave on";

@@ -220,6 +220,8 @@ void TransferController::GoOnAfterCompletion() {
     // The finished file leaves the stored queue before the next one is taken, so that a crash
     // from here on neither loses a file nor copies the finished one again; the display's save
     // records such a step with one small value, so this costs the same for any length of queue.
+    // (While the window's writer compacts a long queue on its thread, the step lands once it is
+    // done: a crash meanwhile copies the files finished since again, and loses none.)
     // Before the automatic close the queue is saved whatever AutoSave says, so that the store
     // holds the empty queue. A store that fails says so and the queue goes on.
     // The run is over when every entry left has failed in it (with SkipFailed; else when none is

@@ -16,6 +16,7 @@
 #include <QList>
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -314,6 +315,11 @@ void WriteUnread(TRegistry& registry, int n, const UnreadEntry& entry, bool inRu
     }
 }
 
+StoredEntry StoredOf(const QueueEntry& entry) {
+    return {entry.InFile,      entry.OutFile,   entry.SizeFile,
+            entry.CopyDiffers, entry.SizeBytes, entry.FailedReason};
+}
+
 StoredEntry EntryOfCurrent(const CurrentTransfer& current) {
     return {current.InFile,      current.OutFile,   current.SizeFile,
             current.CopyDiffers, current.SizeBytes, current.FailedReason};
@@ -325,8 +331,7 @@ std::vector<StoredEntry> FrontEntries(const std::optional<CurrentTransfer>& curr
     std::vector<StoredEntry> front;
     front.reserve(std::size_t(waiting.size()) + 1);
     for (const QueueEntry& entry : waiting) {
-        front.push_back({entry.InFile, entry.OutFile, entry.SizeFile, entry.CopyDiffers,
-                         entry.SizeBytes, entry.FailedReason});
+        front.push_back(StoredOf(entry));
     }
     if (current) {
         front.push_back(EntryOfCurrent(*current));
@@ -344,6 +349,19 @@ StoredEntry EntryOfRow(const QAbstractItemModel& rows, int row) {
             caption.data(QueueModel::FailedReasonRole).toString()};
 }
 
+// The rows a rewrite writes: a model's through its data, or a snapshot's straight from its list.
+struct RowSource {
+    int Count = 0;
+    std::function<StoredEntry(int row)> At;
+
+    static RowSource Of(const QAbstractItemModel& rows) {
+        return {rows.rowCount(), [&rows](int row) { return EntryOfRow(rows, row); }};
+    }
+    static RowSource Of(const QList<QueueEntry>& rows) {
+        return {int(rows.size()), [&rows](int row) { return StoredOf(rows.at(row)); }};
+    }
+};
+
 // What the store holds, when a saver knows it exactly: from number First on, Entries as WriteEntry
 // wrote them, and nothing of an entry behind them.
 struct KnownEntries {
@@ -359,9 +377,8 @@ struct KnownEntries {
 // Rewrites the queue compacted, the unread entries behind the rows; the entries written from the
 // window are collected in `written` as they go. With `known`, an entry written over one the store
 // holds writes only what differs and the end of the stored run is not searched for.
-void WriteWhole(TRegistry& registry, const QAbstractItemModel& rows,
-                const std::vector<StoredEntry>& front, const std::vector<UnreadEntry>& unread,
-                std::deque<StoredEntry>& written,
+void WriteWhole(TRegistry& registry, const RowSource& rows, const std::vector<StoredEntry>& front,
+                const std::vector<UnreadEntry>& unread, std::deque<StoredEntry>& written,
                 const std::optional<KnownEntries>& known = std::nullopt) {
     RegistryTransaction group(registry);
     if (!OpenQueueKey(registry)) {
@@ -385,8 +402,8 @@ void WriteWhole(TRegistry& registry, const QAbstractItemModel& rows,
             write(n, entry);
             ++n;
         }
-        for (int row = 0; row < rows.rowCount(); ++row) {
-            StoredEntry entry = EntryOfRow(rows, row);
+        for (int row = 0; row < rows.Count; ++row) {
+            StoredEntry entry = rows.At(row);
             write(n, entry);
             written.push_back(std::move(entry));
             ++n;
@@ -471,7 +488,7 @@ void SaveQueue(TRegistry& registry, const QAbstractItemModel& rows,
                const std::optional<CurrentTransfer>& current,
                const std::vector<UnreadEntry>& unread) {
     std::deque<StoredEntry> written;
-    WriteWhole(registry, rows, FrontEntries(current, {}), unread, written);
+    WriteWhole(registry, RowSource::Of(rows), FrontEntries(current, {}), unread, written);
 }
 
 QString LoadQueue(TRegistry& registry, QueueModel& queue) {
@@ -479,27 +496,47 @@ QString LoadQueue(TRegistry& registry, QueueModel& queue) {
     return LoadSkipping(registry, queue, read);
 }
 
+QueueSnapshot QueueSnapshot::Of(const QueueModel& rows,
+                                const std::optional<CurrentTransfer>& current,
+                                const QList<QueueEntry>& waiting) {
+    return {rows.All(), &rows, rows.Edits(), rows.Taken(), rows.Appended(), current, waiting};
+}
+
 void QueueSaver::Save(TRegistry& registry, const QueueModel& rows,
                       const std::optional<CurrentTransfer>& current,
                       const QList<QueueEntry>& waiting) {
-    const std::vector<StoredEntry> front = FrontEntries(current, waiting);
-    const std::optional<Steps> steps = StepsSinceSave(rows, front);
-    // Nothing changed: the finished entries wait for the next file to be compacted with it.
-    if (steps && steps->Done == 0 && steps->Appended == 0 && SeenVersion &&
-        registry.OthersVersion() == SeenVersion) {
-        Remember(registry, rows, front.size());
-        return; // the store holds this queue as it is
-    }
-    if (steps && TrySteps(registry, rows, *steps)) {
-        Remember(registry, rows, front.size());
-        return;
-    }
-    SaveWhole(registry, rows, current, waiting);
+    Save(registry, QueueSnapshot::Of(rows, current, waiting));
 }
 
 void QueueSaver::SaveWhole(TRegistry& registry, const QueueModel& rows,
                            const std::optional<CurrentTransfer>& current,
                            const QList<QueueEntry>& waiting) {
+    SaveWhole(registry, QueueSnapshot::Of(rows, current, waiting));
+}
+
+void QueueSaver::Save(TRegistry& registry, const QueueSnapshot& queue) {
+    if (!SaveSteps(registry, queue)) {
+        SaveWhole(registry, queue);
+    }
+}
+
+bool QueueSaver::SaveSteps(TRegistry& registry, const QueueSnapshot& queue) {
+    const std::vector<StoredEntry> front = FrontEntries(queue.Current, queue.Waiting);
+    const std::optional<Steps> steps = StepsSinceSave(queue, front);
+    // Nothing changed: the finished entries wait for the next file to be compacted with it.
+    if (steps && steps->Done == 0 && steps->Appended == 0 && SeenVersion &&
+        registry.OthersVersion() == SeenVersion) {
+        Remember(registry, queue, front.size());
+        return true; // the store holds this queue as it is
+    }
+    if (steps && TrySteps(registry, queue, *steps)) {
+        Remember(registry, queue, front.size());
+        return true;
+    }
+    return false;
+}
+
+void QueueSaver::SaveWhole(TRegistry& registry, const QueueSnapshot& queue) {
     // While the store holds exactly what this window last wrote or read, the rewrite writes only
     // what differs from that: a row deleted in the middle of a long queue renumbers the rows behind
     // it, and their other values stay.
@@ -513,10 +550,10 @@ void QueueSaver::SaveWhole(TRegistry& registry, const QueueModel& rows,
     Stored.clear();
     Finished = 0;
     Digest.clear();
-    const std::vector<StoredEntry> front = FrontEntries(current, waiting);
-    WriteWhole(registry, rows, front, Unread, Stored,
+    const std::vector<StoredEntry> front = FrontEntries(queue.Current, queue.Waiting);
+    WriteWhole(registry, RowSource::Of(queue.Rows), front, Unread, Stored,
                knowsStore ? std::optional(KnownEntries{finishedBefore, before}) : std::nullopt);
-    Remember(registry, rows, front.size());
+    Remember(registry, queue, front.size());
     Known = registry.HasCurrentKey();
 }
 
@@ -538,10 +575,9 @@ QString QueueSaver::Load(TRegistry& registry, QueueModel& queue) {
         return read.Problem; // the next save rewrites the queue whole
     }
     for (const QueueEntry& entry : queue.All()) {
-        Stored.push_back({entry.InFile, entry.OutFile, entry.SizeFile, entry.CopyDiffers,
-                          entry.SizeBytes, entry.FailedReason});
+        Stored.push_back(StoredOf(entry));
     }
-    Remember(registry, queue, 0);
+    Remember(registry, QueueSnapshot::Of(queue, std::nullopt), 0);
     Finished = read.Finished;
     Digest = read.Digest;
     Exact = read.Exact;
@@ -549,12 +585,12 @@ QString QueueSaver::Load(TRegistry& registry, QueueModel& queue) {
     return read.Problem;
 }
 
-void QueueSaver::Remember(TRegistry& registry, const QueueModel& rows, std::size_t front) {
-    Model = &rows;
+void QueueSaver::Remember(TRegistry& registry, const QueueSnapshot& queue, std::size_t front) {
+    Model = queue.Model;
     SeenVersion = registry.OthersVersion();
-    SeenEdits = rows.Edits();
-    SeenTaken = rows.Taken();
-    SeenAppended = rows.Appended();
+    SeenEdits = queue.Edits;
+    SeenTaken = queue.Taken;
+    SeenAppended = queue.Appended;
     StoredFront = front;
 }
 
@@ -563,15 +599,17 @@ void QueueSaver::Remember(TRegistry& registry, const QueueModel& rows, std::size
 // front of the rows now (the copies waiting for the disk, the current transfer) are the entries
 // stored just before them. None when anything else changed.
 std::optional<QueueSaver::Steps>
-QueueSaver::StepsSinceSave(const QueueModel& rows, const std::vector<StoredEntry>& front) const {
-    if (!Known || Model != &rows || rows.Edits() - SeenEdits != rows.Appended() - SeenAppended) {
+QueueSaver::StepsSinceSave(const QueueSnapshot& queue,
+                           const std::vector<StoredEntry>& front) const {
+    if (!Known || Model != queue.Model ||
+        queue.Edits - SeenEdits != queue.Appended - SeenAppended) {
         return std::nullopt;
     }
-    const std::size_t appended = std::size_t(rows.Appended() - SeenAppended);
+    const std::size_t appended = std::size_t(queue.Appended - SeenAppended);
     // Where the rows begin now among the stored entries.
-    const std::size_t rowsStart = StoredFront + std::size_t(rows.Taken() - SeenTaken);
+    const std::size_t rowsStart = StoredFront + std::size_t(queue.Taken - SeenTaken);
     if (rowsStart > Stored.size() ||
-        Stored.size() - rowsStart + appended != std::size_t(rows.Count()) ||
+        Stored.size() - rowsStart + appended != std::size_t(queue.Rows.size()) ||
         rowsStart < front.size()) {
         return std::nullopt;
     }
@@ -593,7 +631,7 @@ QueueSaver::StepsSinceSave(const QueueModel& rows, const std::vector<StoredEntry
 // still holds those head entries where this window left them; the rows added are written behind
 // the stored entries when no other copy of the program wrote meanwhile and nothing unread is
 // stored behind them. Either both or neither, in one group of the store.
-bool QueueSaver::TrySteps(TRegistry& registry, const QueueModel& rows, Steps steps) {
+bool QueueSaver::TrySteps(TRegistry& registry, const QueueSnapshot& queue, Steps steps) {
     const std::size_t done = steps.Done;
     const std::int64_t finished = Finished + std::int64_t(done);
     const std::int64_t total = Finished + std::int64_t(Stored.size() + steps.Appended);
@@ -630,7 +668,8 @@ bool QueueSaver::TrySteps(TRegistry& registry, const QueueModel& rows, Steps ste
     }
     const int end = Finished + int(Stored.size());
     for (std::size_t added = 0; added < steps.Appended; ++added) {
-        StoredEntry entry = EntryOfRow(rows, rows.Count() - int(steps.Appended - added));
+        StoredEntry entry =
+            StoredOf(queue.Rows.at(queue.Rows.size() - qsizetype(steps.Appended - added)));
         const int n = end + int(added);
         WriteEntry(registry, n, entry);
         // What an entry lacks is not left from another one that had that number before.

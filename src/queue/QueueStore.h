@@ -40,6 +40,27 @@ struct StoredEntry {
     bool operator==(const StoredEntry&) const = default;
 };
 
+// What a save writes, taken on the UI thread without copying the rows: the model's list is shared
+// until the model next changes, and then the model copies it once. With the model's counts of
+// changes, which tell a saver what changed since its last save, so that the snapshot may be
+// written on another thread while the model changes on.
+struct QueueSnapshot {
+    QList<QueueEntry> Rows;
+    const QueueModel* Model = nullptr; // which model it came from; never read through
+    std::uint64_t Edits = 0;
+    std::uint64_t Taken = 0;
+    std::uint64_t Appended = 0;
+    std::optional<CurrentTransfer> Current;
+    QList<QueueEntry> Waiting; // copies not yet on the disk, oldest first
+
+    static QueueSnapshot Of(const QueueModel& rows, const std::optional<CurrentTransfer>& current,
+                            const QList<QueueEntry>& waiting = {});
+    // The entries a whole rewrite of it writes.
+    std::size_t Entries() const {
+        return std::size_t(Rows.size() + Waiting.size()) + (Current ? 1 : 0);
+    }
+};
+
 // An entry that a load did not read, from the one it stopped at on: each of its values (by
 // EntryValue) as it is stored, whatever its type; a value it lacks is none.
 struct UnreadEntry {
@@ -93,6 +114,12 @@ public:
     void SaveWhole(TRegistry& registry, const QueueModel& rows,
                    const std::optional<CurrentTransfer>& current,
                    const QList<QueueEntry>& waiting = {});
+    void Save(TRegistry& registry, const QueueSnapshot& queue);
+    void SaveWhole(TRegistry& registry, const QueueSnapshot& queue);
+    // The part of Save that costs the store a few rows whatever the queue's length: nothing
+    // changed, or entries finished at the head and rows added at the end. False, with nothing
+    // written, when the queue is to be rewritten whole.
+    bool SaveSteps(TRegistry& registry, const QueueSnapshot& queue);
     QString Load(TRegistry& registry, QueueModel& queue);
 
     // The last load stopped at an entry it could not read, whose entries the saves keep.
@@ -110,10 +137,10 @@ private:
         std::size_t Done = 0;
         std::size_t Appended = 0;
     };
-    std::optional<Steps> StepsSinceSave(const QueueModel& rows,
+    std::optional<Steps> StepsSinceSave(const QueueSnapshot& queue,
                                         const std::vector<StoredEntry>& front) const;
-    bool TrySteps(TRegistry& registry, const QueueModel& rows, Steps steps);
-    void Remember(TRegistry& registry, const QueueModel& rows, std::size_t front);
+    bool TrySteps(TRegistry& registry, const QueueSnapshot& queue, Steps steps);
+    void Remember(TRegistry& registry, const QueueSnapshot& queue, std::size_t front);
 
     // The entries behind the finished ones, as this window last wrote or read them: the copies
     // waiting for the disk and the current transfer first (StoredFront of them), then the rows.

@@ -33,21 +33,36 @@ std::string HomeFolder() {
 
 } // namespace
 
-TRegistry::TRegistry(const std::string& filePath, const StoreOptions& options) : Path(filePath) {
-    OpenedStore opened = OpenStoreFile(filePath, options);
-    State = opened.Status;
-    Notice = opened.Notice;
-    Failure = opened.Failure;
-    if (opened.Db != nullptr) {
+struct TRegistry::Opened {
+    OpenedStore Store;
+};
+
+TRegistry::TRegistry(const std::string& filePath, const StoreOptions& options)
+    : TRegistry(filePath, options, Opened{OpenStoreFile(filePath, options)}) {}
+
+TRegistry::TRegistry(const std::string& filePath, const StoreOptions& options, const Opened& opened)
+    : Path(filePath), Options(options) {
+    State = opened.Store.Status;
+    Notice = opened.Store.Notice;
+    Failure = opened.Store.Failure;
+    if (opened.Store.Db != nullptr) {
         try {
-            Db = std::make_unique<StoreDatabase>(opened.Db);
+            Db = std::make_unique<StoreDatabase>(opened.Store.Db);
             Current = OpenKeyInfo{StoreDatabase::RootId, "", ""};
         } catch (const SqliteFailure& error) {
-            sqlite3_close_v2(opened.Db);
+            sqlite3_close_v2(opened.Store.Db);
             State = StoreStatus::Unavailable;
             Failure = "cannot open '" + filePath + "': " + error.what();
         }
     }
+}
+
+std::unique_ptr<TRegistry> TRegistry::Beside(const TRegistry& open) {
+    OpenedStore store{nullptr, open.State, "", open.Failure};
+    if (open.Available()) {
+        store = OpenStoreBeside(open.Path, open.Options);
+    }
+    return std::unique_ptr<TRegistry>(new TRegistry(open.Path, open.Options, Opened{store}));
 }
 
 TRegistry::~TRegistry() = default;

@@ -36,6 +36,12 @@ public:
     TRegistry(const TRegistry&) = delete;
     TRegistry& operator=(const TRegistry&) = delete;
 
+    // Another connection to the file `open` has open, for a thread of its own: it waits for the
+    // other's groups as for another copy's, and the other's commits count in its OthersVersion.
+    // The file is not checked again (the first open checked it); when it cannot be opened now,
+    // or `open` is not open, the connection has no store and says why in OpenFailure.
+    static std::unique_ptr<TRegistry> Beside(const TRegistry& open);
+
     // $XDG_CONFIG_HOME/netcarry/registry.sqlite3, ~/.config/... when the variable is not set.
     static std::string DefaultPath();
 
@@ -107,6 +113,8 @@ public:
 private:
     friend class RegistryTransaction;
     friend class RegistrySnapshot;
+    struct Opened;
+    TRegistry(const std::string& filePath, const StoreOptions& options, const Opened& opened);
     void BeginGroup(bool readOnly);
     void EndGroup(bool unwinding);
     void RequireWritable(const std::string& context) const;
@@ -131,6 +139,7 @@ private:
     OpenKeyInfo CreateKey(const std::vector<std::string>& segments);
 
     std::string Path;
+    StoreOptions Options;
     StoreStatus State = StoreStatus::Unavailable;
     std::string Failure;
     std::string Notice;

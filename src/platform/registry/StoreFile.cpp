@@ -153,6 +153,27 @@ std::string AsidePath(const std::string& path) {
 
 } // namespace
 
+OpenedStore OpenStoreBeside(const std::string& path, const StoreOptions& options) {
+    sqlite3* db = nullptr;
+    const int result =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (result != SQLITE_OK) {
+        std::string reason = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(result);
+        sqlite3_close_v2(db);
+        return OpenedStore{nullptr, StoreStatus::Unavailable, "",
+                           "cannot open " + Quoted(path) + ": " + reason};
+    }
+    sqlite3_busy_timeout(db, static_cast<int>(options.BusyTimeout.count()));
+    try {
+        PrepareStore(db, StoreState::Ours);
+    } catch (const SqliteFailure& error) {
+        sqlite3_close_v2(db);
+        return OpenedStore{nullptr, StoreStatus::Unavailable, "",
+                           "cannot open " + Quoted(path) + ": " + error.what()};
+    }
+    return OpenedStore{db, StoreStatus::Open, "", ""};
+}
+
 OpenedStore OpenStoreFile(const std::string& path, const StoreOptions& options) {
     Attempt first = TryOpen(path, options);
     switch (first.Outcome) {

@@ -23,6 +23,10 @@ struct OpenedStore {
 // place; a file the user named is refused.
 OpenedStore OpenStoreFile(const std::string& path, const StoreOptions& options);
 
+// Another connection to a store that OpenStoreFile opened: the file must be there, and it is
+// neither checked nor moved again.
+OpenedStore OpenStoreBeside(const std::string& path, const StoreOptions& options);
+
 // Makes the folder and every missing folder above it, each readable by its owner only; false, with
 // the reason in `failure`, when one cannot be made.
 bool MakeStoreFolder(const std::filesystem::path& folder, std::string& failure);

@@ -261,15 +261,16 @@ void TMainWndForm::GoOnAfterWalks() {
     EndWhenNothingWalked = false;
 }
 
+// Through the queue's writer, in the order of the queue's saves.
 void TMainWndForm::SaveFolderCopiesNow() {
-    if (Registry && OwnsQueue()) {
-        SaveFolderCopies(*Registry, FolderCopies);
+    if (QueueWriter* store = QueueStore()) {
+        store->SaveFolderCopies(FolderCopies);
     }
 }
 
 void TMainWndForm::LoadFolderCopiesNow() {
-    if (Registry && OwnsQueue()) {
-        FolderCopies = LoadFolderCopies(*Registry);
+    if (QueueWriter* store = QueueStore()) {
+        FolderCopies = store->LoadFolderCopies();
         ForgetFinishedFolderCopies();
     }
 }

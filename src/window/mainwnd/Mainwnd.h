@@ -11,6 +11,7 @@
 #include "queue/FolderWalk.h"
 #include "queue/QueueModel.h"
 #include "queue/QueueStore.h"
+#include "queue/QueueWriter.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "settings/SpeedLimitText.h"
@@ -188,6 +189,13 @@ public:
     // A file finished since the last save costs one small value; any other change rewrites it.
     void SaveQueue() override; // also the controller's way to save
     void SaveQueueWhole();     // compacted, as at the end of the program
+    // A long save is written on a thread of its own (QueueWriter): this returns once every save
+    // asked has landed, within QueueWriter::EndLimit, and throws the error of one that failed.
+    // The end of the program waits here; so do tests that read the store after a save.
+    void WaitForQueueSaves();
+    // The queue's saves and loads, and the folder copies beside it, through a connection of its
+    // own to Registry, made at the first use; none without a store or the queue's ownership.
+    QueueWriter* QueueStore();
     // A queue read only in part keeps the entries it did not read in every save, until the user
     // replaces the whole queue (clears it, chooses new files to download): then they go.
     void LoadQueue();
@@ -449,5 +457,7 @@ private:
     // nothing leaves the stored queue as it was.
     SettingsReach SettingsLoaded = 0;
     bool QueueKnown = false;
-    QueueSaver QueueSaving; // what the store holds of the queue since the last save or load
+    std::unique_ptr<QueueWriter> Writer; // QueueStore()'s
+    QueueWriter::TakeQueue QueueNow();
+    const TRegistry* WriterFor = nullptr;
 };

@@ -1,6 +1,7 @@
 // The window's queue commands: an entry added, the queue saved and loaded with the transfer in
 // progress in front of it, the queue cleared.
 #include "platform/registry/Registry.h"
+#include "platform/registry/RegistryError.h"
 #include "queue/DistinctTargets.h"
 #include "queue/NewEntry.h"
 #include "queue/PathText.h"
@@ -52,36 +53,70 @@ std::optional<CurrentTransfer> TransferInProgress(const TransferController& cont
 
 } // namespace
 
-void TMainWndForm::SaveQueue() {
+QueueWriter* TMainWndForm::QueueStore() {
     if (!Registry || !OwnsQueue()) {
-        return;
+        return nullptr;
     }
-    QueueSaving.Save(*Registry, Queue, TransferInProgress(Control), Control.WaitingForDisk());
-    QueueKnown = true; // the store holds this run's queue now
+    if (!Writer || WriterFor != Registry.get()) {
+        if (Writer) {
+            Writer->Flush(); // the saves into the store given before land there
+        }
+        Writer = std::make_unique<QueueWriter>(
+            *Registry, [this](const QString& message) { Prompter.OpenError(message); });
+        WriterFor = Registry.get();
+        // A store that did not open was said at the start; one that did and now cannot be opened
+        // again is said here.
+        if (const std::string failure = Writer->OpenFailure();
+            Registry->Available() && !failure.empty()) {
+            Prompter.OpenError(QStringLiteral("Очередь не сохраняется: ") +
+                               QString::fromStdString(failure));
+        }
+    }
+    return Writer.get();
+}
+
+// The queue as a save writes it, taken when the save is asked or once the writer is free for it.
+QueueWriter::TakeQueue TMainWndForm::QueueNow() {
+    return [this] {
+        return QueueSnapshot::Of(Queue, TransferInProgress(Control), Control.WaitingForDisk());
+    };
+}
+
+void TMainWndForm::SaveQueue() {
+    if (QueueWriter* store = QueueStore()) {
+        store->Save(QueueNow());
+        QueueKnown = true; // the store holds this run's queue, or will once the save lands
+    }
 }
 
 void TMainWndForm::SaveQueueWhole() {
-    if (!Registry || !OwnsQueue()) {
-        return;
+    if (QueueWriter* store = QueueStore()) {
+        store->Save(QueueNow(), true);
+        QueueKnown = true;
     }
-    QueueSaving.SaveWhole(*Registry, Queue, TransferInProgress(Control), Control.WaitingForDisk());
-    QueueKnown = true;
+}
+
+void TMainWndForm::WaitForQueueSaves() {
+    if (Writer && !Writer->Flush()) {
+        throw RegistryError("the queue could not be saved in time: the store did not answer");
+    }
 }
 
 // Without a store, with a queue another window owns, or with a queue key that can be neither
 // opened nor created, nothing changes: the copy goes on and the rows stay.
 void TMainWndForm::LoadQueue() {
-    if (!Registry || !OwnsQueue() || !OpenQueueKey(*Registry)) {
+    QueueWriter* store = QueueStore();
+    if (store == nullptr || !store->OpenQueueKey()) {
         return;
     }
     Control.Forget();
     QueueKnown = false; // a queue read only in part must not be saved over the whole one
     QString problem;
     try {
-        problem = QueueSaving.Load(*Registry, Queue);
+        problem = store->Load(Queue);
     } catch (...) {
         // Stopped at an entry it could not read: the saves keep that one and those behind it.
-        QueueKnown = QueueSaving.ReadInPart();
+        QueueKnown = store->ReadInPart();
         NextFileButton->setEnabled(Queue.Count() > 0);
         if (QueueKnown) {
             SetStatus(QStringLiteral("очередь прочитана не полностью, непрочитанные записи "
@@ -100,10 +135,10 @@ void TMainWndForm::LoadQueue() {
 }
 
 void TMainWndForm::ForgetUnreadEntries() {
-    if (!QueueSaving.ReadInPart()) {
+    if (Writer == nullptr || !Writer->ReadInPart()) {
         return;
     }
-    QueueSaving.ForgetUnread();
+    Writer->ForgetUnread();
     if (Control.CurrentSource().isEmpty()) {
         SetStatus(QStringLiteral("бездействие")); // the status said the queue was read in part
     }

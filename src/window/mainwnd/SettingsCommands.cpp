@@ -12,9 +12,23 @@ bool TMainWndForm::WriteSettings(SettingsReach reached) {
     if (Registry == nullptr) {
         throw std::runtime_error("Хранилище настроек не открыто");
     }
-    if (!SaveSettings(
-            Settings, *Registry, [this](const QString& message) { Prompter.ShowError(message); },
-            reached)) {
+    // Through the queue's connection while it has one, after the saves asked before: a commit of
+    // another connection would look to the queue's like another copy's.
+    QStringList problems;
+    bool saved = false;
+    const auto save = [&](TRegistry& store) {
+        saved = SaveSettings(
+            Settings, store, [&](const QString& message) { problems << message; }, reached);
+    };
+    if (QueueWriter* store = QueueStore()) {
+        store->WithStore(save);
+    } else {
+        save(*Registry);
+    }
+    for (const QString& problem : problems) {
+        Prompter.ShowError(problem); // once the store is let go: the box runs the event loop
+    }
+    if (!saved) {
         return false;
     }
     // Asked for by the user, the whole settings are written; the store then holds them all.

@@ -2,6 +2,7 @@
 // automatic close, a signal, a requested end), OnDestroy runs once for the window OnCreate made.
 #include "platform/FileStream.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/RegistryError.h"
 #include "window/mainwnd/Mainwnd.h"
 
 #include <QApplication>
@@ -63,6 +64,11 @@ void TMainWndForm::OnDestroy(QObject*) {
     // nor saved one of its own.
     if (Registry && Settings.AutoSave && WriteSettings(SettingsLoaded) && QueueKnown) {
         SaveQueueWhole();
+    }
+    // The last save lands before the program ends; an error of it is shown as any other.
+    const std::unique_ptr<QueueWriter> writer = std::move(Writer);
+    if (writer && !writer->Flush()) {
+        throw RegistryError("the queue could not be saved in time: the store did not answer");
     }
     Registry.reset();
     CloseAllStreams();

@@ -28,6 +28,37 @@ private slots:
         QVERIFY(copied < (2u << 20));
     }
 
+    // A long queue's last save is written on the queue's writer thread; the end waits for it, and
+    // an error of it is shown as the end's errors are.
+    void TheLastSaveOfALongQueueLandsBeforeTheEnd_data() {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("written") << false;
+        QTest::newRow("failing") << true;
+    }
+    void TheLastSaveOfALongQueueLandsBeforeTheEnd() {
+        QFETCH(bool, fails);
+        StartupFixture f;
+        TMainWndForm& window = f.Create();
+        const int rows = int(window.QueueStore()->OnTheSpotUpTo) + 500;
+        for (int n = 0; n < rows; ++n) {
+            const QByteArray name = "/s/film-" + QByteArray::number(n);
+            window.Queue.Add(QueueEntry::Of(name, "1б", "/in" + name));
+        }
+        if (fails) {
+            window.Queue.Add(QueueEntry::Of(QByteArray("/s/zero\0byte", 12), "1б", "/in/zero"));
+        }
+        f.Close();
+        if (fails) {
+            QCOMPARE(f.Prompts.Errors,
+                     QStringList{"Failed to set data for 'InFile" + QString::number(rows) +
+                                 "': the text holds a zero byte"});
+        } else {
+            QVERIFY(f.Prompts.Errors.isEmpty());
+            QCOMPARE(f.StoredSources().size(), rows);
+            QCOMPARE(f.StoredSources().back(), "/s/film-" + QString::number(rows - 1));
+        }
+    }
+
     void OnDestroyRunsOnceWhenTheWindowIsClosedAndThenDestroyed() {
         StartupFixture f;
         TMainWndForm& window = f.Create();

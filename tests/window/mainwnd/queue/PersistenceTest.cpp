@@ -1,20 +1,83 @@
 #include "QueueFixture.h"
+#include "platform/UiWaker.h"
 #include "platform/qt/TListView.h"
 #include "platform/qt/TProgressBar.h"
 #include "platform/qt/TStatusBar.h"
+#include "platform/qtcore/QtUiWaker.h"
 #include "platform/registry/RegistryError.h"
 #include "support/QtSuites.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 class PersistenceTest final : public QObject {
     Q_OBJECT
 
 private slots:
+    // A save asked while the queue's writer writes a long one waits for it, and then writes the
+    // queue as it is once the writer is free: its rows are not taken (and the model's list not
+    // copied) at every change meanwhile.
+    void ASaveAskedWhileTheWriterWritesTakesTheQueueOnceItIsFree() {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool held = false;
+        bool released = false;
+        QueueFixture f;
+        QueueWriter& writer = *f.Window.QueueStore();
+        writer.OnTheSpotUpTo = 0;
+        writer.BeforeCommit([&] {
+            std::unique_lock guard(lock);
+            held = true;
+            changed.notify_all();
+            changed.wait(guard, [&] { return released; });
+        });
+        f.AddRows({"/s/a", "/s/b", "/s/c", "/s/d"});
+        f.Window.SaveQueue();
+        std::unique_lock guard(lock);
+        const bool reached =
+            changed.wait_for(guard, std::chrono::seconds(10), [&] { return held; });
+        guard.unlock();
+        f.Window.Queue.Remove(0);
+        f.Window.SaveQueue();
+        f.Window.Queue.Remove(0); // saved by none of its own
+        guard.lock();
+        released = true;
+        changed.notify_all();
+        guard.unlock();
+        QVERIFY(reached);
+        f.Window.WaitForQueueSaves();
+        QCOMPARE(f.StoredEntries(), f.Rows());
+        QCOMPARE(f.Rows().size(), 2);
+    }
+
+    // A save on the queue's writer thread that fails is shown in the standard error box once the
+    // thread's call reaches the window, as a failed save on the spot is.
+    void AFailedSaveOnTheWritersThreadIsShown() {
+        InstallQtUiWaker(); // before the writer is made: it takes the waker in force
+        struct Unset {
+            ~Unset() { SetUiWaker({}); }
+        } unset;
+        QueueFixture f;
+        f.Window.QueueStore()->OnTheSpotUpTo = 0;
+        f.AddRows({"/s/a"});
+        f.Window.Queue.Add(QueueEntry::Of(QByteArray("/s/zero\0byte", 12), "1б", "/in/zero"));
+        f.Window.SaveQueue();
+        QDeadlineTimer bound(10000);
+        while (f.Prompts.Errors.isEmpty() && !bound.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        }
+        QCOMPARE(f.Prompts.Errors,
+                 QStringList{"Failed to set data for 'InFile1': the text holds a zero byte"});
+        f.Window.WaitForQueueSaves(); // reported once
+    }
+
     // Old entries go and values of other names stay; the load then gives no rows.
     void EmptyQueueWithoutCurrentTransfer() {
         QueueFixture f;
@@ -90,6 +153,19 @@ private slots:
         QVERIFY(!f.Window.Control.JobLive());
         f.Window.SaveQueue();
         QCOMPARE(f.StoredEntries(), QStringList{gone + '|' + f.Path("gone.copy") + "|5000б"});
+    }
+
+    // The queue's own connection opens the file the window's store has open; one that cannot
+    // (the file gone meanwhile) says so once, and the queue then stays as it is.
+    void AQueueConnectionThatCannotOpenSaysSo() {
+        QueueFixture f;
+        f.AddRows({"/s/a"});
+        QVERIFY(QFile::remove(QString::fromStdString(f.StorePath())));
+        f.Window.SaveQueue();
+        f.Window.SaveQueue();
+        QCOMPARE(f.Prompts.Errors.size(), 1);
+        QVERIFY(f.Prompts.Errors.value(0).startsWith("Очередь не сохраняется: cannot open '" +
+                                                     QString::fromStdString(f.StorePath())));
     }
 
     void MissingKeyIsCreated() {
