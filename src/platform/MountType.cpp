@@ -1,9 +1,9 @@
 #include "platform/MountType.h"
 
+#include "platform/MountTable.h"
+
 #include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
@@ -94,9 +94,7 @@ std::string FileSystemTypeOf(int fd, const char* table) {
     if (::fstat(fd, &status) != 0) {
         return {};
     }
-    std::ifstream file(table);
-    const std::string text((std::istreambuf_iterator<char>(file)),
-                           std::istreambuf_iterator<char>());
+    const std::string text = MountTableText(table);
     std::string type = FileSystemTypeIn(text, ::major(status.st_dev), ::minor(status.st_dev));
     return type.empty() ? KindOf(fd) : type;
 }

@@ -1,6 +1,7 @@
 #include "platform/volumes/MountInfo.h"
 
-#include <QFile>
+#include "platform/MountTable.h"
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -89,12 +90,7 @@ std::vector<MountPoint> ParseMountInfo(QByteArrayView text) {
 }
 
 std::vector<MountPoint> ReadMountPoints(const char* table) {
-    QFile file(QString::fromLocal8Bit(table));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    // The file reports a size of 0; it is read to its end.
-    return ParseMountInfo(file.readAll());
+    return ParseMountInfo(QByteArray::fromStdString(MountTableText(table)));
 }
 
 bool IsStorageVolume(const MountPoint& mount) {
