@@ -62,7 +62,7 @@ void DeleteEntry(TRegistry& registry, int n) {
 }
 
 // The paths byte for byte, as the file system gave them; an unknown size is no value. With
-// `inRun`, the number held an entry of the stored run, whose values the entry lacks go.
+// `inRun`, the number may hold values of another entry: those the entry lacks go.
 void WriteEntry(TRegistry& registry, int n, const StoredEntry& entry, bool inRun = false) {
     const EntryNames names(n);
     registry.WriteStringBytes(names[InFileValue], entry.InFile);
@@ -671,17 +671,8 @@ bool QueueSaver::TrySteps(TRegistry& registry, const QueueSnapshot& queue, Steps
         StoredEntry entry =
             StoredOf(queue.Rows.at(queue.Rows.size() - qsizetype(steps.Appended - added)));
         const int n = end + int(added);
-        WriteEntry(registry, n, entry);
         // What an entry lacks is not left from another one that had that number before.
-        const EntryNames names(n);
-        for (std::size_t value = RequiredEntryValues; value < EntryValueCount; ++value) {
-            const bool written = (value == SizeBytesValue && entry.SizeBytes >= 0) ||
-                                 (value == CopyDiffersValue && entry.CopyDiffers) ||
-                                 (value == FailedReasonValue && !entry.FailedReason.isEmpty());
-            if (!written) {
-                registry.DeleteValue(names.Names[value]);
-            }
-        }
+        WriteEntry(registry, n, entry, true);
         Stored.push_back(std::move(entry));
     }
     Stored.erase(Stored.begin(), Stored.begin() + std::ptrdiff_t(done));

@@ -51,7 +51,7 @@ TreeListing ListServerFolder(SmbFile& file, const QByteArray& folder) {
     std::vector<SmbEntry> entries;
     SmbEntry own;
     if (!file.List(*address, entries, &own)) {
-        listing.Error = file.LastError().Errno != 0 ? file.LastError().Errno : EIO;
+        listing.Error = file.LastError().Number();
         return listing;
     }
     listing.Attributes = AttributesOf(own);
@@ -80,7 +80,7 @@ int CopyServerFolderTimes(SmbFile& file, const QByteArray& source, const QByteAr
     }
     SmbEntry facts;
     if (!file.Look(*address, facts)) {
-        return file.LastError().Errno != 0 ? file.LastError().Errno : EIO;
+        return file.LastError().Number();
     }
     return SetFolderAttributes(target, AttributesOf(facts));
 }

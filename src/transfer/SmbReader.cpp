@@ -20,7 +20,7 @@ bool SmbReader::LoggedIn() {
 int SmbReader::Version(SourceVersion& version) {
     const std::lock_guard lock(Lock);
     if (!File.Refresh()) {
-        return File.LastError().Errno != 0 ? File.LastError().Errno : EIO;
+        return File.LastError().Number();
     }
     version.Size = File.Size();
     version.Modified = File.ModifiedTime();
@@ -32,7 +32,7 @@ std::int64_t SmbReader::ReadAt(std::int64_t offset, void* buffer, std::size_t co
     const std::lock_guard lock(Lock);
     const std::int64_t got = File.ReadAt(offset, buffer, count);
     if (got < 0) {
-        return -(File.LastError().Errno != 0 ? File.LastError().Errno : EIO);
+        return -File.LastError().Number();
     }
     return got;
 }

@@ -3,6 +3,7 @@
 #include "platform/smb/SmbAddress.h"
 #include "platform/smb/SmbLogin.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -17,6 +18,9 @@ struct _SMBCFILE;
 struct SmbError {
     int Errno = 0;
     std::string Text;
+
+    // The error number, EIO where the library gave none: a failure is never read as success.
+    int Number() const { return Errno != 0 ? Errno : EIO; }
 };
 
 // One name of a server's folder, or one share of a server.
