@@ -3,10 +3,12 @@
 #include "platform/smb/SmbAddress.h"
 #include "support/PrivateSmbServer.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -43,8 +45,11 @@ protected:
                                std::size_t size) {
         std::string bytes(size, '\0');
         std::mt19937_64 random(size);
-        for (auto& byte : bytes) {
-            byte = static_cast<char>(random());
+        // A word of the generator for eight bytes: a file of a hundred megabytes is made in a
+        // moment even in the sanitizers' builds.
+        for (std::size_t at = 0; at < size; at += sizeof(std::uint64_t)) {
+            const std::uint64_t word = random();
+            std::memcpy(bytes.data() + at, &word, std::min(sizeof word, size - at));
         }
         const std::string path = folder + "/" + name;
         std::ofstream(path, std::ios::binary) << bytes;

@@ -3,6 +3,7 @@
 #include "support/SmbServerFixture.h"
 #include "support/TempDir.h"
 #include "transfer/JobLogins.h"
+#include "transfer/SmbReader.h"
 #include "transfer/TransferFixture.h"
 
 #include <atomic>
@@ -11,6 +12,7 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -52,7 +54,9 @@ protected:
     }
     std::string TargetBytes() const {
         std::ifstream in(Target(), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return std::move(bytes).str();
     }
 };
 
@@ -163,9 +167,12 @@ TEST_F(ServerSourceTest, APartialTargetIsResumedAChangedOneRecopiedBothVerified)
 }
 
 // The server dies under the copy: a read error, and once it is back the next job goes on from
-// the partial target to an identical copy.
+// the partial target to an identical copy. Before its first block is written the job has asked
+// for three pieces of a quarter of the largest each, which the server may serve while it is
+// being stopped; the file is longer, so at least one piece is asked of a server that is gone.
 TEST_F(ServerSourceTest, AServerKilledMidCopyIsAReadErrorAndTheCopyGoesOnOnceItIsBack) {
-    const std::string bytes = PutFile(PublicDir, "killed.bin", 96 * 1024 * 1024);
+    const std::string bytes =
+        PutFile(PublicDir, "killed.bin", SmbReader::LargestPiece + 8 * 1024 * 1024);
     auto job = Start(Address("public", "killed.bin"), 256 * 1024);
     // Held in its first progress notification while the server goes.
     bool killed = false;
