@@ -9,6 +9,7 @@
 #include <QFile>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -78,6 +79,15 @@ QString Shown(const QByteArray& path) {
     return QFile::decodeName(path);
 }
 
+// Why a folder could not be listed. A server that refuses says only "permission denied", which
+// reads as the folder's own bits; what it means is that no login it takes was to be had.
+QString WhyUnlisted(const QByteArray& folder, int error) {
+    if ((error == EACCES || error == EPERM) && IsSmbAddress(folder.toStdString())) {
+        return QStringLiteral("сервер не пустил: нет пароля или он не принят");
+    }
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 struct MadeLater {
     QByteArray Target;
     QByteArray LinkText;         // a link's
@@ -117,8 +127,8 @@ private:
             return Subtree::Stopped;
         }
         if (!listing->Listed) {
-            Outcome.Problems << QStringLiteral("%1: %2").arg(
-                Shown(source), QString::fromLocal8Bit(std::strerror(listing->Error)));
+            Outcome.Problems << QStringLiteral("%1: %2").arg(Shown(source),
+                                                             WhyUnlisted(source, listing->Error));
             return Subtree::Unlisted;
         }
         bool hasFiles = false;

@@ -104,13 +104,16 @@ TEST_F(ServerFolderWalkTest, ANestedGuestFolderIsWalkedInOrder) {
     EXPECT_EQ(empty.st_mtime, 1'000'000'200);
 }
 
-// A share that lets no guest in: without a login the folder is named as not listed and nothing
+// A share that lets no guest in: without a login the folder is named as not let in and nothing
 // is found; with the login given the walk finds its files, and no password is in what it says.
 TEST_F(ServerFolderWalkTest, AFolderNeedingALoginIsWalkedWithTheLoginGiven) {
     ServerTreeFixture tree(PrivateDir, "guarded tree");
     const QByteArray folder = Address(Host, "private", "guarded tree");
     const Walked refused = Walk(folder);
     EXPECT_TRUE(NothingFoundAndNamed(refused, folder));
+    EXPECT_TRUE(refused.Outcome.Problems.value(0).endsWith(
+        QStringLiteral(": сервер не пустил: нет пароля или он не принят")))
+        << refused.Outcome.Problems.value(0).toStdString();
 
     auto logins =
         std::make_shared<ListedLogins>(std::deque<SmbLogin>{SmbLogin("", User, Password)});
