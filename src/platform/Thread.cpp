@@ -1,30 +1,31 @@
 #include "platform/Thread.h"
 
+#include "platform/WorkerThreads.h"
+
 #include <stdexcept>
+
+namespace {
+
+// The worker whose body runs on this thread, if any.
+thread_local const TThread* RunningHere = nullptr;
+
+} // namespace
 
 TThread::TThread()
     : UiThread(std::this_thread::get_id()),
       Mailbox(std::make_shared<SyncMailbox>(CurrentUiWaker())) {}
 
-TThread::~TThread() {
-    if (!Worker.joinable()) {
-        return;
-    }
-    if (Worker.get_id() == std::this_thread::get_id()) {
-        Worker.detach(); // released by the worker's own last reference: it only returns now
-    } else {
-        Worker.join(); // the worker has dropped its reference, so it is past its body
-    }
-}
+TThread::~TThread() = default;
 
 void TThread::Start(std::shared_ptr<TThread> self) {
-    TThread& thread = *self;
-    thread.Worker = std::thread([self = std::move(self)]() mutable {
+    WorkerThreads::Run([self = std::move(self)]() mutable {
+        RunningHere = self.get();
         try {
             self->Execute();
         } catch (...) {
             // A worker must never take the program down; the body reports through Outcome.
         }
+        RunningHere = nullptr;
         const auto mailbox = self->Mailbox;
         self.reset(); // may release the thread object, here, on the worker
         mailbox->MarkEnded();
@@ -38,25 +39,18 @@ std::int32_t TThread::WaitFor() {
 }
 
 bool TThread::WaitFor(std::chrono::milliseconds timeLimit) {
-    if (Worker.joinable() && Worker.get_id() == std::this_thread::get_id()) {
+    if (RunningHere == this) {
         throw std::logic_error("a worker cannot wait for itself");
     }
     const auto keepAlive = shared_from_this();
     const auto now = std::chrono::steady_clock::now();
     const bool unbounded = timeLimit >= std::chrono::duration_cast<std::chrono::milliseconds>(
                                             std::chrono::steady_clock::time_point::max() - now);
-    const bool ended = unbounded ? Mailbox->WaitForEnd() : Mailbox->WaitForEnd(now + timeLimit);
-    if (ended && Worker.joinable()) {
-        Worker.join();
-    }
-    return ended;
+    return unbounded ? Mailbox->WaitForEnd() : Mailbox->WaitForEnd(now + timeLimit);
 }
 
 void TThread::LetGo() {
     Mailbox->Abandon();
-    if (Worker.joinable()) {
-        Worker.detach();
-    }
 }
 
 void TThread::SetPosted(std::function<void()> call) {

@@ -12,16 +12,18 @@
 // A worker thread that reports to the user-interface thread (the thread that created it).
 //
 // A derived class is created through std::shared_ptr and started with Start(self) once it is
-// completely set up. The worker holds a reference to its thread object until its body has
-// returned, so whoever drops the last reference (the window after WaitFor, the window inside the
-// worker's last synchronized call, or the worker itself) releases it safely; a release on the
-// worker thread detaches the worker, which then only returns.
+// completely set up. Its body runs on one of the WorkerThreads (platform/WorkerThreads.h): the
+// thread of an earlier worker that has ended, or a new one; never on a thread whose body still
+// runs. The worker holds a reference to its thread object until its body has returned, so
+// whoever drops the last reference (the window after WaitFor, the window inside the worker's last
+// synchronized call, or the worker itself) releases it safely. Nothing joins the thread: the
+// worker's end is its mailbox's.
 //
 // Stopping: RequestStop() sets a flag that the body polls (StopRequested()); WaitFor() then runs
 // this worker's synchronized calls, and nothing else, until the body has returned. A worker that
 // may hang (a read from a share that stopped answering) is waited for with a time limit; one
 // that has not ended by then is let go (LetGo()): nothing of it reaches the UI thread any more,
-// it is never joined, and the process may end while it still runs.
+// its thread is no other worker's until it returns, and the process may end while it still runs.
 //
 // Events: the UI thread learns of queued calls through the UI waker (platform/UiWaker.h) that was
 // installed when the thread object was created; SyncMailbox explains the hand-off.
@@ -49,8 +51,8 @@ public:
     std::int32_t WaitFor();
 
     // On the UI thread: as WaitFor(), but for at most `timeLimit`; answers whether the body has
-    // returned (then Outcome() is final and the worker has been joined). The calls it runs may
-    // drop the caller's reference, as with WaitFor().
+    // returned (then Outcome() is final and the worker touches the thread object no more). The
+    // calls it runs may drop the caller's reference, as with WaitFor().
     //
     // False means the worker still runs: follow it with LetGo(), or with another WaitFor, unless
     // the worker's last call has already run and it can send nothing more. A call the worker sent
@@ -59,8 +61,8 @@ public:
     bool WaitFor(std::chrono::milliseconds timeLimit);
 
     // On the UI thread: lets the worker go. Its queued and later synchronized calls and posts are
-    // dropped (a Synchronize returns at once without running), it is not joined, and the thread
-    // object may be released whenever the caller likes; the worker keeps it alive until its body
+    // dropped (a Synchronize returns at once without running), and the thread object may be
+    // released whenever the caller likes; the worker keeps it alive until its body
     // returns. Finished() still tells when that has happened. Irrevocable.
     void LetGo();
 
@@ -94,5 +96,4 @@ private:
     std::function<void()> PostedCall; // kept for a Post on the UI thread itself
     std::atomic<bool> Stop{false};
     std::atomic<std::int32_t> OutcomeCode{0};
-    std::thread Worker;
 };

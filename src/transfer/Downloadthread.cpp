@@ -76,5 +76,11 @@ void TDownloadThread::NotifyProgress() {
 }
 
 void TDownloadThread::NotifyFinished() {
-    Synchronize([this] { Form.TransferFinished(static_cast<TransferOutcome>(Outcome())); });
+    // The mailbox runs a progress still posted before this call.
+    Synchronize([this] {
+        if (ClearAtFinish) {
+            ClearCounters();
+        }
+        Form.TransferFinished(static_cast<TransferOutcome>(Outcome()));
+    });
 }

@@ -25,7 +25,8 @@
 // Start and finish hold the worker until the UI thread has run them. Progress is posted: the
 // worker goes on copying, posts made before the UI thread runs TransferProgress are one, and
 // TransferProgress then reads the newest position from Sample(); it always runs before the
-// finish (JobOptions::WaitForProgress makes it wait as the others do).
+// finish (JobOptions::WaitForProgress makes it wait as the others do). A complete copy's counters
+// go back to 0 in the finish, after that last progress and before TransferFinished.
 //
 // The controller creates the job and keeps the std::shared_ptr; the worker holds its own reference
 // until it has ended, so the controller may drop the job whenever it likes, also inside
@@ -118,6 +119,7 @@ private:
     std::shared_ptr<SourceReader> Reader;
     bool CreatedTarget = false;           // the target did not exist before this job opened it
     bool SparseSource = false;            // the source has holes, which the copy keeps
+    bool ClearAtFinish = false;           // complete: the finish clears the counters first
     std::int64_t TargetHeld = 0;          // the target's size when the copy began
     std::unique_ptr<CopyHash> SourceHash; // with Verify: the source's bytes, in order
     BlockCopier Copier;

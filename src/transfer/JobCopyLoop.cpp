@@ -182,17 +182,18 @@ TransferOutcome TDownloadThread::EndOfData(int readError) {
     if (CloseFiles(TransferOutcome::Completed) != TransferOutcome::Completed) {
         return TransferOutcome::WriteError;
     }
-    // A progress still posted runs before this call returns, so it shows the last block and not
-    // the zeroed counters of a completed copy.
-    Synchronize([] {});
     // Only a read that found the end at the source's size completes the copy: a read that failed
     // there may have missed bytes that a source grown meanwhile holds.
-    if (readError != 0 || !FinishCounting()) {
+    if (readError != 0 || !ReachedTotal()) {
         JobDetail.Reason = readError != 0 ? TransferReason::Read : TransferReason::SizeChanged;
         JobDetail.Error = readError;
         JobDetail.Path = SourceName;
         return TransferOutcome::ReadError;
     }
+    // The counters go back to 0 in the finish, on the UI thread, once a progress still posted
+    // has shown the last block: a round trip of its own would cost a small file a third of its
+    // hand-offs.
+    ClearAtFinish = true;
     return TransferOutcome::Completed;
 }
 

@@ -153,18 +153,19 @@ std::int64_t TransferState::NextDelay(RatePacer& pacer, std::int64_t startMs, st
     return delay;
 }
 
-bool TransferState::FinishCounting() {
+bool TransferState::ReachedTotal() const {
     std::lock_guard lock(StateLock);
-    if (Position != TotalSize) {
-        return false;
-    }
+    return Position == TotalSize;
+}
+
+void TransferState::ClearCounters() {
+    std::lock_guard lock(StateLock);
     TotalSize = 0;
     Position = 0;
     TickBytes = 0;
     AverageSpeed = 0;
     Verifying = false;
     VerifiedBytes = 0;
-    return true;
 }
 
 void TransferState::CountVerified(std::int64_t bytes) {

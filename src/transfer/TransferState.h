@@ -84,9 +84,10 @@ protected:
     // The sleep after a paced block that ran from `startMs` to `endMs`, recorded as LastDelay. The
     // compensation is first brought within plus or minus the block's target time.
     std::int64_t NextDelay(RatePacer& pacer, std::int64_t startMs, std::int64_t endMs);
-    // At the end of the data: true when the position reached the size, and then the counters go
-    // back to 0 for the last sampling.
-    bool FinishCounting();
+    // At the end of the data: whether the position reached the size.
+    bool ReachedTotal() const;
+    // After a complete copy: the counters back to 0 for the last sampling.
+    void ClearCounters();
     void CountVerified(std::int64_t bytes);
     // `bytes` more of the earlier part hashed again, `done` in all; with `done` of -1 the check is
     // over.

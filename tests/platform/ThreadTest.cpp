@@ -1,5 +1,7 @@
 #include "platform/Thread.h"
 
+#include "platform/WorkerThreads.h"
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -335,6 +337,64 @@ TEST(ThreadTest, AWorkerLetGoIsNeverHeardOfAgain) {
     returned.get_future().wait();
     loop.RunAll();
     EXPECT_EQ(ran.load(), 0);
+}
+
+// Lets the threads that earlier tests left idle end, so that a test counts its own.
+void EndIdleThreads() {
+    WorkerThreads::UseIdleLimit(std::chrono::milliseconds(0));
+    while (WorkerThreads::Alive() != 0) {
+        std::this_thread::yield();
+    }
+    WorkerThreads::UseIdleLimit(WorkerThreads::DefaultIdleLimit);
+}
+
+// A worker that has ended leaves its thread to the next one; a worker that hangs keeps its
+// own, and the next one runs beside it on another thread, to its end, while the first still
+// hangs.
+TEST(ThreadTest, ANewWorkerTakesTheThreadOfOneThatEndedAndNeverOfOneThatHangs) {
+    EndIdleThreads();
+    std::thread::id first;
+    ScriptedThread::Run([&](ScriptedThread&) { first = std::this_thread::get_id(); })->WaitFor();
+    while (WorkerThreads::Idle() == 0) {
+        std::this_thread::yield();
+    }
+    std::thread::id second;
+    BlockedRead share;
+    auto hung = ScriptedThread::Run([&](ScriptedThread& self) {
+        second = std::this_thread::get_id();
+        share.Read();
+        self.Finish(1);
+    });
+    EXPECT_FALSE(hung->WaitFor(std::chrono::milliseconds(20)));
+    hung->LetGo();
+    EXPECT_EQ(second, first) << "the thread of the worker that ended ran the next one";
+    std::thread::id third;
+    auto next = ScriptedThread::Run([&](ScriptedThread& self) {
+        third = std::this_thread::get_id();
+        self.Finish(2);
+    });
+    EXPECT_EQ(next->WaitFor(), 2);
+    EXPECT_NE(third, second);
+    EXPECT_FALSE(hung->Finished());
+    EXPECT_EQ(WorkerThreads::Alive(), 2);
+    share.Release();
+    while (!hung->Finished()) {
+        std::this_thread::yield();
+    }
+}
+
+// A thread left without a body past the idle limit ends; the next worker starts one of its own.
+TEST(ThreadTest, AnIdleThreadEndsAfterItsLimit) {
+    EndIdleThreads();
+    WorkerThreads::UseIdleLimit(std::chrono::milliseconds(0));
+    ScriptedThread::Run([](ScriptedThread&) {})->WaitFor();
+    while (WorkerThreads::Alive() != 0) {
+        std::this_thread::yield();
+    }
+    WorkerThreads::UseIdleLimit(WorkerThreads::DefaultIdleLimit);
+    auto next = ScriptedThread::Run([&](ScriptedThread& self) { self.Finish(4); });
+    EXPECT_EQ(next->WaitFor(), 4);
+    EXPECT_EQ(WorkerThreads::Alive(), 1);
 }
 
 // Posts coalesce until the UI thread looks, and what was posted runs before the next call the

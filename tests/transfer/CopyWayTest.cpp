@@ -97,21 +97,37 @@ TEST_F(TransferTest, APipeTargetGetsTheBytesThroughAnotherWay) {
 }
 
 // Without waiting for the window, the job posts its progress: the window sees the newest
-// position, always before the outcome, and the last one it sees is the end of the file.
+// position, always before the outcome, and the last one it sees is the end of the file, also of
+// a file of one block. The outcome then finds the counters of the complete copy cleared, for the
+// last sampling.
 TEST_F(TransferTest, PostedProgressComesBeforeTheOutcomeAndEndsAtTheEnd) {
-    const std::int64_t size = 40 * 4096 + 7;
-    WriteFile(Source(), Pattern(size, 0));
-    Options.WaitForProgress = false;
-    bool finished = false;
-    bool progressAfterFinish = false;
-    Form.OnProgress = [&](TDownloadThread&) { progressAfterFinish |= finished; };
-    Form.OnFinished = [&] { finished = true; };
-    EXPECT_EQ(Run(4096, 0), TransferOutcome::Completed);
-    ASSERT_FALSE(Form.Progress.empty());
-    EXPECT_FALSE(progressAfterFinish);
-    EXPECT_TRUE(std::is_sorted(Form.Progress.begin(), Form.Progress.end()));
-    EXPECT_EQ(Form.Progress.back(), size);
-    EXPECT_TRUE(ReadFile(Target()) == Pattern(size, 0));
+    for (const std::int64_t size : {std::int64_t{40 * 4096 + 7}, std::int64_t{1024}}) {
+        SCOPED_TRACE(size);
+        Form = RecordingForm();
+        WriteFile(Source(), Pattern(size, 0));
+        std::filesystem::remove(Target());
+        Options.WaitForProgress = false;
+        bool finished = false;
+        bool progressAfterFinish = false;
+        TransferSample atFinish;
+        TDownloadThread* running = nullptr;
+        Form.OnProgress = [&](TDownloadThread&) { progressAfterFinish |= finished; };
+        Form.OnFinished = [&] {
+            finished = true;
+            atFinish = running->Sample();
+        };
+        auto job =
+            TDownloadThread::Create(Source(), Target(), 4096, 0, 5, Form, SystemClock(), Options);
+        running = job.get();
+        EXPECT_EQ(Finish(job), TransferOutcome::Completed);
+        ASSERT_FALSE(Form.Progress.empty());
+        EXPECT_FALSE(progressAfterFinish);
+        EXPECT_TRUE(std::is_sorted(Form.Progress.begin(), Form.Progress.end()));
+        EXPECT_EQ(Form.Progress.back(), size);
+        EXPECT_EQ(atFinish.Position, 0);
+        EXPECT_EQ(atFinish.TotalSize, 0);
+        EXPECT_TRUE(ReadFile(Target()) == Pattern(size, 0));
+    }
 }
 
 } // namespace
