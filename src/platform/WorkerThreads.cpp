@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -16,8 +15,6 @@ struct Waiting {
     std::function<void()> Body;
 };
 
-// Shared by every thread of the pool, so that it outlives the process's static objects that
-// a thread still waiting at the end would otherwise find gone.
 struct Pool {
     std::mutex Lock;
     std::vector<Waiting*> Idle; // the one that waited least is last, and is taken first
@@ -25,12 +22,14 @@ struct Pool {
     std::chrono::milliseconds IdleLimit = WorkerThreads::DefaultIdleLimit;
 };
 
-const std::shared_ptr<Pool>& ThePool() {
-    static const auto* pool = new std::shared_ptr<Pool>(std::make_shared<Pool>());
+// Never freed: a thread still waiting at the process's end finds it intact after the static
+// objects have gone.
+Pool& ThePool() {
+    static Pool* const pool = new Pool;
     return *pool;
 }
 
-void Serve(std::shared_ptr<Pool> pool, std::function<void()> body) {
+void Serve(Pool* pool, std::function<void()> body) {
     Waiting waiting;
     for (;;) {
         body();
@@ -54,7 +53,7 @@ void WorkerThreads::Run(std::function<void()> body) {
     if (!body) {
         return;
     }
-    const std::shared_ptr<Pool>& pool = ThePool();
+    Pool* const pool = &ThePool();
     {
         std::lock_guard lock(pool->Lock);
         if (!pool->Idle.empty()) {
@@ -77,19 +76,19 @@ void WorkerThreads::Run(std::function<void()> body) {
 }
 
 int WorkerThreads::Idle() {
-    const std::shared_ptr<Pool>& pool = ThePool();
-    std::lock_guard lock(pool->Lock);
-    return static_cast<int>(pool->Idle.size());
+    Pool& pool = ThePool();
+    std::lock_guard lock(pool.Lock);
+    return static_cast<int>(pool.Idle.size());
 }
 
 int WorkerThreads::Alive() {
-    const std::shared_ptr<Pool>& pool = ThePool();
-    std::lock_guard lock(pool->Lock);
-    return pool->Alive;
+    Pool& pool = ThePool();
+    std::lock_guard lock(pool.Lock);
+    return pool.Alive;
 }
 
 void WorkerThreads::UseIdleLimit(std::chrono::milliseconds limit) {
-    const std::shared_ptr<Pool>& pool = ThePool();
-    std::lock_guard lock(pool->Lock);
-    pool->IdleLimit = limit;
+    Pool& pool = ThePool();
+    std::lock_guard lock(pool.Lock);
+    pool.IdleLimit = limit;
 }
