@@ -1,6 +1,7 @@
 #include "queue/FolderWalk.h"
 
 #include "platform/smb/SmbAddress.h"
+#include "platform/smb/SmbFile.h"
 #include "platform/volumes/BoundedAsk.h"
 #include "queue/TreeListing.h"
 #include "queue/TreeMaking.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -82,7 +82,7 @@ QString Shown(const QByteArray& path) {
 // Why a folder could not be listed. A server that refuses says only "permission denied", which
 // reads as the folder's own bits; what it means is that no login it takes was to be had.
 QString WhyUnlisted(const QByteArray& folder, int error) {
-    if ((error == EACCES || error == EPERM) && IsSmbAddress(folder.toStdString())) {
+    if (IsSmbRefusal(error) && IsSmbAddress(folder.toStdString())) {
         return QStringLiteral("сервер не пустил: нет пароля или он не принят");
     }
     return QString::fromLocal8Bit(std::strerror(error));

@@ -28,10 +28,6 @@ public:
     SmbLoginRequest Last;
 };
 
-bool IsRefusal(int error) {
-    return error == EACCES || error == EPERM;
-}
-
 } // namespace
 
 bool TDownloadThread::OpenSource(std::int64_t& totalSize) {
@@ -52,7 +48,7 @@ bool TDownloadThread::OpenServerSource(std::int64_t& totalSize) {
         std::make_shared<SmbReader>(SmbFileOptions{.TimeoutMs = AnswerLimitMs, .Logins = &logins});
     if (!reader->Open(*address)) {
         const int error = reader->LastError().Errno;
-        if (IsRefusal(error)) {
+        if (IsSmbRefusal(error)) {
             SmbLoginRequest asked = logins.Last;
             if (asked.Server.empty()) { // no login was asked for: guests only
                 asked = {address->Server, address->Share, address->Domain,

@@ -38,10 +38,6 @@ std::recursive_mutex& LibraryLock() {
     return *lock;
 }
 
-bool IsRefusal(int error) {
-    return error == EACCES || error == EPERM;
-}
-
 } // namespace
 
 SmbFile::SmbFile(SmbFileOptions options) : Options(options) {}
@@ -171,7 +167,7 @@ bool SmbFile::LogIn(const std::function<bool()>& reach) {
     if (Address.User.empty()) {
         Given = {};
         const bool reached = ReachAs(Attempt::Guest, reach);
-        if (reached || !IsRefusal(Error.Errno)) {
+        if (reached || !Error.Refused()) {
             return reached;
         }
     }
@@ -210,7 +206,7 @@ bool SmbFile::LogIn(const std::function<bool()>& reach) {
             Given = {};
         }
         WithLogin = reached;
-        if (reached || !IsRefusal(Error.Errno)) {
+        if (reached || !Error.Refused()) {
             return reached;
         }
         request.Refused = true;
@@ -248,7 +244,7 @@ bool SmbFile::ReachAgain(const SmbAddress& address, const std::function<bool()>&
         const std::lock_guard lock(LibraryLock());
         Error = {};
         const bool reached = reach();
-        if (reached || !IsRefusal(Error.Errno)) {
+        if (reached || !Error.Refused()) {
             return reached;
         }
         FreeContext(); // the connection was made again and the login is no longer at hand

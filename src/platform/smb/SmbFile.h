@@ -15,12 +15,18 @@ struct _SMBCCTX;
 struct _SMBCFILE;
 
 // Why a call failed: the system's error number and a text for the user, naming the address.
+// What the library says of a server that let no login in, and of a name the login may not see.
+inline bool IsSmbRefusal(int error) {
+    return error == EACCES || error == EPERM;
+}
+
 struct SmbError {
     int Errno = 0;
     std::string Text;
 
     // The error number, EIO where the library gave none: a failure is never read as success.
     int Number() const { return Errno != 0 ? Errno : EIO; }
+    bool Refused() const { return IsSmbRefusal(Errno); }
 };
 
 // One name of a server's folder, or one share of a server.

@@ -1,14 +1,12 @@
 #include "window/address/ServerListing.h"
 
-#include <cerrno>
-
 ListServer ListThroughProtocol(std::shared_ptr<SmbLogins> logins) {
     return [logins = std::move(logins)](const SmbAddress& place) {
         SmbFile file({.TimeoutMs = 5000, .Logins = logins.get()});
         ServerListing listing;
         listing.Listed = file.List(place, listing.Entries);
         if (!listing.Listed) {
-            listing.Refused = file.LastError().Errno == EACCES || file.LastError().Errno == EPERM;
+            listing.Refused = file.LastError().Refused();
             listing.Problem = file.LastError().Text;
         }
         return listing;
@@ -29,9 +27,8 @@ LookAtServer LookThroughProtocol(std::shared_ptr<SmbLogins> logins) {
                 kinds.push_back(facts.Type == SmbEntry::Kind::File ? ServerPlace::File
                                                                    : ServerPlace::Folder);
             } else {
-                const int error = file.LastError().Errno;
-                kinds.push_back(error == EACCES || error == EPERM ? ServerPlace::Refused
-                                                                  : ServerPlace::Unknown);
+                kinds.push_back(file.LastError().Refused() ? ServerPlace::Refused
+                                                           : ServerPlace::Unknown);
             }
         }
         return kinds;
